@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Virlane and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/installer.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j2 --target virlane
+exec build/src/app/virlane "$@"

@@ -1,0 +1,37 @@
+#include "dossier_lu.h"
+
+#include "ordre_noms.h"
+
+#include <algorithm>
+
+void DossierLu::ajouter(QString nom, QString cle, const char* natif, qsizetype longueur_natif,
+                        bool dossier, qint64 taille)
+{
+    EntreeListee e;
+    e.cle = std::move(cle);
+    e.nom = std::move(nom);
+    e.dossier = dossier;
+    e.taille = taille;
+#ifndef Q_OS_WIN
+    if (dossier) {
+        e.natif = _noms_natifs.size();
+        _noms_natifs.append(natif, longueur_natif);
+        _noms_natifs.append('\0');
+    }
+#else
+    Q_UNUSED(natif);
+    Q_UNUSED(longueur_natif);
+#endif
+    (dossier ? nb_dossiers : nb_fichiers) += 1;
+    entrees.push_back(std::move(e));
+}
+
+void DossierLu::trier()
+{
+    std::stable_sort(entrees.begin(), entrees.end(),
+                     [](const EntreeListee& a, const EntreeListee& b) {
+                         if (a.dossier != b.dossier)
+                             return a.dossier;
+                         return comparer_points_de_code(a.cle, b.cle) < 0;
+                     });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+class TestExclusion;
+
+// What one scan needs from a listing, the same for every folder of that scan.
+struct BesoinsListage {
+    const TestExclusion* exclusion = nullptr; // entries it excludes are dropped unexamined
+    bool fichiers = false;                    // file entries matter (listed or counted)
+    bool tailles = false;                     // read each file's own size
+    int descripteurs_tenus = 0;               // folders currently held open (POSIX)
+};
+
+// One entry kept from a listing: a real folder (never a symbolic link), or a file (a link
+// that leads to a file counts as a file). Everything else is dropped while reading.
+struct EntreeListee {
+    QString nom;
+    QString cle;         // `nom` in lower case: sort key and exclusion key
+    qint64 taille = 0;   // the entry's own size (files, when sizes are asked)
+    qsizetype natif = 0; // offset of the system's own spelling of the name (POSIX)
+    bool dossier = false;
+};
+
+// A folder opened and read in full. While it lives, its sub-folders can be opened from it
+// without going through the full path again. Not copyable: it may own a descriptor.
+class DossierLu {
+public:
+    explicit DossierLu(BesoinsListage& besoins) : _besoins(besoins) {}
+    ~DossierLu();
+    DossierLu(const DossierLu&) = delete;
+    DossierLu& operator=(const DossierLu&) = delete;
+
+    // Opens and reads the root folder through its access path (a symbolic link is followed:
+    // the user chose it). False when the folder could not be listed in full.
+    bool lire(const QString& chemin_acces);
+    // Opens and reads the sub-folder `entree` of `parent`.
+    bool lire(const DossierLu& parent, const EntreeListee& entree);
+
+    // Folders first, then files, each group by lower-cased name compared by code point;
+    // equal keys keep the listing order.
+    void trier();
+
+    std::vector<EntreeListee> entrees;
+    qsizetype nb_dossiers = 0;
+    qsizetype nb_fichiers = 0;
+
+private:
+    void ajouter(QString nom, QString cle, const char* natif, qsizetype longueur_natif, bool dossier,
+                 qint64 taille);
+
+    BesoinsListage& _besoins;
+#ifdef Q_OS_WIN
+    bool _lister(const QString& chemin_acces);
+    QString _chemin_acces; // extended-length form, children are opened below it
+#else
+    bool _lister(int descripteur);
+    const char* _nom_natif(const EntreeListee& e) const { return _noms_natifs.constData() + e.natif; }
+    void* _flux = nullptr;      // DIR*, kept open while children may be opened from it
+    int _ancre = -1;            // when the folder was closed early: a held ancestor...
+    QByteArray _depuis_ancre;   // ...and the way from it to this folder
+    QByteArray _noms_natifs;    // the folders' names as the system spells them, \0-separated
+#endif
+};

@@ -1,0 +1,123 @@
+#include "filtres.h"
+
+#include "fichier_json.h"
+#include "test_exclusion.h"
+
+#include <QDir>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr long long INT_MINI = std::numeric_limits<int>::min();
+constexpr long long INT_MAXI = std::numeric_limits<int>::max();
+
+// A depth that does not fit an int is not a usable depth: it gives 0 (no limit).
+int profondeur_entiere(long long valeur)
+{
+    return valeur < INT_MINI || valeur > INT_MAXI ? 0 : static_cast<int>(valeur);
+}
+
+int profondeur_flottante(double valeur)
+{
+    const double tronque = std::trunc(valeur);
+    if (!std::isfinite(tronque) || tronque < static_cast<double>(INT_MINI) ||
+        tronque > static_cast<double>(INT_MAXI))
+        return 0;
+    return static_cast<int>(tronque);
+}
+
+// A whole number in decimal digits, optionally signed, white space around it allowed.
+std::optional<int> profondeur_texte(const QString& texte)
+{
+    const QString t = texte.trimmed();
+    qsizetype i = 0;
+    bool negatif = false;
+    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-')) {
+        negatif = t.at(i) == u'-';
+        ++i;
+    }
+    if (i == t.size())
+        return std::nullopt;
+    long long valeur = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        if (valeur <= INT_MAXI + 1) // past that the value is out of range anyway
+            valeur = valeur * 10 + (c - u'0');
+    }
+    return profondeur_entiere(negatif ? -valeur : valeur);
+}
+
+int profondeur_depuis_json(const JsonOrdonne& v)
+{
+    switch (v.type()) {
+    case JsonOrdonne::value_t::number_integer:
+        return profondeur_entiere(v.get<std::int64_t>());
+    case JsonOrdonne::value_t::number_unsigned: {
+        const auto n = v.get<std::uint64_t>();
+        return n > static_cast<std::uint64_t>(INT_MAXI) ? 0 : static_cast<int>(n);
+    }
+    case JsonOrdonne::value_t::number_float:
+        return profondeur_flottante(v.get<double>());
+    case JsonOrdonne::value_t::boolean:
+        return v.get<bool>() ? 1 : 0;
+    case JsonOrdonne::value_t::string:
+        // Anything that is not a whole number ("abc", "3.5") means no limit.
+        return profondeur_texte(QString::fromStdString(v.get<std::string>())).value_or(0);
+    default:
+        return 0; // null, array, object: no limit
+    }
+}
+
+} // namespace
+
+Filtres::Filtres(std::optional<QStringList> exclusions, bool ignorer_caches, int profondeur_max)
+    : exclusions(exclusions ? *exclusions : EXCLUSIONS_DEFAUT)
+    , ignorer_caches(ignorer_caches)
+    , profondeur_max(profondeur_max)
+{
+}
+
+bool Filtres::exclu(const QString& nom) const
+{
+    return TestExclusion(*this).exclu(nom);
+}
+
+Filtres Filtres::charger(const QString& dossier_donnees)
+{
+    const std::optional<JsonOrdonne> lu = lire_json(QDir(dossier_donnees).filePath(FICHIER));
+    if (!lu || !lu->is_object())
+        return Filtres();
+    const JsonOrdonne& objet = *lu;
+    Filtres f;
+
+    const auto exclusions = objet.find("exclusions");
+    if (exclusions != objet.end() && exclusions->is_array()) {
+        f.exclusions.clear();
+        for (const JsonOrdonne& element : *exclusions) {
+            if (element.is_string())
+                f.exclusions.append(QString::fromStdString(element.get<std::string>()));
+        }
+    }
+    const auto caches = objet.find("ignorer_caches");
+    if (caches != objet.end())
+        f.ignorer_caches = valeur_vraie(*caches);
+    const auto profondeur = objet.find("profondeur_max");
+    if (profondeur != objet.end())
+        f.profondeur_max = profondeur_depuis_json(*profondeur);
+    return f;
+}
+
+void Filtres::sauver(const QString& dossier_donnees) const
+{
+    JsonOrdonne objet = JsonOrdonne::object();
+    JsonOrdonne liste = JsonOrdonne::array();
+    for (const QString& nom : exclusions)
+        liste.push_back(nom.toStdString());
+    objet["exclusions"] = std::move(liste);
+    objet["ignorer_caches"] = ignorer_caches;
+    objet["profondeur_max"] = profondeur_max;
+    ecrire_json(QDir(dossier_donnees).filePath(FICHIER), objet);
+}

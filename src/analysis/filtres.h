@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Names skipped by default, in the order the filters dialog shows them.
+inline const QStringList EXCLUSIONS_DEFAUT = {
+    QStringLiteral("node_modules"), QStringLiteral(".git"),  QStringLiteral("__pycache__"),
+    QStringLiteral(".venv"),        QStringLiteral("venv"),  QStringLiteral(".idea"),
+    QStringLiteral(".vscode"),      QStringLiteral("$RECYCLE.BIN"),
+    QStringLiteral("System Volume Information"),
+};
+
+// What an analysis skips: excluded names, hidden entries, and how deep it goes.
+// Saved as filtres.json in the data folder.
+class Filtres {
+public:
+    static inline const QString FICHIER = QStringLiteral("filtres.json");
+
+    explicit Filtres(std::optional<QStringList> exclusions = std::nullopt,
+                     bool ignorer_caches = true, int profondeur_max = 0);
+
+    QStringList exclusions; // compared whole, letter case ignored
+    bool ignorer_caches;    // skip every name that starts with "."
+    int profondeur_max;     // 0: no limit; N > 0: N levels of folders below the root
+
+    // True when an entry called `nom` (file or folder alike) must be skipped.
+    bool exclu(const QString& nom) const;
+
+    // Never fails: a missing or damaged file gives the defaults, key by key.
+    static Filtres charger(const QString& dossier_donnees);
+    // Never reports: a failed write keeps the previous file.
+    void sauver(const QString& dossier_donnees) const;
+
+    friend bool operator==(const Filtres&, const Filtres&) = default;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// One folder or file found under the root of an analysis. The root itself is never a node:
+// a tree is the ordered list of the root's children.
+//
+// Children live in an implicitly shared QList, so copying a node (or a whole tree, through a
+// queued signal) is a reference-count increment whatever its depth.
+struct Node {
+    QString name;         // as the file system lists it
+    QString path;         // parent's path joined to `name`, never normalised
+    QList<Node> children; // always empty for a file
+    qint64 size = 0;      // bytes; meaningful only when has_sizes
+    qint64 nb_files = 0;  // counted files below a folder; 0 for a file
+    bool is_file = false;
+    bool has_sizes = false; // `size` and `nb_files` were computed (all nodes of a tree alike)
+};
+
+// Written by hand: a defaulted comparison cannot see through the recursive QList.
+bool operator==(const Node& a, const Node& b);
+inline bool operator!=(const Node& a, const Node& b) { return !(a == b); }
+
+Q_DECLARE_METATYPE(Node)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+class Filtres;
+
+// The rules of a Filtres prepared once for the many tests of a scan: the excluded names are
+// lowered a single time and looked up by hash.
+class TestExclusion {
+public:
+    explicit TestExclusion(const Filtres& filtres);
+
+    bool exclu(const QString& nom) const { return exclu(nom, nom.toLower()); }
+    // `minuscule` is `nom` in lower case, which the scanner already holds as its sort key.
+    bool exclu(const QString& nom, const QString& minuscule) const
+    {
+        if (_ignorer_caches && nom.startsWith(u'.'))
+            return true;
+        return !_noms.isEmpty() && _noms.contains(minuscule);
+    }
+
+private:
+    bool _ignorer_caches;
+    QSet<QString> _noms;
+};

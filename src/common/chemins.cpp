@@ -1,0 +1,169 @@
+#include "chemins.h"
+
+#include <QStringList>
+
+QChar separateur(StyleChemin style)
+{
+    return style == StyleChemin::Windows ? u'\\' : u'/';
+}
+
+bool est_separateur(QChar c, StyleChemin style)
+{
+    return c == u'/' || (style == StyleChemin::Windows && c == u'\\');
+}
+
+QString joindre_chemin(const QString& parent, const QString& nom, StyleChemin style)
+{
+    if (parent.isEmpty())
+        return nom;
+    const bool fini = est_separateur(parent.back(), style);
+    QString resultat;
+    resultat.reserve(parent.size() + nom.size() + 1);
+    resultat.append(parent);
+    if (!fini)
+        resultat.append(separateur(style));
+    resultat.append(nom);
+    return resultat;
+}
+
+QString nom_racine(const QString& racine, StyleChemin style)
+{
+    qsizetype i = racine.size();
+    while (i > 0 && !est_separateur(racine.at(i - 1), style))
+        --i;
+    const QString dernier = racine.mid(i);
+    return dernier.isEmpty() ? racine : dernier;
+}
+
+CheminDecoupe separer_lecteur(const QString& chemin, StyleChemin style)
+{
+    if (style != StyleChemin::Windows || chemin.size() < 2)
+        return {QString(), chemin};
+    QString p = chemin;
+    p.replace(u'/', u'\\');
+    if (p.startsWith(u"\\\\") && (p.size() < 3 || p.at(2) != u'\\')) {
+        // \\server\share, or \\?\UNC\server\share for the extended form.
+        const qsizetype debut = p.startsWith(u"\\\\?\\UNC\\", Qt::CaseInsensitive) ? 8 : 2;
+        const qsizetype i = p.indexOf(u'\\', debut);
+        if (i < 0 || i == debut)
+            return {QString(), chemin};
+        qsizetype j = p.indexOf(u'\\', i + 1);
+        if (j == i + 1)
+            return {QString(), chemin};
+        if (j < 0)
+            j = p.size();
+        return {chemin.left(j), chemin.mid(j)};
+    }
+    if (p.at(1) == u':')
+        return {chemin.left(2), chemin.mid(2)};
+    return {QString(), chemin};
+}
+
+bool est_chemin_absolu(const QString& chemin, StyleChemin style)
+{
+    if (style == StyleChemin::Posix)
+        return chemin.startsWith(u'/');
+    const CheminDecoupe d = separer_lecteur(chemin, style);
+    if (d.lecteur.size() > 2)
+        return true; // network share
+    return d.lecteur.size() == 2 && !d.reste.isEmpty() && est_separateur(d.reste.front(), style);
+}
+
+namespace {
+
+QStringList resoudre_segments(const QStringList& segments, bool enracine)
+{
+    QStringList sortie;
+    for (const QString& s : segments) {
+        if (s.isEmpty() || s == u".")
+            continue;
+        if (s == u"..") {
+            if (!sortie.isEmpty() && sortie.back() != u"..")
+                sortie.removeLast();
+            else if (!enracine)
+                sortie.append(s);
+            continue;
+        }
+        sortie.append(s);
+    }
+    return sortie;
+}
+
+QString normaliser_posix(const QString& chemin)
+{
+    if (chemin.isEmpty())
+        return QStringLiteral(".");
+    qsizetype barres = 0;
+    while (barres < chemin.size() && chemin.at(barres) == u'/')
+        ++barres;
+    // POSIX keeps exactly two leading slashes; one, three or more become one.
+    const QString prefixe = barres == 2 ? QStringLiteral("//") : barres > 0 ? QStringLiteral("/")
+                                                                              : QString();
+    const QStringList segments =
+        resoudre_segments(chemin.mid(barres).split(u'/'), !prefixe.isEmpty());
+    const QString corps = segments.join(u'/');
+    if (prefixe.isEmpty() && corps.isEmpty())
+        return QStringLiteral(".");
+    return prefixe + corps;
+}
+
+QString normaliser_windows(const QString& chemin)
+{
+    if (chemin.startsWith(u"\\\\?\\") || chemin.startsWith(u"\\\\.\\"))
+        return chemin;
+    QString p = chemin;
+    p.replace(u'/', u'\\');
+    CheminDecoupe d = separer_lecteur(p, StyleChemin::Windows);
+    QString prefixe = d.lecteur;
+    QString reste = d.reste;
+    if (reste.startsWith(u'\\')) {
+        prefixe.append(u'\\');
+        qsizetype i = 0;
+        while (i < reste.size() && reste.at(i) == u'\\')
+            ++i;
+        reste = reste.mid(i);
+    }
+    const bool enracine = prefixe.endsWith(u'\\');
+    const QStringList segments = resoudre_segments(reste.split(u'\\'), enracine);
+    if (prefixe.isEmpty() && segments.isEmpty())
+        return QStringLiteral(".");
+    return prefixe + segments.join(u'\\');
+}
+
+} // namespace
+
+QString normaliser_chemin(const QString& chemin, StyleChemin style)
+{
+    return style == StyleChemin::Windows ? normaliser_windows(chemin) : normaliser_posix(chemin);
+}
+
+QString chemin_absolu(const QString& chemin, const QString& dossier_courant, StyleChemin style)
+{
+    if (est_chemin_absolu(chemin, style))
+        return normaliser_chemin(chemin, style);
+    if (style == StyleChemin::Windows) {
+        const CheminDecoupe d = separer_lecteur(chemin, style);
+        const CheminDecoupe courant = separer_lecteur(dossier_courant, style);
+        if (!d.lecteur.isEmpty()) {
+            // "D:dossier": relative to the current folder of that drive. Only the current
+            // drive's folder is known; any other drive resolves against its root.
+            if (d.lecteur.compare(courant.lecteur, Qt::CaseInsensitive) == 0)
+                return normaliser_chemin(joindre_chemin(dossier_courant, d.reste, style), style);
+            return normaliser_chemin(d.lecteur + u'\\' + d.reste, style);
+        }
+        if (!chemin.isEmpty() && est_separateur(chemin.front(), style))
+            return normaliser_chemin(courant.lecteur + chemin, style); // rooted on the current drive
+    }
+    return normaliser_chemin(joindre_chemin(dossier_courant, chemin, style), style);
+}
+
+QString chemin_acces_long(const QString& chemin, const QString& dossier_courant,
+                          StyleChemin style)
+{
+    if (style != StyleChemin::Windows || chemin.startsWith(u"\\\\?\\"))
+        return chemin;
+    const QString absolu = chemin_absolu(chemin, dossier_courant, style);
+    if (absolu.startsWith(u"\\\\"))
+        return QStringLiteral("\\\\?\\UNC\\") + absolu.mid(2);
+    return QStringLiteral("\\\\?\\") + absolu;
+}

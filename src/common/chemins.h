@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+// Lexical path rules. Every function takes the path style explicitly so the Windows rules
+// (drive letters, UNC shares, both separators) run and are tested on any system.
+enum class StyleChemin { Posix, Windows };
+
+constexpr StyleChemin style_natif()
+{
+#ifdef Q_OS_WIN
+    return StyleChemin::Windows;
+#else
+    return StyleChemin::Posix;
+#endif
+}
+
+// The separator written by this style: '\' on Windows, '/' elsewhere.
+QChar separateur(StyleChemin style);
+
+// On Windows both '\' and '/' separate; elsewhere only '/'.
+bool est_separateur(QChar c, StyleChemin style);
+
+// `parent` followed by `nom`, with one separator between them unless `parent` already ends
+// with a separator (a drive root such as C:\ or the POSIX root). An empty parent gives `nom`.
+QString joindre_chemin(const QString& parent, const QString& nom, StyleChemin style);
+
+// The last component of `racine` (after its last separator), or the whole of `racine` when
+// that component is empty, as for a drive root or "/".
+QString nom_racine(const QString& racine, StyleChemin style);
+
+// Splits a Windows path into its drive ("C:", "\\server\share") and the rest.
+// POSIX paths have no drive: the first part is always empty.
+struct CheminDecoupe {
+    QString lecteur;
+    QString reste;
+};
+CheminDecoupe separer_lecteur(const QString& chemin, StyleChemin style);
+
+// Absolute: "/..." on POSIX; a drive letter followed by a separator, or a network path
+// (\\server\share...), on Windows.
+bool est_chemin_absolu(const QString& chemin, StyleChemin style);
+
+// Collapses doubled separators, "." and ".." segments; on Windows '/' becomes '\'.
+// Paths already in the \\?\ or \\.\ form are returned unchanged. An empty result is ".".
+QString normaliser_chemin(const QString& chemin, StyleChemin style);
+
+// `chemin` made absolute against `dossier_courant`, then normalised.
+QString chemin_absolu(const QString& chemin, const QString& dossier_courant, StyleChemin style);
+
+// The form used to open a folder listing: on Windows the extended-length form
+// (\\?\C:\... or \\?\UNC\server\share\...) of the absolute path, so listings work beyond
+// 260 characters; a path already in that form is kept. Other styles return `chemin` as is.
+QString chemin_acces_long(const QString& chemin, const QString& dossier_courant,
+                          StyleChemin style);

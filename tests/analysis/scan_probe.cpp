@@ -1,0 +1,45 @@
+// Runs one scan and prints its tree and report, for the tests that must scan as another user.
+//   scan_probe [--files] [--sizes] [--depth N] ROOT
+#include "arbre_temporaire.h"
+#include "scan_thread.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    bool fichiers = false;
+    bool tailles = false;
+    Filtres filtres;
+    QString racine;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        if (a == u"--files")
+            fichiers = true;
+        else if (a == u"--sizes")
+            tailles = true;
+        else if (a == u"--depth" && !args.isEmpty())
+            filtres.profondeur_max = args.takeFirst().toInt();
+        else
+            racine = a;
+    }
+    ScanThread scan(racine, fichiers, &filtres, tailles);
+    QJsonObject sortie;
+    QObject::connect(&scan, &ScanThread::analyse_finie,
+                     [&](const QList<Node>& arbre, const ScanReport& r) {
+                         sortie[u"arbre"_qs] = dessin(arbre);
+                         sortie[u"refuses"_qs] = QJsonArray::fromStringList(r.refuses);
+                         sortie[u"dossiers"_qs] = r.dossiers;
+                         sortie[u"fichiers"_qs] = r.fichiers;
+                         sortie[u"taille_totale"_qs] = r.taille_totale;
+                         sortie[u"nb_fichiers_total"_qs] = r.nb_fichiers_total;
+                     });
+    scan.run();
+    std::fputs(QJsonDocument(sortie).toJson().constData(), stdout);
+    return 0;
+}

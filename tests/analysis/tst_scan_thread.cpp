@@ -1,0 +1,454 @@
+#include "arbre_temporaire.h"
+#include "scan_thread.h"
+#include "tailles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Scan {
+    QList<Node> arbre;
+    ScanReport rapport;
+    QStringList progressions;
+    int emissions = 0;
+};
+
+// Runs a scan on the calling thread and collects what it emits.
+Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres = Filtres())
+{
+    Scan s;
+    ScanThread scan(racine, fichiers, &filtres, tailles);
+    QObject::connect(&scan, &ScanThread::progression,
+                     [&](const QString& texte) { s.progressions.append(texte); });
+    QObject::connect(&scan, &ScanThread::analyse_finie,
+                     [&](const QList<Node>& arbre, const ScanReport& rapport) {
+                         s.arbre = arbre;
+                         s.rapport = rapport;
+                         ++s.emissions;
+                     });
+    scan.run();
+    return s;
+}
+
+// Runs the scan in a child process, as an unprivileged user when the tests run as root (root
+// reads folders whatever their permission bits say).
+QJsonObject scanner_sans_privileges(const QStringList& arguments)
+{
+    QProcess probe;
+    probe.setChildProcessModifier([] {
+        if (::geteuid() != 0)
+            return;
+        const gid_t personne = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(personne, personne, personne) != 0 ||
+            ::setresuid(personne, personne, personne) != 0)
+            ::_exit(97);
+    });
+    probe.start(QStringLiteral(SCAN_PROBE), arguments);
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
+        qWarning() << "scan_probe:" << probe.exitCode() << probe.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+// Creates a chain of `profondeur` folders named `nom` below `racine`, going by descriptors
+// because the full path soon exceeds PATH_MAX; a file of `taille` bytes sits at the bottom.
+void creer_chaine(const QString& racine, const char* nom, int profondeur, off_t taille)
+{
+    int fd = ::open(QFile::encodeName(racine).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int i = 0; i < profondeur; ++i) {
+        QVERIFY(::mkdirat(fd, nom, 0755) == 0);
+        const int sous = ::openat(fd, nom, O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        QVERIFY(sous >= 0);
+        fd = sous;
+    }
+    const int f = ::openat(fd, "fond.txt", O_WRONLY | O_CREAT, 0644);
+    QVERIFY(f >= 0);
+    QVERIFY(::ftruncate(f, taille) == 0);
+    ::close(f);
+    ::close(fd);
+}
+
+} // namespace
+
+class TstScanThread : public QObject {
+    Q_OBJECT
+private slots:
+    void ordre();
+    void modes_data();
+    void modes();
+    void profondeur_data();
+    void profondeur();
+    void liens();
+    void exclusions();
+    void progression_data();
+    void progression();
+    void arret_avant_depart();
+    void arret_pendant_le_scan();
+    void noms_invalides();
+    void chaine_profonde();
+    void racine_vide_ou_absente();
+    void dossiers_illisibles_data();
+    void dossiers_illisibles();
+};
+
+void TstScanThread::ordre()
+{
+    ArbreTemporaire t;
+    t.dossier(u"b"_qs);
+    t.dossier(u"A"_qs);
+    t.fichier(u"c.txt"_qs);
+    t.fichier(u"B.txt"_qs);
+    // U+FF40 sorts before U+1F600 by code point, though its UTF-16 unit is larger.
+    t.fichier(u"\U0001F600.txt"_qs);
+    t.fichier(u"\uFF40.txt"_qs);
+    t.fichier(u"\u00C9t\u00E9.txt"_qs); // É lowers to é (U+00E9), after every ASCII letter
+    const Scan s = scanner(t.racine(), true, false);
+    QCOMPARE(dessin(s.arbre), u"A/\nb/\nB.txt\nc.txt\nÉté.txt\n\uFF40.txt\n\U0001F600.txt"_qs);
+    QCOMPARE(s.arbre[0].path, t.racine() + u"/A"_qs);
+    QCOMPARE(s.arbre[2].path, t.racine() + u"/B.txt"_qs);
+    QVERIFY(!s.arbre[0].is_file);
+    QVERIFY(s.arbre[2].is_file);
+
+    // A root given with a trailing separator is joined without doubling it.
+    const Scan barre = scanner(t.racine() + u'/', false, false);
+    QCOMPARE(barre.arbre[0].path, t.racine() + u"/A"_qs);
+}
+
+void TstScanThread::modes_data()
+{
+    QTest::addColumn<bool>("fichiers");
+    QTest::addColumn<bool>("tailles");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<qint64>("nb_fichiers");
+    QTest::addColumn<qint64>("taille_totale");
+    QTest::addColumn<qint64>("nb_fichiers_total");
+    QTest::newRow("files off, sizes off") << false << false << "a/\n  sub/" << qint64(0)
+                                          << qint64(0) << qint64(0);
+    QTest::newRow("files on, sizes off")
+        << true << false << "a/\n  sub/\n    y.txt\n  x.txt\nf.txt" << qint64(3) << qint64(0)
+        << qint64(0);
+    QTest::newRow("files off, sizes on") << false << true << "a/ 150:2\n  sub/ 50:1" << qint64(0)
+                                         << qint64(160) << qint64(3);
+    QTest::newRow("files on, sizes on")
+        << true << true << "a/ 150:2\n  sub/ 50:1\n    y.txt 50:0\n  x.txt 100:0\nf.txt 10:0"
+        << qint64(3) << qint64(160) << qint64(3);
+}
+
+void TstScanThread::modes()
+{
+    QFETCH(bool, fichiers);
+    QFETCH(bool, tailles);
+    QFETCH(QString, attendu);
+    QFETCH(qint64, nb_fichiers);
+    QFETCH(qint64, taille_totale);
+    QFETCH(qint64, nb_fichiers_total);
+    ArbreTemporaire t;
+    t.fichier(u"a/x.txt"_qs, 100);
+    t.fichier(u"a/sub/y.txt"_qs, 50);
+    t.fichier(u"f.txt"_qs, 10);
+    const Scan s = scanner(t.racine(), fichiers, tailles);
+    QCOMPARE(dessin(s.arbre), attendu);
+    QCOMPARE(s.emissions, 1);
+    QCOMPARE(s.rapport.dossiers, qint64(2));
+    QCOMPARE(s.rapport.fichiers, nb_fichiers);
+    QCOMPARE(s.rapport.avec_tailles, tailles);
+    QCOMPARE(s.rapport.taille_totale, taille_totale);
+    QCOMPARE(s.rapport.nb_fichiers_total, nb_fichiers_total);
+    QVERIFY(s.rapport.refuses.isEmpty());
+    QVERIFY(!s.rapport.interrompu);
+}
+
+void TstScanThread::profondeur_data()
+{
+    QTest::addColumn<int>("limite");
+    QTest::addColumn<bool>("tailles");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<qint64>("dossiers");
+    QTest::newRow("no limit") << 0 << false << "a/\n  b/\n    c/\n      z.txt\n  m.txt\ntop.txt"
+                              << qint64(3);
+    QTest::newRow("depth 1") << 1 << false << "a/\ntop.txt" << qint64(1);
+    QTest::newRow("depth 1 with sizes") << 1 << true << "a/ 10:2\ntop.txt 1:0" << qint64(1);
+    QTest::newRow("depth 2") << 2 << false << "a/\n  b/\n  m.txt\ntop.txt" << qint64(2);
+    QTest::newRow("depth 2 with sizes") << 2 << true << "a/ 10:2\n  b/ 7:1\n  m.txt 3:0\ntop.txt 1:0"
+                                        << qint64(2);
+    QTest::newRow("negative acts like 1") << -5 << false << "a/\ntop.txt" << qint64(1);
+    QTest::newRow("deeper than the tree") << 100 << false
+                                          << "a/\n  b/\n    c/\n      z.txt\n  m.txt\ntop.txt"
+                                          << qint64(3);
+}
+
+void TstScanThread::profondeur()
+{
+    QFETCH(int, limite);
+    QFETCH(bool, tailles);
+    QFETCH(QString, attendu);
+    QFETCH(qint64, dossiers);
+    ArbreTemporaire t;
+    t.fichier(u"a/b/c/z.txt"_qs, 7);
+    t.fichier(u"a/m.txt"_qs, 3);
+    t.fichier(u"top.txt"_qs, 1);
+    const Scan s = scanner(t.racine(), true, tailles, Filtres(std::nullopt, true, limite));
+    QCOMPARE(dessin(s.arbre), attendu);
+    QCOMPARE(s.rapport.dossiers, dossiers);
+    QCOMPARE(s.rapport.dossiers, count_nodes(s.arbre));
+    QCOMPARE(s.rapport.nb_fichiers_total, tailles ? qint64(3) : qint64(0));
+    QCOMPARE(s.rapport.taille_totale, tailles ? qint64(11) : qint64(0));
+}
+
+void TstScanThread::liens()
+{
+    ArbreTemporaire t;
+    t.fichier(u"cible.txt"_qs, 500);
+    t.lien(u"lien.txt"_qs, u"cible.txt"_qs); // its own size: the 9 bytes of its target
+    t.fichier(u"d/in.txt"_qs, 20);
+    t.lien(u"vers_dossier"_qs, u"d"_qs);
+    t.lien(u"casse"_qs, u"nulle_part"_qs);
+    const Scan s = scanner(t.racine(), true, true);
+    QCOMPARE(dessin(s.arbre), u"d/ 20:1\n  in.txt 20:0\ncible.txt 500:0\nlien.txt 9:0"_qs);
+    QCOMPARE(s.rapport.taille_totale, qint64(529));
+    QCOMPARE(s.rapport.nb_fichiers_total, qint64(3));
+    QCOMPARE(s.rapport.dossiers, qint64(1));
+
+    // Without files the link still counts in the sizes, and is never a node.
+    const Scan sans = scanner(t.racine(), false, true);
+    QCOMPARE(dessin(sans.arbre), u"d/ 20:1"_qs);
+    QCOMPARE(sans.rapport.taille_totale, qint64(529));
+}
+
+void TstScanThread::exclusions()
+{
+    ArbreTemporaire t;
+    t.fichier(u"projet/Node_Modules/lourd.bin"_qs, 1000000);
+    t.fichier(u"projet/.cache/c.bin"_qs, 100);
+    t.fichier(u"projet/.env"_qs, 4);
+    t.fichier(u"projet/venv"_qs, 8); // a file with an excluded name goes too
+    t.fichier(u"projet/src/main.c"_qs, 2);
+    t.fichier(u"projet/garde.txt"_qs, 1);
+    t.fichier(u"projet/.git/config"_qs, 16);
+
+    const Scan defaut = scanner(t.chemin(u"projet"_qs), true, true);
+    QCOMPARE(dessin(defaut.arbre), u"src/ 2:1\n  main.c 2:0\ngarde.txt 1:0"_qs);
+    QCOMPARE(defaut.rapport.taille_totale, qint64(3));
+    QCOMPARE(defaut.rapport.dossiers, qint64(1));
+
+    const Scan visibles = scanner(t.chemin(u"projet"_qs), true, false,
+                                  Filtres(std::nullopt, false));
+    QCOMPARE(dessin(visibles.arbre),
+             u".cache/\n  c.bin\nsrc/\n  main.c\n.env\ngarde.txt"_qs);
+
+    // The root itself is never tested against the rules.
+    const Scan racine_exclue = scanner(t.chemin(u"projet/Node_Modules"_qs), true, false);
+    QCOMPARE(dessin(racine_exclue.arbre), u"lourd.bin"_qs);
+}
+
+void TstScanThread::progression_data()
+{
+    QTest::addColumn<int>("nb_dossiers");
+    QTest::addColumn<QStringList>("attendu");
+    QTest::newRow("99") << 99 << QStringList();
+    QTest::newRow("100") << 100 << QStringList{u"⏳ Analyse en cours… 100 dossier(s)"_qs};
+    QTest::newRow("250") << 250
+                         << QStringList{u"⏳ Analyse en cours… 100 dossier(s)"_qs,
+                                        u"⏳ Analyse en cours… 200 dossier(s)"_qs};
+}
+
+void TstScanThread::progression()
+{
+    QFETCH(int, nb_dossiers);
+    QFETCH(QStringList, attendu);
+    ArbreTemporaire t;
+    for (int i = 0; i < nb_dossiers; ++i) // spread over two levels
+        t.dossier(QStringLiteral("g%1/d%2").arg(i % 10).arg(i));
+    const Scan s = scanner(t.racine(), false, false);
+    QCOMPARE(s.rapport.dossiers, qint64(nb_dossiers + std::min(nb_dossiers, 10)));
+    QStringList attendu_total;
+    for (int n = 100; n <= s.rapport.dossiers; n += 100)
+        attendu_total.append(QStringLiteral("⏳ Analyse en cours… %1 dossier(s)").arg(n));
+    QCOMPARE(s.progressions, attendu_total);
+
+    // Exactly the counts of the table when every folder is at the top level.
+    ArbreTemporaire plat;
+    for (int i = 0; i < nb_dossiers; ++i)
+        plat.dossier(QStringLiteral("d%1").arg(i));
+    QCOMPARE(scanner(plat.racine(), false, false).progressions, attendu);
+}
+
+void TstScanThread::arret_avant_depart()
+{
+    ArbreTemporaire t;
+    t.fichier(u"a/b.txt"_qs, 1);
+    Scan s;
+    ScanThread scan(t.racine(), true, nullptr, true);
+    QObject::connect(&scan, &ScanThread::analyse_finie,
+                     [&](const QList<Node>& arbre, const ScanReport& rapport) {
+                         s.arbre = arbre;
+                         s.rapport = rapport;
+                         ++s.emissions;
+                     });
+    scan.demander_arret();
+    scan.demander_arret();
+    scan.run();
+    QCOMPARE(s.emissions, 1);
+    QVERIFY(s.rapport.interrompu);
+    QVERIFY(s.arbre.isEmpty());
+    QCOMPARE(s.rapport.dossiers, qint64(0));
+}
+
+void TstScanThread::arret_pendant_le_scan()
+{
+    ArbreTemporaire t;
+    for (int i = 0; i < 300; ++i)
+        t.fichier(QStringLiteral("g%1/d%2/f.txt").arg(i % 6).arg(i), 1);
+
+    // The scan runs on its own thread; the stop is requested from that thread at the first
+    // progress text, so it lands at a known point: right after the 100th folder is counted.
+    ScanThread scan(t.racine(), true, nullptr, true);
+    connect(&scan, &ScanThread::progression, &scan, &ScanThread::demander_arret,
+            Qt::DirectConnection);
+    int emissions = 0;
+    QList<Node> arbre;
+    ScanReport rapport;
+    connect(
+        &scan, &ScanThread::analyse_finie, this,
+        [&](const QList<Node>& a, const ScanReport& r) {
+            ++emissions;
+            arbre = a;
+            rapport = r;
+        },
+        Qt::QueuedConnection);
+    scan.start();
+    QVERIFY(scan.wait(30000));
+    QTRY_COMPARE(emissions, 1);
+    QTest::qWait(50);
+    QCOMPARE(emissions, 1);
+    QVERIFY(rapport.interrompu);
+    QCOMPARE(rapport.dossiers, qint64(100));
+    QCOMPARE(count_nodes(arbre), qint64(100)); // the cut folder is still in the tree
+    QVERIFY(rapport.nb_fichiers_total < 300);
+    QCOMPARE(rapport.nb_fichiers_total, count_nodes(arbre, true) - count_nodes(arbre));
+}
+
+void TstScanThread::noms_invalides()
+{
+    ArbreTemporaire t;
+    const QByteArray racine = QFile::encodeName(t.racine());
+    // Names that are not UTF-8: a file, and a folder holding a file.
+    QVERIFY(::close(::open((racine + "/mauvais\xff.txt").constData(), O_CREAT | O_WRONLY, 0644)) ==
+            0);
+    QVERIFY(::mkdir((racine + "/dos\xfe\xfe").constData(), 0755) == 0);
+    QVERIFY(::close(::open((racine + "/dos\xfe\xfe/dedans.txt").constData(),
+                           O_CREAT | O_WRONLY, 0644)) == 0);
+    const Scan s = scanner(t.racine(), true, true);
+    QCOMPARE(dessin(s.arbre), u"dos\uFFFD\uFFFD/ 0:1\n  dedans.txt 0:0\nmauvais\uFFFD.txt 0:0"_qs);
+    QVERIFY(s.rapport.refuses.isEmpty());
+}
+
+void TstScanThread::chaine_profonde()
+{
+    // 2,000 nested folders: far beyond PATH_MAX and beyond the usual limit of open files.
+    ArbreTemporaire t;
+    creer_chaine(t.racine(), "dossier", 2000, 5);
+    for (const bool tailles : {false, true}) {
+        const Scan s = scanner(t.racine(), true, tailles);
+        QCOMPARE(s.rapport.dossiers, qint64(2000));
+        QVERIFY(s.rapport.refuses.isEmpty());
+        QCOMPARE(count_nodes(s.arbre), qint64(2000));
+        QCOMPARE(count_nodes(s.arbre, true), qint64(2001));
+        if (tailles) {
+            QCOMPARE(s.arbre[0].size, qint64(5));
+            QCOMPARE(s.arbre[0].nb_files, qint64(1));
+        }
+        const Node* n = &s.arbre[0];
+        while (!n->children.isEmpty() && !n->children[0].is_file)
+            n = &n->children[0];
+        QCOMPARE(n->path.size(), t.racine().size() + 2000 * 8);
+        QVERIFY(n->path.endsWith(u"/dossier/dossier"_qs));
+    }
+    // With a depth limit the deep part is only measured.
+    const Scan borne = scanner(t.racine(), false, true, Filtres(std::nullopt, true, 3));
+    QCOMPARE(dessin(borne.arbre), u"dossier/ 5:1\n  dossier/ 5:1\n    dossier/ 5:1"_qs);
+}
+
+void TstScanThread::racine_vide_ou_absente()
+{
+    ArbreTemporaire t;
+    t.dossier(u"vide"_qs);
+    const Scan vide = scanner(t.chemin(u"vide"_qs), true, true);
+    QVERIFY(vide.arbre.isEmpty());
+    ScanReport attendu;
+    attendu.avec_tailles = true;
+    QCOMPARE(vide.rapport, attendu);
+
+    for (const QString& racine : {t.chemin(u"absent"_qs), t.chemin(u"fichier.txt"_qs)}) {
+        t.fichier(u"fichier.txt"_qs);
+        const Scan s = scanner(racine, true, false);
+        QCOMPARE(s.emissions, 1);
+        QVERIFY(s.arbre.isEmpty());
+        QCOMPARE(s.rapport.refuses, QStringList{racine});
+        QCOMPARE(s.rapport.dossiers, qint64(0));
+    }
+}
+
+void TstScanThread::dossiers_illisibles_data()
+{
+    QTest::addColumn<QString>("racine");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<QStringList>("refuses");
+    QTest::newRow("unreadable subfolder")
+        << "r" << QStringList{u"--files"_qs, u"--sizes"_qs}
+        << "cache/ 3:1\n  bas/ 0:0\n  vu.txt 3:0\nferme/ 0:0\nouvert/ 5:1\n  a.txt 5:0\nlibre.txt 1:0"
+        << QStringList{u"r/cache/bas"_qs, u"r/ferme"_qs};
+    QTest::newRow("unreadable root") << "r/ferme" << QStringList{u"--files"_qs} << ""
+                                     << QStringList{u"r/ferme"_qs};
+    QTest::newRow("below the depth limit, with sizes")
+        << "r" << QStringList{u"--depth"_qs, u"1"_qs, u"--sizes"_qs}
+        << "cache/ 3:1\nferme/ 0:0\nouvert/ 5:1" << QStringList{u"r/cache/bas"_qs, u"r/ferme"_qs};
+    QTest::newRow("below the depth limit, without sizes")
+        << "r" << QStringList{u"--depth"_qs, u"1"_qs} << "cache/\nferme/\nouvert/" << QStringList();
+}
+
+void TstScanThread::dossiers_illisibles()
+{
+    QFETCH(QString, racine);
+    QFETCH(QStringList, options);
+    QFETCH(QString, attendu);
+    QFETCH(QStringList, refuses);
+    ArbreTemporaire t;
+    t.fichier(u"r/ferme/secret.txt"_qs, 7);
+    t.fichier(u"r/ouvert/a.txt"_qs, 5);
+    t.fichier(u"r/libre.txt"_qs, 1);
+    t.fichier(u"r/cache/vu.txt"_qs, 3);
+    t.fichier(u"r/cache/bas/secret.txt"_qs, 9);
+    t.droits(u"r/ferme"_qs, 0);
+    t.droits(u"r/cache/bas"_qs, 0);
+
+    const QJsonObject sortie = scanner_sans_privileges(options << t.chemin(racine));
+    QVERIFY(!sortie.isEmpty());
+    QCOMPARE(sortie[u"arbre"_qs].toString(), attendu);
+    QStringList attendus;
+    for (const QString& r : refuses)
+        attendus.append(t.chemin(r));
+    QStringList obtenus;
+    for (const QJsonValue& v : sortie[u"refuses"_qs].toArray())
+        obtenus.append(v.toString());
+    QCOMPARE(obtenus, attendus);
+}
+
+QTEST_GUILESS_MAIN(TstScanThread)
+#include "tst_scan_thread.moc"

@@ -1,0 +1,112 @@
+#include "tailles.h"
+
+#include <QTest>
+
+namespace {
+
+Node dossier(const QString& nom, QList<Node> enfants = {})
+{
+    Node n;
+    n.name = nom;
+    n.path = u"/r/"_qs + nom;
+    n.children = std::move(enfants);
+    return n;
+}
+
+Node fichier(const QString& nom)
+{
+    Node n;
+    n.name = nom;
+    n.path = u"/r/"_qs + nom;
+    n.is_file = true;
+    return n;
+}
+
+} // namespace
+
+class TstTailles : public QObject {
+    Q_OBJECT
+private slots:
+    void format_data();
+    void format();
+    void texte_data();
+    void texte();
+    void comptage();
+    void comptage_profond();
+};
+
+void TstTailles::format_data()
+{
+    QTest::addColumn<qint64>("octets");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("zero") << qint64(0) << "0 o";
+    QTest::newRow("340") << qint64(340) << "340 o";
+    QTest::newRow("1023") << qint64(1023) << "1023 o";
+    QTest::newRow("1024") << qint64(1024) << "1,0 Ko";
+    QTest::newRow("1280 tie to even") << qint64(1280) << "1,2 Ko";
+    QTest::newRow("1331 rounds up") << qint64(1331) << "1,3 Ko";
+    QTest::newRow("1792 tie to even up") << qint64(1792) << "1,8 Ko"; // 1.75 exactly
+    QTest::newRow("1536") << qint64(1536) << "1,5 Ko";
+    QTest::newRow("1 Mo minus one") << qint64(1048575) << "1024,0 Ko";
+    QTest::newRow("1 Mo") << qint64(1048576) << "1,0 Mo";
+    QTest::newRow("4,5 Mo") << qint64(4718592) << "4,5 Mo";
+    QTest::newRow("3 x 1024^5") << qint64(3) * 1024 * 1024 * 1024 * 1024 * 1024 << "3072,0 To";
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "8388608,0 To";
+}
+
+void TstTailles::format()
+{
+    QFETCH(qint64, octets);
+    QFETCH(QString, texte);
+    QCOMPARE(format_taille(octets), texte);
+}
+
+void TstTailles::texte_data()
+{
+    QTest::addColumn<bool>("est_fichier");
+    QTest::addColumn<qint64>("taille");
+    QTest::addColumn<qint64>("nb");
+    QTest::addColumn<QString>("texte");
+    QTest::newRow("empty folder") << false << qint64(0) << qint64(0) << "0 o · 0 fichier";
+    QTest::newRow("one file") << false << qint64(340) << qint64(1) << "340 o · 1 fichier";
+    QTest::newRow("two files") << false << qint64(2048) << qint64(2) << "2,0 Ko · 2 fichiers";
+    QTest::newRow("file node") << true << qint64(2048) << qint64(0) << "2,0 Ko";
+}
+
+void TstTailles::texte()
+{
+    QFETCH(bool, est_fichier);
+    QFETCH(qint64, taille);
+    QFETCH(qint64, nb);
+    QFETCH(QString, texte);
+    Node n = est_fichier ? fichier(u"x"_qs) : dossier(u"x"_qs);
+    n.size = taille;
+    n.nb_files = nb;
+    QCOMPARE(texte_taille(n), texte);
+}
+
+void TstTailles::comptage()
+{
+    const QList<Node> arbre = {
+        dossier(u"docs"_qs, {dossier(u"img"_qs), fichier(u"a.txt"_qs)}),
+        dossier(u"src"_qs),
+        fichier(u"README.md"_qs),
+    };
+    QCOMPARE(count_nodes(arbre), qint64(3));
+    QCOMPARE(count_nodes(arbre, true), qint64(5));
+    QCOMPARE(count_nodes({}), qint64(0));
+}
+
+void TstTailles::comptage_profond()
+{
+    // A chain of 2,000 folders, built from the bottom up.
+    QList<Node> arbre;
+    for (int i = 0; i < 2000; ++i)
+        arbre = {dossier(QString::number(i), arbre)};
+    QCOMPARE(count_nodes(arbre), qint64(2000));
+    const QList<Node> copie = arbre; // shared, not duplicated
+    QCOMPARE(count_nodes(copie, true), qint64(2000));
+}
+
+QTEST_GUILESS_MAIN(TstTailles)
+#include "tst_tailles.moc"

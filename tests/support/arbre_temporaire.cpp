@@ -1,0 +1,123 @@
+#include "arbre_temporaire.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifndef Q_OS_WIN
+// Removes everything inside the folder `fd` (closed on return), going by descriptors so that
+// unreadable folders and paths longer than PATH_MAX go too.
+void vider(int fd)
+{
+    DIR* flux = fdopendir(fd);
+    if (!flux) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* d = readdir(flux)) {
+        const char* n = d->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+            continue;
+        if (unlinkat(fd, n, 0) == 0)
+            continue;
+        fchmodat(fd, n, 0700, 0);
+        const int sous = openat(fd, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sous >= 0) {
+            vider(sous);
+            unlinkat(fd, n, AT_REMOVEDIR);
+        }
+    }
+    closedir(flux);
+}
+#endif
+
+void dessiner(const QList<Node>& arbre, int niveau, QStringList& lignes)
+{
+    for (const Node& n : arbre) {
+        QString ligne = QString(niveau * 2, u' ') + n.name + (n.is_file ? QString() : QStringLiteral("/"));
+        if (n.has_sizes)
+            ligne += QStringLiteral(" %1:%2").arg(n.size).arg(n.nb_files);
+        lignes.append(ligne);
+        dessiner(n.children, niveau + 1, lignes);
+    }
+}
+
+} // namespace
+
+ArbreTemporaire::ArbreTemporaire()
+{
+    // Readable by others too, so that a scan run as an unprivileged user can enter it.
+    QFile::setPermissions(_dossier.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                               QFile::ExeOwner | QFile::ReadOther |
+                                               QFile::ExeOther | QFile::ReadGroup |
+                                               QFile::ExeGroup);
+}
+
+ArbreTemporaire::~ArbreTemporaire()
+{
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(_dossier.path()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        vider(fd);
+#endif
+}
+
+QString ArbreTemporaire::chemin(const QString& relatif) const
+{
+    return _dossier.filePath(relatif);
+}
+
+void ArbreTemporaire::dossier(const QString& relatif)
+{
+    QVERIFY2(QDir().mkpath(chemin(relatif)), qPrintable(relatif));
+}
+
+void ArbreTemporaire::fichier(const QString& relatif, qint64 taille)
+{
+    const QString complet = chemin(relatif);
+    QDir().mkpath(QFileInfo(complet).path());
+    QFile f(complet);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(relatif));
+    QVERIFY(f.resize(taille));
+}
+
+void ArbreTemporaire::lien(const QString& relatif, const QString& cible)
+{
+    const QString complet = chemin(relatif);
+    QDir().mkpath(QFileInfo(complet).path());
+#ifndef Q_OS_WIN
+    QVERIFY2(::symlink(QFile::encodeName(cible).constData(),
+                       QFile::encodeName(complet).constData()) == 0,
+             qPrintable(relatif));
+#else
+    QVERIFY2(QFile::link(cible, complet), qPrintable(relatif));
+#endif
+}
+
+void ArbreTemporaire::droits(const QString& relatif, unsigned mode)
+{
+#ifndef Q_OS_WIN
+    QVERIFY(::chmod(QFile::encodeName(chemin(relatif)).constData(), mode) == 0);
+#else
+    Q_UNUSED(relatif);
+    Q_UNUSED(mode);
+#endif
+}
+
+QString dessin(const QList<Node>& arbre)
+{
+    QStringList lignes;
+    dessiner(arbre, 0, lignes);
+    return lignes.join(u'\n');
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "node.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A folder tree built by a test under a fresh temporary folder, removed afterwards (also when
+// it holds folders the test made unreadable or too deep for a full path).
+class ArbreTemporaire {
+public:
+    ArbreTemporaire();
+    ~ArbreTemporaire();
+
+    QString racine() const { return _dossier.path(); }
+    QString chemin(const QString& relatif) const;
+
+    // Creates the folder (and its parents) `relatif`.
+    void dossier(const QString& relatif);
+    // Creates a file of `taille` bytes (sparse: nothing is written), parents included.
+    void fichier(const QString& relatif, qint64 taille = 0);
+    // Creates a symbolic link `relatif` pointing at `cible` (taken as given).
+    void lien(const QString& relatif, const QString& cible);
+    // Sets the permission bits of `relatif` (e.g. 0 for an unreadable folder).
+    void droits(const QString& relatif, unsigned mode);
+
+private:
+    QTemporaryDir _dossier;
+};
+
+// A compact drawing of a tree, one line per node, two spaces per level: "name/" for a folder,
+// "name" for a file, and " size:nb_files" when the node carries sizes.
+QString dessin(const QList<Node>& arbre);
