@@ -8,6 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A path as libzip takes it: UTF-8 on Windows, the local encoding of file names elsewhere.
 QByteArray chemin_libzip(const QString& chemin)
 {
 #ifdef Q_OS_WIN
@@ -16,6 +19,8 @@ QByteArray chemin_libzip(const QString& chemin)
     return QFile::encodeName(chemin);
 #endif
 }
+
+} // namespace
 
 ArchiveZip::ArchiveZip(const QString& chemin) : _chemin(chemin)
 {

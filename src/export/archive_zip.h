@@ -33,6 +33,3 @@ private:
     struct zip* _zip = nullptr;
     QList<QByteArray> _contenus; // libzip reads them only when the archive is closed
 };
-
-// A path as libzip takes it: UTF-8 on Windows, the local encoding of file names elsewhere.
-QByteArray chemin_libzip(const QString& chemin);

@@ -7,6 +7,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <stdexcept>
+
 void CorpsDocx::ajouter(const ElementXml& paragraphe)
 {
     ecrire_element(_xml, paragraphe);
@@ -22,8 +24,10 @@ void CorpsDocx::definir_forme(quint64 forme, const ElementXml& modele)
 
 void CorpsDocx::ajouter(quint64 forme, std::initializer_list<QString> textes)
 {
-    const QStringList& morceaux = _formes[forme];
-    Q_ASSERT(morceaux.size() == qsizetype(textes.size()) + 1);
+    const auto trouve = _formes.constFind(forme);
+    if (trouve == _formes.cend() || trouve->size() != qsizetype(textes.size()) + 1)
+        throw std::logic_error("paragraph shape not defined, or other texts than its model");
+    const QStringList& morceaux = *trouve;
     qsizetype i = 0;
     for (const QString& texte : textes) {
         // The writer has no start tag left open here (see CorpsTemporaire::ecrire), so its

@@ -23,7 +23,8 @@ FichierProvisoire::FichierProvisoire(const QString& cible) : _cible(cible)
     const QFileInfo info(cible);
     for (int essai = 0;; ++essai) {
         const QString suffixe = QString::number(QRandomGenerator::global()->generate(), 36);
-        _chemin = info.path() + u"/."_s + info.fileName() + u'.' + suffixe + u".tmp"_s;
+        // Short, whatever the target's name: a name near the system's limit still works.
+        _chemin = info.path() + u"/.virlane-"_s + suffixe + u".tmp"_s;
         QFile fichier(_chemin);
         if (fichier.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return;

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// A new, empty file beside `cible`, under a unique hidden name, to be written completely and
-// then renamed over `cible`. Removed when destroyed unless it replaced the target.
+// A new, empty file beside `cible`, under a unique hidden name (.virlane-….tmp), to be
+// written completely and then renamed over `cible`. Removed when destroyed unless it has
+// replaced the target.
 class FichierProvisoire {
 public:
     // Throws ErreurDocx with the system's text when the file cannot be created there

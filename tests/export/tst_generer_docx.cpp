@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -111,6 +112,7 @@ private slots:
     void profondeur_2000();
     void noms_hors_xml();
     void remplace_fichier_existant();
+    void nom_de_cible_long();
     void cible_impossible_data();
     void cible_impossible();
     void erreur_d_une_option();
@@ -461,6 +463,16 @@ void TstGenererDocx::remplace_fichier_existant()
     QVERIFY(!doc.isEmpty());
     QCOMPARE(paragraphe(doc, 0)[u"texte"_s].toString(), u"Arborescence — Neuf"_s);
     QCOMPARE(contenu(dossier.path()), QStringList{u"existant.docx"_s});
+}
+
+void TstGenererDocx::nom_de_cible_long()
+{
+    // 255 bytes, the usual limit of a name: the temporary file beside it must still fit.
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QString(250, u'a') + u".docx"_s);
+    generer_docx(u"/r"_s, {fichier(u"f"_s)}, chemin);
+    QVERIFY(!lire(chemin).isEmpty());
+    QCOMPARE(contenu(dossier.path()), QStringList{QFileInfo(chemin).fileName()});
 }
 
 void TstGenererDocx::cible_impossible_data()
