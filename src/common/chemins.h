@@ -29,6 +29,11 @@ QString joindre_chemin(const QString& parent, const QString& nom, StyleChemin st
 // that component is empty, as for a drive root or "/".
 QString nom_racine(const QString& racine, StyleChemin style);
 
+// The root name of a Word document: every trailing '/' and '\' removed (in both styles), then
+// the last component, the drive set apart on Windows; the whole of `racine` when that is
+// empty ("/", "C:\", "\\server\share\"). "/home/moi/Photos/" gives "Photos".
+QString nom_racine_sans_separateur_final(const QString& racine, StyleChemin style);
+
 // Splits a Windows path into its drive ("C:", "\\server\share") and the rest.
 // POSIX paths have no drive: the first part is always empty.
 struct CheminDecoupe {
