@@ -75,6 +75,7 @@ protected:
     void _lancer_analyse(const QString& path);
     void _on_scan_done(const QList<Node>& arbre, const ScanReport& rapport);
     void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
+    void _ajuster_colonne_tailles();
     QString _texte_final(const QList<Node>& arbre, const ScanReport& rapport) const;
     // Stops a running scan and waits for its thread; its late signals are then ignored.
     void _abandonner_analyse();

@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 void MainWindow::_clic_bouton_principal()
 {
@@ -159,6 +161,8 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
     _populate_tree(racine, arbre, _avec_tailles);
     tree->addTopLevelItem(racine);
     tree->expandToDepth(1);
+    if (_avec_tailles)
+        _ajuster_colonne_tailles();
 
     _mode_analyse(false);
 
@@ -222,6 +226,22 @@ void MainWindow::_populate_tree(QTreeWidgetItem* parent, const QList<Node>& node
 {
     const LooksItems looks;
     ajouter_items(parent, nodes, avec_tailles, looks);
+}
+
+// The size column is the last one and takes what the two others leave. When that is too
+// little for its texts (the window at its first size leaves about 90 pixels), the path
+// column gives up the difference.
+void MainWindow::_ajuster_colonne_tailles()
+{
+    QHeaderView* entete = tree->header();
+    const int voulu = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(2);
+    // Room for the vertical scroll bar, which the new rows often bring a moment later.
+    const QScrollBar* barre = tree->verticalScrollBar();
+    const int largeur = tree->viewport()->width() - (barre->isVisible() ? 0 : barre->sizeHint().width());
+    const int nom = entete->sectionSize(0);
+    if (largeur - nom - entete->sectionSize(1) >= voulu)
+        return;
+    entete->resizeSection(1, std::max(entete->minimumSectionSize(), largeur - nom - voulu));
 }
 
 QString MainWindow::_texte_final(const QList<Node>& arbre, const ScanReport& rapport) const

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSplitter>
 #include <QStatusBar>
@@ -128,6 +129,7 @@ private slots:
     void fermeture_pendant_analyse();
     void analyses_enchainees();
     void case_tailles_reanalyse();
+    void colonne_tailles_lisible();
     void choix_dossier_depart_data();
     void choix_dossier_depart();
     void choix_dossier_accepte();
@@ -587,6 +589,29 @@ void TstMainWindow::case_tailles_reanalyse()
     QVERIFY(QDir(racine).removeRecursively());
     f.chk_tailles->setChecked(true);
     QVERIFY(!f._analyse_en_cours);
+}
+
+void TstMainWindow::colonne_tailles_lisible()
+{
+    ArbreTemporaire t;
+    for (int i = 0; i < 60; ++i)
+        t.fichier(QStringLiteral("racine/dossier_%1/f.bin").arg(i), 1500000 + i);
+
+    // At the window's first size the columns leave the sizes too little room.
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.chk_tailles->setChecked(true);
+    f._lancer_analyse(t.chemin("racine"));
+    attendre_fin(f);
+    QTest::qWait(50);
+
+    const int voulu = static_cast<const QAbstractItemView*>(f.tree)->sizeHintForColumn(2);
+    QVERIFY2(f.tree->header()->sectionSize(2) >= voulu,
+             qPrintable(QStringLiteral("%1 < %2").arg(f.tree->header()->sectionSize(2)).arg(voulu)));
+    QVERIFY(f.tree->verticalScrollBar()->isVisible());
+    QVERIFY(!f.tree->horizontalScrollBar()->isVisible());
+    QCOMPARE(f.tree->header()->sectionSize(0), 300);
 }
 
 void TstMainWindow::choix_dossier_depart_data()

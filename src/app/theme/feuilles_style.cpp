@@ -189,6 +189,17 @@ QCheckBox::indicator:checked {
 QCheckBox::indicator:hover {
     border-color: #2e9c63;
 }
+QCheckBox:disabled {
+    color: #5a5a5a;
+}
+QCheckBox::indicator:disabled {
+    background: #2b2b2b;
+    border-color: #3a3a3a;
+}
+QCheckBox::indicator:checked:disabled {
+    background: #265f44;
+    border-color: #265f44;
+}
 )");
 
 const QString MENU_STYLE = QStringLiteral(R"(
