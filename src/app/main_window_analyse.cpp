@@ -4,6 +4,7 @@
 #include "chemins.h"
 #include "couleurs_theme.h"
 #include "folder_picker_dialog.h"
+#include "item_noeud.h"
 #include "label_cliquable.h"
 #include "scan_thread.h"
 #include "tailles.h"
@@ -133,8 +134,6 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
 
     tree->setColumnHidden(2, !_avec_tailles);
 
-    // The root item and all its descendants are built before they join the view, so the
-    // view learns of them in one insertion.
     tree->clear();
     const QString nom = nom_racine(root_path, style_natif());
     auto* racine = new QTreeWidgetItem;
@@ -158,8 +157,8 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
         racine->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         racine->setForeground(2, QColor(VERT_ACCENT));
     }
-    _populate_tree(racine, arbre, _avec_tailles);
     tree->addTopLevelItem(racine);
+    _populate_tree(racine, arbre, _avec_tailles);
     tree->expandToDepth(1);
     if (_avec_tailles)
         _ajuster_colonne_tailles();
@@ -177,55 +176,21 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
     status->showMessage(_texte_final(arbre, rapport));
 }
 
-namespace {
-
-// Looks shared by every item of a kind, built once per tree.
-struct LooksItems {
-    QBrush fichier{QColor(0x6a, 0x6a, 0x6a)};
-    QBrush dossier{QColor(0xd0, 0xd0, 0xd0)};
-    QBrush dossier_vide{QColor(0x8a, 0x8a, 0x8a)};
-    QBrush taille{QColor(0x8a, 0x8a, 0x8a)};
-    QVariant alignement_taille{int(Qt::AlignRight | Qt::AlignVCenter)};
-};
-
-void ajouter_items(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles,
-                   const LooksItems& looks)
-{
-    static const QString FICHIER = QStringLiteral("📄  ");
-    static const QString DOSSIER = QStringLiteral("📁  ");
-    static const QString DOSSIER_VIDE = QStringLiteral("📂  ");
-
-    QList<QTreeWidgetItem*> items;
-    items.reserve(nodes.size());
-    for (const Node& node : nodes) {
-        auto* item = new QTreeWidgetItem;
-        const bool avec_enfants = !node.is_file && !node.children.isEmpty();
-        const QString& prefixe = node.is_file ? FICHIER : avec_enfants ? DOSSIER : DOSSIER_VIDE;
-        item->setText(0, prefixe + node.name);
-        item->setData(0, Qt::ForegroundRole, node.is_file  ? looks.fichier
-                                             : avec_enfants ? looks.dossier
-                                                            : looks.dossier_vide);
-        item->setData(0, Qt::UserRole, node.name);
-        item->setText(1, node.path);
-        if (avec_tailles) {
-            item->setText(2, texte_taille(node));
-            item->setData(2, Qt::TextAlignmentRole, looks.alignement_taille);
-            item->setData(2, Qt::ForegroundRole, looks.taille);
-        }
-        if (avec_enfants)
-            ajouter_items(item, node.children, avec_tailles, looks);
-        items.append(item);
-    }
-    parent->addChildren(items);
-}
-
-} // namespace
-
 void MainWindow::_populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes,
                                 bool avec_tailles)
 {
-    const LooksItems looks;
-    ajouter_items(parent, nodes, avec_tailles, looks);
+    // A level joins its parent in one batch, before its own children exist: inserting items
+    // walks each one's subtree, which is then still empty.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(nodes.size());
+    for (const Node& node : nodes)
+        items.append(new ItemNoeud(node, avec_tailles));
+    parent->addChildren(items);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node& node = nodes.at(i);
+        if (!node.is_file && !node.children.isEmpty())
+            _populate_tree(items.at(i), node.children, avec_tailles);
+    }
 }
 
 // The size column is the last one and takes what the two others leave. When that is too

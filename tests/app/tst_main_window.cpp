@@ -120,6 +120,7 @@ private slots:
     void demarrage();
     void cycle_complet_data();
     void cycle_complet();
+    void valeurs_posees_sur_un_item();
     void texte_final_data();
     void texte_final();
     void arbre_vide_ou_racine_illisible_data();
@@ -311,6 +312,32 @@ void TstMainWindow::cycle_complet()
     QCOMPARE(count_nodes(f.folder_tree, true), qint64(attendu.size() - 1));
     QCOMPARE(f._avec_tailles, tailles);
     QCOMPARE(f._taille_totale, tailles ? 2158 : 0);
+}
+
+void TstMainWindow::valeurs_posees_sur_un_item()
+{
+    // Items derive their look from their node, but what is set on them wins, as a search
+    // highlighting its matches expects; clearing it brings the derived value back.
+    Fenetre f;
+    f.root_path = QStringLiteral("/r");
+    f.chk_tailles->setChecked(true);
+    ScanReport rapport;
+    rapport.avec_tailles = true;
+    f._on_scan_done(arbre_synthetique(true), rapport);
+    QTreeWidgetItem* item = f.tree->topLevelItem(0)->child(0);
+    QCOMPARE(item->text(0), QStringLiteral("📁  d0"));
+
+    item->setForeground(0, QColor(Qt::yellow));
+    item->setBackground(0, QColor(Qt::blue));
+    item->setText(2, QStringLiteral("autre"));
+    QCOMPARE(item->foreground(0).color(), QColor(Qt::yellow));
+    QCOMPARE(item->background(0).color(), QColor(Qt::blue));
+    QCOMPARE(item->text(2), QStringLiteral("autre"));
+    QCOMPARE(item->text(0), QStringLiteral("📁  d0"));
+    QCOMPARE(item->data(0, Qt::UserRole).toString(), QStringLiteral("d0"));
+
+    item->setData(0, Qt::ForegroundRole, QVariant());
+    QCOMPARE(item->foreground(0).color(), QColor(0xd0, 0xd0, 0xd0));
 }
 
 void TstMainWindow::texte_final_data()
