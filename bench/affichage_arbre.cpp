@@ -94,7 +94,8 @@ int une_mesure(qint64 n, bool tailles)
     const double avant_arbre = rss_mio();
 
     qint64 reste = n, taille = 0, fichiers = 0;
-    const QList<Node> arbre = construire(QStringLiteral("/bench/racine"), 12, reste, taille, fichiers);
+    const QList<Node> arbre =
+        construire(QStringLiteral("/bench/racine"), 12, reste, taille, fichiers);
     ScanReport rapport;
     rapport.dossiers = count_nodes(arbre);
     rapport.fichiers = count_nodes(arbre, true) - rapport.dossiers;

@@ -95,11 +95,12 @@ void MainWindow::_build_ui()
     entete_disposition->addLayout(rangee_titre);
 
     auto* rangee_sous_titre = rangee_sans_marges();
-    auto* sous_titre = new QLabel(QStringLiteral("Explorer et exporter l'arborescence de vos dossiers"));
+    auto* sous_titre =
+        new QLabel(QStringLiteral("Explorer et exporter l'arborescence de vos dossiers"));
     sous_titre->setObjectName(QStringLiteral("subtitleLabel"));
     rangee_sous_titre->addWidget(sous_titre);
     rangee_sous_titre->addStretch();
-    // A press opens the about box.
+    // Its clique() signal is for the about box, not wired yet.
     lbl_apropos = new LabelCliquable(QStringLiteral("Au sujet de…"));
     lbl_apropos->setStyleSheet(
         QStringLiteral("color: #8a8a8a; font-style: italic; font-size: 11px;"));
@@ -117,10 +118,11 @@ void MainWindow::_build_ui()
     auto* gauche_disposition = new QVBoxLayout(gauche);
     gauche_disposition->setContentsMargins(0, 0, 0, 0);
     gauche_disposition->setSpacing(8);
+    // Stand-in of the favourites panel's size until that panel replaces it.
     panneau_favoris = new QWidget;
     panneau_favoris->setMinimumWidth(160);
     gauche_disposition->addWidget(panneau_favoris, 1);
-    // A click opens the options dialog.
+    // For the options dialog, not wired yet.
     btn_options = bouton(QStringLiteral("⚙  Options"),
                          QStringLiteral("Réglages généraux (format d'export par défaut, "
                                         "sauvegarde manuelle)"));
@@ -146,11 +148,12 @@ void MainWindow::_build_ui()
         QStringLiteral("Calculer la taille et le nombre de fichiers de chaque dossier\n"
                        "(analyse plus longue : chaque fichier doit être mesuré)"));
     connect(chk_tailles, &QCheckBox::toggled, this, &MainWindow::_on_toggle_tailles);
-    // A click opens the filters dialog.
+    // For the filters dialog, not wired yet.
     btn_filtres = bouton(QStringLiteral("⚙  Filtres"),
                          QStringLiteral("Dossiers exclus et profondeur maximale"));
     btn_filtres->setMinimumWidth(0);
-    btn_filtres->setStyleSheet(QStringLiteral("QPushButton { min-width: 90px; padding: 10px 14px; }"));
+    btn_filtres->setStyleSheet(
+        QStringLiteral("QPushButton { min-width: 90px; padding: 10px 14px; }"));
     path_label = new QLabel(QStringLiteral("Aucun dossier sélectionné"));
     path_label->setObjectName(QStringLiteral("pathLabel"));
     path_label->setWordWrap(false);
@@ -192,6 +195,7 @@ void MainWindow::_build_ui()
     btn_export_defaut = bouton(QStringLiteral("💾  Exporter\npar défaut"));
     btn_export = bouton(QStringLiteral("💾  Exporter\nchoix des formats"),
                         QStringLiteral("Choisir le format d'export (HTML, ASCII, Markdown, CSV)"));
+    // The format menu; its entries come with the export commands.
     auto* menu_export = new QMenu(btn_export);
     menu_export->setStyleSheet(MENU_STYLE);
     btn_export->setMenu(menu_export);
@@ -212,8 +216,8 @@ void MainWindow::_build_ui()
     split->setSizes({LARGEUR_FAVORIS_DEFAUT, 900});
     disposition->addWidget(split, 1);
 
-    // Status bar, with the inaccessible-folders indicator on its right; a press on the
-    // indicator lists those folders.
+    // Status bar, with the inaccessible-folders indicator on its right (its clique() signal
+    // is for the list of those folders, not wired yet).
     status = statusBar();
     lbl_refuses = new LabelCliquable;
     lbl_refuses->setObjectName(QStringLiteral("lblRefuses"));

@@ -5,7 +5,6 @@
 #include "couleurs_theme.h"
 #include "folder_picker_dialog.h"
 #include "item_noeud.h"
-#include "label_cliquable.h"
 #include "scan_thread.h"
 #include "tailles.h"
 
@@ -202,7 +201,8 @@ void MainWindow::_ajuster_colonne_tailles()
     const int voulu = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(2);
     // Room for the vertical scroll bar, which the new rows often bring a moment later.
     const QScrollBar* barre = tree->verticalScrollBar();
-    const int largeur = tree->viewport()->width() - (barre->isVisible() ? 0 : barre->sizeHint().width());
+    const int largeur =
+        tree->viewport()->width() - (barre->isVisible() ? 0 : barre->sizeHint().width());
     const int nom = entete->sectionSize(0);
     if (largeur - nom - entete->sectionSize(1) >= voulu)
         return;

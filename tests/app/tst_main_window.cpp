@@ -634,8 +634,8 @@ void TstMainWindow::colonne_tailles_lisible()
     QTest::qWait(50);
 
     const int voulu = static_cast<const QAbstractItemView*>(f.tree)->sizeHintForColumn(2);
-    QVERIFY2(f.tree->header()->sectionSize(2) >= voulu,
-             qPrintable(QStringLiteral("%1 < %2").arg(f.tree->header()->sectionSize(2)).arg(voulu)));
+    const int obtenu = f.tree->header()->sectionSize(2);
+    QVERIFY2(obtenu >= voulu, qPrintable(QStringLiteral("%1 < %2").arg(obtenu).arg(voulu)));
     QVERIFY(f.tree->verticalScrollBar()->isVisible());
     QVERIFY(!f.tree->horizontalScrollBar()->isVisible());
     QCOMPARE(f.tree->header()->sectionSize(0), 300);
