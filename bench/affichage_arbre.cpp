@@ -48,6 +48,7 @@ QList<Node> construire(const QString& parent, int profondeur, qint64& reste, qin
                        qint64& fichiers)
 {
     QList<Node> enfants;
+    enfants.reserve(20);
     for (int i = 0; i < 6 && reste > 0 && profondeur > 0; ++i) {
         Node d;
         d.name = QStringLiteral("dossier_%1").arg(i);
