@@ -180,3 +180,16 @@ QString chemin_acces_long(const QString& chemin, const QString& dossier_courant,
         return QStringLiteral("\\\\?\\UNC\\") + absolu.mid(2);
     return QStringLiteral("\\\\?\\") + absolu;
 }
+
+QString dossier_parent(const QString& chemin, StyleChemin style)
+{
+    const CheminDecoupe d = separer_lecteur(chemin, style);
+    qsizetype i = d.reste.size();
+    while (i > 0 && !est_separateur(d.reste.at(i - 1), style))
+        --i;
+    qsizetype fin = i;
+    while (fin > 0 && est_separateur(d.reste.at(fin - 1), style))
+        --fin;
+    // Only separators before the last name: they are the root, keep them.
+    return d.lecteur + d.reste.left(fin > 0 ? fin : i);
+}

@@ -58,3 +58,8 @@ QString chemin_absolu(const QString& chemin, const QString& dossier_courant, Sty
 // 260 characters; a path already in that form is kept. Other styles return `chemin` as is.
 QString chemin_acces_long(const QString& chemin, const QString& dossier_courant,
                           StyleChemin style);
+
+// The folder that holds `chemin`: everything before its last separator, without trailing
+// separators unless they are the root itself ("/", "C:\", "\\server\share\"). A root is its
+// own parent; a bare name has an empty parent.
+QString dossier_parent(const QString& chemin, StyleChemin style);

@@ -24,6 +24,8 @@ private slots:
     void absolu();
     void acces_long_data();
     void acces_long();
+    void parent_data();
+    void parent();
 };
 
 void TstChemins::joindre_data()
@@ -194,6 +196,34 @@ void TstChemins::acces_long()
     QFETCH(QString, chemin);
     QFETCH(QString, attendu);
     QCOMPARE(chemin_acces_long(chemin, QStringLiteral("C:\\Travail"), style), attendu);
+}
+
+void TstChemins::parent_data()
+{
+    QTest::addColumn<StyleChemin>("style");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("posix") << P << "/home/moi/Photos" << "/home/moi";
+    QTest::newRow("posix below root") << P << "/home" << "/";
+    QTest::newRow("posix root is its own parent") << P << "/" << "/";
+    QTest::newRow("posix doubled separators") << P << "/a//b" << "/a";
+    QTest::newRow("posix trailing separator") << P << "/a/b/" << "/a/b";
+    QTest::newRow("posix backslash is a character") << P << "/a\\b" << "/";
+    QTest::newRow("posix bare name") << P << "Photos" << "";
+    QTest::newRow("windows") << W << "C:\\Projets\\Site" << "C:\\Projets";
+    QTest::newRow("windows below drive root") << W << "C:\\Projets" << "C:\\";
+    QTest::newRow("windows drive root") << W << "C:\\" << "C:\\";
+    QTest::newRow("windows forward slashes") << W << "C:/Projets/Site" << "C:/Projets";
+    QTest::newRow("windows share") << W << "\\\\srv\\part\\Equipe" << "\\\\srv\\part\\";
+    QTest::newRow("windows share root") << W << "\\\\srv\\part\\" << "\\\\srv\\part\\";
+}
+
+void TstChemins::parent()
+{
+    QFETCH(StyleChemin, style);
+    QFETCH(QString, chemin);
+    QFETCH(QString, attendu);
+    QCOMPARE(dossier_parent(chemin, style), attendu);
 }
 
 QTEST_GUILESS_MAIN(TstChemins)

@@ -1,0 +1,148 @@
+// Time from a finished scan's result (analyse_finie) to the tree shown in the main window, and
+// the memory it takes, for synthetic trees built in memory.
+//
+//   affichage_arbre              runs 10,000, 100,000 and 1,000,000 nodes, one process each
+//   affichage_arbre N [sans]     one run of N nodes ("sans": without the size column)
+#include "feuilles_style.h"
+#include "main_window.h"
+#include "palette_sombre.h"
+#include "tailles.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTreeWidget>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+class Fenetre : public MainWindow {
+public:
+    using MainWindow::_on_scan_done;
+};
+
+// Resident memory now, in MiB.
+double rss_mio()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> champs = statm.readAll().split(' ');
+    return champs.size() > 1 ? champs[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+// Highest resident memory so far, in MiB.
+double pic_mio()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_maxrss) / 1024.0;
+}
+
+// Each folder holds up to 6 sub-folders and 14 files; the tree is filled depth first until it
+// holds `reste` nodes. Every node carries sizes, as after an analysis with sizes.
+QList<Node> construire(const QString& parent, int profondeur, qint64& reste, qint64& taille,
+                       qint64& fichiers)
+{
+    QList<Node> enfants;
+    enfants.reserve(20);
+    for (int i = 0; i < 6 && reste > 0 && profondeur > 0; ++i) {
+        Node d;
+        d.name = QStringLiteral("dossier_%1").arg(i);
+        d.path = parent + u'/' + d.name;
+        d.has_sizes = true;
+        --reste;
+        qint64 t = 0, n = 0;
+        d.children = construire(d.path, profondeur - 1, reste, t, n);
+        d.size = t;
+        d.nb_files = n;
+        taille += t;
+        fichiers += n;
+        enfants << d;
+    }
+    for (int i = 0; i < 14 && reste > 0; ++i) {
+        Node f;
+        f.name = QStringLiteral("fichier_%1.txt").arg(i);
+        f.path = parent + u'/' + f.name;
+        f.is_file = true;
+        f.has_sizes = true;
+        f.size = 1000 + 37 * i * i;
+        --reste;
+        taille += f.size;
+        fichiers += 1;
+        enfants << f;
+    }
+    return enfants;
+}
+
+int une_mesure(qint64 n, bool tailles)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char nom[] = "affichage_arbre";
+    char* argv[] = {nom, nullptr};
+    QApplication app(argc, argv);
+    apply_dark_palette(app);
+    app.setStyleSheet(STYLESHEET);
+
+    Fenetre fenetre;
+    fenetre.show();
+    QCoreApplication::processEvents();
+    const double avant_arbre = rss_mio();
+
+    qint64 reste = n, taille = 0, fichiers = 0;
+    const QList<Node> arbre =
+        construire(QStringLiteral("/bench/racine"), 12, reste, taille, fichiers);
+    ScanReport rapport;
+    rapport.dossiers = count_nodes(arbre);
+    rapport.fichiers = count_nodes(arbre, true) - rapport.dossiers;
+    rapport.avec_tailles = tailles;
+    rapport.taille_totale = tailles ? taille : 0;
+    rapport.nb_fichiers_total = tailles ? fichiers : 0;
+    const double avec_arbre = rss_mio();
+
+    fenetre.root_path = QStringLiteral("/bench/racine");
+    QElapsedTimer chrono;
+    chrono.start();
+    fenetre._on_scan_done(arbre, rapport);
+    const double ms_resultat = double(chrono.nsecsElapsed()) / 1e6;
+    // What the event loop does before the user sees the tree: layout and first paint.
+    fenetre.tree->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double ms_affiche = double(chrono.nsecsElapsed()) / 1e6;
+    const double apres = rss_mio();
+
+    // The next analysis starts by emptying the view.
+    chrono.restart();
+    fenetre.tree->clear();
+    const double ms_vidage = double(chrono.nsecsElapsed()) / 1e6;
+
+    std::printf("%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  vidage %7.1f ms  |  "
+                "arbre %6.0f Mio  vue %6.0f Mio  pic %6.0f Mio\n",
+                static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
+                ms_resultat, ms_affiche, ms_vidage, avec_arbre - avant_arbre, apres - avec_arbre,
+                pic_mio());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc >= 2)
+        return une_mesure(QByteArray(argv[1]).toLongLong(),
+                          !(argc >= 3 && QByteArray(argv[2]) == "sans"));
+
+    // One process per size, so that each peak is its own.
+    for (const char* n : {"10000", "100000", "1000000"}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(n)});
+        p.waitForFinished(-1);
+    }
+    return 0;
+}

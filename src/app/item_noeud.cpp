@@ -1,0 +1,66 @@
+#include "item_noeud.h"
+
+#include "tailles.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace {
+
+const QBrush& brosse(QRgb couleur)
+{
+    static const QBrush fichier{QColor(0x6a, 0x6a, 0x6a)};
+    static const QBrush dossier{QColor(0xd0, 0xd0, 0xd0)};
+    static const QBrush gris{QColor(0x8a, 0x8a, 0x8a)};
+    return couleur == 0x6a6a6a ? fichier : couleur == 0xd0d0d0 ? dossier : gris;
+}
+
+} // namespace
+
+ItemNoeud::ItemNoeud(const Node& node, bool avec_tailles)
+    : QTreeWidgetItem(TYPE), _node(node), _avec_tailles(avec_tailles)
+{
+}
+
+QVariant ItemNoeud::data(int column, int role) const
+{
+    QVariant explicite = QTreeWidgetItem::data(column, role);
+    if (explicite.isValid())
+        return explicite;
+
+    const bool avec_enfants = !_node.is_file && !_node.children.isEmpty();
+    switch (column) {
+    case 0:
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return (_node.is_file   ? QStringLiteral("📄  ")
+                    : avec_enfants ? QStringLiteral("📁  ")
+                                   : QStringLiteral("📂  ")) +
+                   _node.name;
+        case Qt::ForegroundRole:
+            return brosse(_node.is_file ? 0x6a6a6a : avec_enfants ? 0xd0d0d0 : 0x8a8a8a);
+        case Qt::UserRole:
+            return _node.name;
+        }
+        break;
+    case 1:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return _node.path;
+        break;
+    case 2:
+        if (!_avec_tailles)
+            break;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return texte_taille(_node);
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            return brosse(0x8a8a8a);
+        }
+        break;
+    }
+    return {};
+}

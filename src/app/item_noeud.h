@@ -1,0 +1,27 @@
+#pragma once
+
+#include "node.h"
+
+#include <QTreeWidgetItem>
+
+// The tree view's item for one node. Its texts, colours and alignment are derived from the
+// node whenever the view asks for them rather than stored, so that a view of a million nodes
+// holds little more than the items themselves. Whatever is set explicitly with setData()
+// takes precedence over the derived value.
+//
+//   column 0: pictograph, two spaces, name (📄 file, 📁 folder with children, 📂 without);
+//             its colour by kind; the bare name under Qt::UserRole
+//   column 1: the node's path
+//   column 2: the size text, right-aligned in grey, when the tree carries sizes
+class ItemNoeud : public QTreeWidgetItem {
+public:
+    static constexpr int TYPE = QTreeWidgetItem::UserType + 1;
+
+    ItemNoeud(const Node& node, bool avec_tailles);
+
+    QVariant data(int column, int role) const override;
+
+private:
+    Node _node; // shares its texts and children with the tree it came from
+    bool _avec_tailles;
+};

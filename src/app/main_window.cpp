@@ -1,0 +1,256 @@
+#include "main_window.h"
+
+#include "barre_titre_sombre.h"
+#include "conventions_dialogue.h"
+#include "feuilles_style.h"
+#include "label_cliquable.h"
+#include "ressources.h"
+#include "scan_thread.h"
+#include "titre_degrade.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow()
+{
+    setWindowTitle(QStringLiteral("Virlane — Arborescence HTML"));
+    setWindowIcon(icone_application());
+    setMinimumSize(900, 640);
+    resize(1100, 720);
+    setAcceptDrops(true);
+
+    _enable_dark_titlebar();
+    _build_ui();
+}
+
+MainWindow::~MainWindow()
+{
+    _abandonner_analyse();
+}
+
+void MainWindow::_enable_dark_titlebar()
+{
+    activer_barre_titre_sombre(this);
+}
+
+namespace {
+
+QPushButton* bouton(const QString& texte, const QString& infobulle = {})
+{
+    auto* b = new QPushButton(texte);
+    if (!infobulle.isEmpty())
+        b->setToolTip(infobulle);
+    return b;
+}
+
+QHBoxLayout* rangee_sans_marges()
+{
+    auto* rangee = new QHBoxLayout;
+    rangee->setContentsMargins(0, 0, 0, 0);
+    return rangee;
+}
+
+} // namespace
+
+void MainWindow::_build_ui()
+{
+    auto* central = new QWidget;
+    central->setObjectName(QStringLiteral("centralWidget"));
+    auto* disposition = new QVBoxLayout(central);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+    setCentralWidget(central);
+
+    // Header: gradient title and quit button, subtitle and the about link.
+    auto* entete = new QFrame;
+    entete->setObjectName(QStringLiteral("headerFrame"));
+    entete->setFixedHeight(90);
+    auto* entete_disposition = new QVBoxLayout(entete);
+    entete_disposition->setContentsMargins(24, 12, 24, 12);
+    entete_disposition->setSpacing(2);
+
+    auto* rangee_titre = rangee_sans_marges();
+    titre = new TitreDegrade(QStringLiteral("VIRLANE"));
+    titre->setObjectName(QStringLiteral("titleLabel"));
+    rangee_titre->addWidget(titre);
+    rangee_titre->addStretch();
+    btn_quitter = bouton(QStringLiteral("Quitter"), QStringLiteral("Fermer Virlane"));
+    btn_quitter->setObjectName(QStringLiteral("btnQuitter"));
+    btn_quitter->setCursor(Qt::PointingHandCursor);
+    btn_quitter->setFixedHeight(26);
+    btn_quitter->setStyleSheet(STYLE_QUITTER);
+    connect(btn_quitter, &QPushButton::clicked, this, &QWidget::close);
+    rangee_titre->addWidget(btn_quitter, 0, Qt::AlignTop);
+    entete_disposition->addLayout(rangee_titre);
+
+    auto* rangee_sous_titre = rangee_sans_marges();
+    auto* sous_titre =
+        new QLabel(QStringLiteral("Explorer et exporter l'arborescence de vos dossiers"));
+    sous_titre->setObjectName(QStringLiteral("subtitleLabel"));
+    rangee_sous_titre->addWidget(sous_titre);
+    rangee_sous_titre->addStretch();
+    // Its clique() signal is for the about box, not wired yet.
+    lbl_apropos = new LabelCliquable(QStringLiteral("Au sujet de…"));
+    lbl_apropos->setStyleSheet(
+        QStringLiteral("color: #8a8a8a; font-style: italic; font-size: 11px;"));
+    lbl_apropos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl_apropos->setCursor(Qt::PointingHandCursor);
+    rangee_sous_titre->addWidget(lbl_apropos);
+    entete_disposition->addLayout(rangee_sous_titre);
+    disposition->addWidget(entete);
+
+    // Splitter: favourites and options on the left, the analysis on the right.
+    split = new QSplitter(Qt::Horizontal);
+    split->setContentsMargins(12, 12, 12, 0);
+
+    auto* gauche = new QWidget;
+    auto* gauche_disposition = new QVBoxLayout(gauche);
+    gauche_disposition->setContentsMargins(0, 0, 0, 0);
+    gauche_disposition->setSpacing(8);
+    // Stand-in of the favourites panel's size until that panel replaces it.
+    panneau_favoris = new QWidget;
+    panneau_favoris->setMinimumWidth(160);
+    gauche_disposition->addWidget(panneau_favoris, 1);
+    // For the options dialog, not wired yet.
+    btn_options = bouton(QStringLiteral("⚙  Options"),
+                         QStringLiteral("Réglages généraux (format d'export par défaut, "
+                                        "sauvegarde manuelle)"));
+    btn_options->setFixedHeight(34);
+    btn_options->setStyleSheet(
+        QStringLiteral("QPushButton { min-width: 0px; padding: 6px 10px; font-size: 12px; }"));
+    gauche_disposition->addWidget(btn_options);
+
+    auto* body = new QWidget;
+    auto* body_disposition = new QVBoxLayout(body);
+    body_disposition->setContentsMargins(20, 16, 20, 8);
+    body_disposition->setSpacing(12);
+
+    auto* barre = new QHBoxLayout;
+    barre->setSpacing(12);
+    btn_choose = bouton(QStringLiteral("🗂  Choisir un dossier"),
+                        QStringLiteral("Sélectionner le dossier racine à analyser"));
+    connect(btn_choose, &QPushButton::clicked, this, &MainWindow::_clic_bouton_principal);
+    chk_files = new QCheckBox(QStringLiteral("  Inclure les fichiers"));
+    chk_files->setToolTip(QStringLiteral("Afficher aussi les fichiers dans l'arborescence"));
+    chk_tailles = new QCheckBox(QStringLiteral("  Calculer les tailles"));
+    chk_tailles->setToolTip(
+        QStringLiteral("Calculer la taille et le nombre de fichiers de chaque dossier\n"
+                       "(analyse plus longue : chaque fichier doit être mesuré)"));
+    connect(chk_tailles, &QCheckBox::toggled, this, &MainWindow::_on_toggle_tailles);
+    // For the filters dialog, not wired yet.
+    btn_filtres = bouton(QStringLiteral("⚙  Filtres"),
+                         QStringLiteral("Dossiers exclus et profondeur maximale"));
+    btn_filtres->setMinimumWidth(0);
+    btn_filtres->setStyleSheet(
+        QStringLiteral("QPushButton { min-width: 90px; padding: 10px 14px; }"));
+    path_label = new QLabel(QStringLiteral("Aucun dossier sélectionné"));
+    path_label->setObjectName(QStringLiteral("pathLabel"));
+    path_label->setWordWrap(false);
+    path_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long path must not widen the window: the label takes what is left, no more.
+    path_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (QWidget* w : {static_cast<QWidget*>(btn_choose), static_cast<QWidget*>(chk_files),
+                       static_cast<QWidget*>(chk_tailles), static_cast<QWidget*>(btn_filtres),
+                       static_cast<QWidget*>(path_label)}) {
+        w->setFixedHeight(40);
+        barre->addWidget(w, w == path_label ? 1 : 0);
+    }
+    body_disposition->addLayout(barre);
+
+    champ_recherche = new QLineEdit;
+    champ_recherche->setObjectName(QStringLiteral("champRecherche"));
+    champ_recherche->setPlaceholderText(QStringLiteral("🔍  Rechercher dans l'arborescence…"));
+    champ_recherche->setClearButtonEnabled(true);
+    champ_recherche->setFixedHeight(32);
+    champ_recherche->setEnabled(false);
+    body_disposition->addWidget(champ_recherche);
+
+    tree = new QTreeWidget;
+    tree->setHeaderLabels({QStringLiteral("  Nom du dossier"), QStringLiteral("Chemin complet"),
+                           QStringLiteral("Taille")});
+    tree->setColumnHidden(2, true);
+    tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+    tree->header()->setStretchLastSection(true);
+    tree->setColumnWidth(0, 300);
+    tree->setColumnWidth(1, 420);
+    tree->setAlternatingRowColors(true);
+    tree->setAnimated(true);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    body_disposition->addWidget(tree, 1);
+
+    auto* rangee_export = new QHBoxLayout;
+    rangee_export->setSpacing(12);
+    rangee_export->addStretch();
+    btn_export_defaut = bouton(QStringLiteral("💾  Exporter\npar défaut"));
+    btn_export = bouton(QStringLiteral("💾  Exporter\nchoix des formats"),
+                        QStringLiteral("Choisir le format d'export (HTML, ASCII, Markdown, CSV)"));
+    // The format menu; its entries come with the export commands.
+    auto* menu_export = new QMenu(btn_export);
+    menu_export->setStyleSheet(MENU_STYLE);
+    btn_export->setMenu(menu_export);
+    for (QPushButton* b : {btn_export_defaut, btn_export}) {
+        b->setFixedHeight(46);
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { min-width: 0px; padding: 4px 18px; font-size: 12px; }"));
+        b->setEnabled(false);
+        rangee_export->addWidget(b);
+    }
+    body_disposition->addLayout(rangee_export);
+
+    split->addWidget(gauche);
+    split->addWidget(body);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setCollapsible(0, false);
+    split->setSizes({LARGEUR_FAVORIS_DEFAUT, 900});
+    disposition->addWidget(split, 1);
+
+    // Status bar, with the inaccessible-folders indicator on its right (its clique() signal
+    // is for the list of those folders, not wired yet).
+    status = statusBar();
+    lbl_refuses = new LabelCliquable;
+    lbl_refuses->setObjectName(QStringLiteral("lblRefuses"));
+    lbl_refuses->setCursor(Qt::PointingHandCursor);
+    lbl_refuses->setStyleSheet(QStringLiteral(
+        "color: #c98a3a; font-size: 11px; font-weight: bold; padding: 0 8px;"));
+    lbl_refuses->setToolTip(QStringLiteral("Afficher la liste des dossiers inaccessibles"));
+    lbl_refuses->hide();
+    status->addPermanentWidget(lbl_refuses);
+    status->showMessage(QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
+
+    _bouton_action(btn_choose);
+}
+
+void MainWindow::_bouton_action(QPushButton* bouton)
+{
+    for (QPushButton* b : {btn_choose, btn_export_defaut, btn_export})
+        marquer_bouton_action(b, b == bouton);
+}
+
+void MainWindow::_maj_indicateur_refuses()
+{
+    const qsizetype r = _refuses.size();
+    if (r > 0) {
+        lbl_refuses->setText(QStringLiteral("⚠ %1 inaccessible(s) — détails").arg(r));
+        lbl_refuses->show();
+    } else {
+        lbl_refuses->hide();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    _abandonner_analyse();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "filtres.h"
+#include "node.h"
+#include "scan_report.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class LabelCliquable;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ScanThread;
+class TitreDegrade;
+
+// The program's only top-level window. It owns the state of the current or last analysis and
+// runs the analysis cycle: choose a root, scan it in the background, show the tree.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // Root folder of the current or last analysis, exactly as received; empty before the first.
+    QString root_path;
+    // The last finished tree (possibly partial after an interruption).
+    QList<Node> folder_tree;
+    // Exclusion rules handed to every scan; never changed while a scan runs.
+    Filtres filtres;
+
+    // Header.
+    TitreDegrade* titre = nullptr;
+    QPushButton* btn_quitter = nullptr;
+    LabelCliquable* lbl_apropos = nullptr;
+    // Body.
+    QSplitter* split = nullptr;
+    QWidget* panneau_favoris = nullptr; // an empty stand-in until the favourites panel exists
+    QPushButton* btn_options = nullptr;
+    QPushButton* btn_choose = nullptr;
+    QCheckBox* chk_files = nullptr;
+    QCheckBox* chk_tailles = nullptr;
+    QPushButton* btn_filtres = nullptr;
+    QLabel* path_label = nullptr;
+    QLineEdit* champ_recherche = nullptr;
+    QTreeWidget* tree = nullptr;
+    QPushButton* btn_export_defaut = nullptr;
+    QPushButton* btn_export = nullptr;
+    // Status bar and its inaccessible-folders indicator.
+    QStatusBar* status = nullptr;
+    LabelCliquable* lbl_refuses = nullptr;
+
+    // Width given at first to the favourites column of the splitter.
+    static constexpr int LARGEUR_FAVORIS_DEFAUT = 220;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    void _enable_dark_titlebar();
+    void _build_ui();
+    void _bouton_action(QPushButton* bouton);
+    void _maj_indicateur_refuses();
+
+    void _clic_bouton_principal();
+    void _choose_folder();
+    void _arreter_analyse();
+    void _mode_analyse(bool actif);
+    void _on_toggle_tailles();
+    void _lancer_analyse(const QString& path);
+    void _on_scan_done(const QList<Node>& arbre, const ScanReport& rapport);
+    void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
+    void _ajuster_colonne_tailles();
+    QString _texte_final(const QList<Node>& arbre, const ScanReport& rapport) const;
+    // Stops a running scan and waits for its thread; its late signals are then ignored.
+    void _abandonner_analyse();
+
+    std::unique_ptr<ScanThread> _scan_thread;
+    bool _analyse_en_cours = false;
+    bool _arret_demande = false; // the running scan was asked to stop
+    QStringList _refuses;
+    bool _avec_tailles = false;
+    qint64 _taille_totale = 0;
+    qint64 _nb_fichiers_total = 0;
+    // Tells the signals of the current scanner from those of an abandoned one.
+    quint64 _numero_analyse = 0;
+};

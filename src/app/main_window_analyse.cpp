@@ -1,0 +1,228 @@
+// The analysis cycle of the main window: choosing a root, running the scanner, showing its tree.
+#include "main_window.h"
+
+#include "chemins.h"
+#include "couleurs_theme.h"
+#include "folder_picker_dialog.h"
+#include "item_noeud.h"
+#include "scan_thread.h"
+#include "tailles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <algorithm>
+
+void MainWindow::_clic_bouton_principal()
+{
+    if (_analyse_en_cours)
+        _arreter_analyse();
+    else
+        _choose_folder();
+}
+
+void MainWindow::_choose_folder()
+{
+    QString depart = root_path;
+    if (depart.isEmpty() || !QFileInfo(depart).isDir())
+        depart = QDir::homePath();
+
+    FolderPickerDialog picker(this, depart);
+    if (picker.exec() != QDialog::Accepted || picker.selected_path.isEmpty())
+        return;
+    _lancer_analyse(picker.selected_path);
+}
+
+void MainWindow::_arreter_analyse()
+{
+    if (!_scan_thread)
+        return;
+    _scan_thread->demander_arret();
+    _arret_demande = true;
+    status->showMessage(QStringLiteral("⛔ Interruption demandée…"));
+    btn_choose->setEnabled(false);
+}
+
+void MainWindow::_mode_analyse(bool actif)
+{
+    _analyse_en_cours = actif;
+    _arret_demande = false;
+    if (actif) {
+        btn_choose->setText(QStringLiteral("⛔  Arrêter l'analyse"));
+        btn_choose->setToolTip(QStringLiteral("Interrompre l'analyse en cours"));
+    } else {
+        btn_choose->setText(QStringLiteral("🗂  Choisir un dossier"));
+        btn_choose->setToolTip(QStringLiteral("Sélectionner le dossier racine à analyser"));
+    }
+    btn_choose->setEnabled(true);
+    btn_filtres->setEnabled(!actif);
+    chk_files->setEnabled(!actif);
+    chk_tailles->setEnabled(!actif);
+}
+
+void MainWindow::_on_toggle_tailles()
+{
+    if (!_analyse_en_cours && !root_path.isEmpty() && QFileInfo(root_path).isDir())
+        _lancer_analyse(root_path);
+}
+
+void MainWindow::_lancer_analyse(const QString& path)
+{
+    if (path.isEmpty() || _analyse_en_cours)
+        return;
+
+    root_path = path;
+    path_label->setText(path);
+    path_label->setToolTip(path);
+
+    btn_export_defaut->setEnabled(false);
+    btn_export->setEnabled(false);
+    tree->clear();
+    champ_recherche->clear();
+
+    _refuses.clear();
+    _maj_indicateur_refuses();
+
+    status->showMessage(QStringLiteral("⏳ Analyse en cours…"));
+    _mode_analyse(true);
+
+    // The previous scanner has emitted its result, but its thread may still be returning.
+    if (_scan_thread)
+        _scan_thread->wait();
+    _scan_thread = std::make_unique<ScanThread>(path, chk_files->isChecked(), &filtres,
+                                                chk_tailles->isChecked());
+    const quint64 numero = ++_numero_analyse;
+    connect(_scan_thread.get(), &ScanThread::progression, this,
+            [this, numero](const QString& texte) {
+                // A text still on its way when the stop was asked must not hide that request.
+                if (numero == _numero_analyse && !_arret_demande)
+                    status->showMessage(texte);
+            });
+    connect(_scan_thread.get(), &ScanThread::analyse_finie, this,
+            [this, numero](const QList<Node>& arbre, const ScanReport& rapport) {
+                if (numero == _numero_analyse)
+                    _on_scan_done(arbre, rapport);
+            });
+    _scan_thread->start();
+}
+
+void MainWindow::_abandonner_analyse()
+{
+    if (!_scan_thread)
+        return;
+    ++_numero_analyse; // whatever it still delivers is dropped
+    _scan_thread->demander_arret();
+    _scan_thread->wait();
+    _analyse_en_cours = false;
+}
+
+void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rapport)
+{
+    folder_tree = arbre;
+    _avec_tailles = rapport.avec_tailles;
+    _taille_totale = rapport.taille_totale;
+    _nb_fichiers_total = rapport.nb_fichiers_total;
+
+    tree->setColumnHidden(2, !_avec_tailles);
+
+    tree->clear();
+    const QString nom = nom_racine(root_path, style_natif());
+    auto* racine = new QTreeWidgetItem;
+    racine->setText(0, QStringLiteral("🏠  ") + nom);
+    racine->setForeground(0, QColor(VERT_ACCENT));
+    QFont police = QApplication::font();
+    police.setBold(true);
+    if (police.pointSizeF() > 0)
+        police.setPointSizeF(police.pointSizeF() + 1);
+    else
+        police.setPixelSize(police.pixelSize() + 1);
+    racine->setFont(0, police);
+    racine->setText(1, root_path);
+    racine->setData(0, Qt::UserRole, nom);
+    if (_avec_tailles) {
+        Node total;
+        total.size = _taille_totale;
+        total.nb_files = _nb_fichiers_total;
+        total.has_sizes = true;
+        racine->setText(2, texte_taille(total));
+        racine->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        racine->setForeground(2, QColor(VERT_ACCENT));
+    }
+    tree->addTopLevelItem(racine);
+    _populate_tree(racine, arbre, _avec_tailles);
+    tree->expandToDepth(1);
+    if (_avec_tailles)
+        _ajuster_colonne_tailles();
+
+    _mode_analyse(false);
+
+    const bool non_vide = !arbre.isEmpty();
+    btn_export_defaut->setEnabled(non_vide);
+    btn_export->setEnabled(non_vide);
+    champ_recherche->setEnabled(non_vide);
+    _bouton_action(non_vide ? btn_export_defaut : btn_choose);
+
+    _refuses = rapport.refuses;
+    _maj_indicateur_refuses();
+    status->showMessage(_texte_final(arbre, rapport));
+}
+
+void MainWindow::_populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes,
+                                bool avec_tailles)
+{
+    // A level joins its parent in one batch, before its own children exist: inserting items
+    // walks each one's subtree, which is then still empty.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(nodes.size());
+    for (const Node& node : nodes)
+        items.append(new ItemNoeud(node, avec_tailles));
+    parent->addChildren(items);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const Node& node = nodes.at(i);
+        if (!node.is_file && !node.children.isEmpty())
+            _populate_tree(items.at(i), node.children, avec_tailles);
+    }
+}
+
+// The size column is the last one and takes what the two others leave. When that is too
+// little for its texts (the window at its first size leaves about 90 pixels), the path
+// column gives up the difference.
+void MainWindow::_ajuster_colonne_tailles()
+{
+    QHeaderView* entete = tree->header();
+    const int voulu = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(2);
+    // Room for the vertical scroll bar, which the new rows often bring a moment later.
+    const QScrollBar* barre = tree->verticalScrollBar();
+    const int largeur =
+        tree->viewport()->width() - (barre->isVisible() ? 0 : barre->sizeHint().width());
+    const int nom = entete->sectionSize(0);
+    if (largeur - nom - entete->sectionSize(1) >= voulu)
+        return;
+    entete->resizeSection(1, std::max(entete->minimumSectionSize(), largeur - nom - voulu));
+}
+
+QString MainWindow::_texte_final(const QList<Node>& arbre, const ScanReport& rapport) const
+{
+    const qint64 d = count_nodes(arbre, false);
+    const qint64 f = count_nodes(arbre, true) - d;
+    QString texte = rapport.interrompu ? QStringLiteral("⛔ Analyse interrompue — ")
+                                       : QStringLiteral("✅ Analyse terminée — ");
+    texte += QStringLiteral("%1 dossier(s)").arg(d);
+    if (chk_files->isChecked())
+        texte += QStringLiteral(", %1 fichier(s)").arg(f);
+    if (_avec_tailles)
+        texte += QStringLiteral(" — %1 · %2 fichier(s)")
+                     .arg(format_taille(_taille_totale))
+                     .arg(_nb_fichiers_total);
+    if (!_refuses.isEmpty())
+        texte += QStringLiteral(" — %1 dossier(s) inaccessible(s)").arg(_refuses.size());
+    return texte + u'.';
+}

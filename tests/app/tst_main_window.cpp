@@ -1,0 +1,700 @@
+#include "arbre_temporaire.h"
+#include "chemins.h"
+#include "feuilles_style.h"
+#include "folder_picker_dialog.h"
+#include "label_cliquable.h"
+#include "main_window.h"
+#include "palette_sombre.h"
+#include "scan_thread.h"
+#include "tailles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSemaphore>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <atomic>
+#include <functional>
+
+namespace {
+
+// Opens the window's internals to the tests.
+class Fenetre : public MainWindow {
+public:
+    using MainWindow::_analyse_en_cours;
+    using MainWindow::_avec_tailles;
+    using MainWindow::_choose_folder;
+    using MainWindow::_clic_bouton_principal;
+    using MainWindow::_lancer_analyse;
+    using MainWindow::_nb_fichiers_total;
+    using MainWindow::_on_scan_done;
+    using MainWindow::_refuses;
+    using MainWindow::_scan_thread;
+    using MainWindow::_taille_totale;
+};
+
+constexpr int DELAI = 30000;
+
+// One line per item, two spaces per level: column 0, its colour, and column 2 when shown.
+QStringList dessin_vue(const QTreeWidget* vue)
+{
+    QStringList lignes;
+    const std::function<void(const QTreeWidgetItem*, int)> visiter =
+        [&](const QTreeWidgetItem* item, int niveau) {
+            QString ligne = QString(niveau * 2, u' ') + item->text(0) + u' ' +
+                            item->foreground(0).color().name();
+            if (!vue->isColumnHidden(2))
+                ligne += QStringLiteral(" | ") + item->text(2);
+            lignes << ligne;
+            for (int i = 0; i < item->childCount(); ++i)
+                visiter(item->child(i), niveau + 1);
+        };
+    for (int i = 0; i < vue->topLevelItemCount(); ++i)
+        visiter(vue->topLevelItem(i), 0);
+    return lignes;
+}
+
+// Items in the subtree of `item`, itself included.
+int nb_items(const QTreeWidgetItem* item)
+{
+    int n = 1;
+    for (int i = 0; i < item->childCount(); ++i)
+        n += nb_items(item->child(i));
+    return n;
+}
+
+bool est_action(const QPushButton* b)
+{
+    return b->objectName() == QStringLiteral("boutonAction");
+}
+
+// A tree of 12 folders (3 with 3 sub-folders each), with 40 file nodes when asked.
+QList<Node> arbre_synthetique(bool avec_fichiers)
+{
+    QList<Node> arbre;
+    int fichiers = 0;
+    const auto fichier = [&](const QString& parent) {
+        Node n;
+        n.name = QStringLiteral("f%1.txt").arg(fichiers++);
+        n.path = parent + u'/' + n.name;
+        n.is_file = true;
+        return n;
+    };
+    for (int i = 0; i < 3; ++i) {
+        Node d;
+        d.name = QStringLiteral("d%1").arg(i);
+        d.path = QStringLiteral("/r/") + d.name;
+        for (int j = 0; j < 3; ++j) {
+            Node s;
+            s.name = QStringLiteral("s%1").arg(j);
+            s.path = d.path + u'/' + s.name;
+            for (int k = 0; avec_fichiers && k < 4; ++k)
+                s.children << fichier(s.path);
+            d.children << s;
+        }
+        arbre << d;
+    }
+    while (avec_fichiers && fichiers < 40)
+        arbre << fichier(QStringLiteral("/r"));
+    return arbre;
+}
+
+} // namespace
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir _maison;
+
+private slots:
+    void initTestCase();
+    void demarrage();
+    void cycle_complet_data();
+    void cycle_complet();
+    void valeurs_posees_sur_un_item();
+    void texte_final_data();
+    void texte_final();
+    void arbre_vide_ou_racine_illisible_data();
+    void arbre_vide_ou_racine_illisible();
+    void arret_pendant_analyse();
+    void fermeture_pendant_analyse_data();
+    void fermeture_pendant_analyse();
+    void analyses_enchainees();
+    void case_tailles_reanalyse();
+    void colonne_tailles_lisible();
+    void choix_dossier_depart_data();
+    void choix_dossier_depart();
+    void choix_dossier_accepte();
+
+private:
+    static void attendre_fin(Fenetre& f) { QTRY_VERIFY_WITH_TIMEOUT(!f._analyse_en_cours, DELAI); }
+};
+
+void TstMainWindow::initTestCase()
+{
+    apply_dark_palette(*qApp);
+    qApp->setStyleSheet(STYLESHEET);
+    QVERIFY(_maison.isValid());
+    qputenv("HOME", QFile::encodeName(_maison.path()));
+    QCOMPARE(QDir::homePath(), _maison.path());
+}
+
+void TstMainWindow::demarrage()
+{
+    Fenetre f;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Virlane — Arborescence HTML"));
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
+    QCOMPARE(f.btn_choose->text(), QStringLiteral("🗂  Choisir un dossier"));
+    QVERIFY(est_action(f.btn_choose));
+    QVERIFY(!est_action(f.btn_export_defaut) && !est_action(f.btn_export));
+    QVERIFY(f.btn_choose->isEnabled() && f.btn_filtres->isEnabled());
+    QVERIFY(f.chk_files->isEnabled() && f.chk_tailles->isEnabled());
+    QVERIFY(!f.btn_export_defaut->isEnabled() && !f.btn_export->isEnabled());
+    QVERIFY(!f.champ_recherche->isEnabled());
+    QVERIFY(f.tree->isColumnHidden(2));
+    QCOMPARE(f.tree->topLevelItemCount(), 0);
+    QVERIFY(f.lbl_refuses->isHidden());
+    QVERIFY(f.root_path.isEmpty());
+    QVERIFY(!f._scan_thread);
+    QCOMPARE(f.split->sizes().size(), 2);
+    QVERIFY(!f.split->isCollapsible(0));
+}
+
+void TstMainWindow::cycle_complet_data()
+{
+    QTest::addColumn<bool>("fichiers");
+    QTest::addColumn<bool>("tailles");
+    QTest::addColumn<QStringList>("attendu");
+    QTest::addColumn<QString>("statut");
+
+    QTest::newRow("dossiers seuls") << false << false
+        << QStringList{
+               "🏠  racine #2e9c63",
+               "  📁  Alpha #d0d0d0",
+               "    📂  sous #8a8a8a",
+               "  📂  beta #8a8a8a",
+               "  📁  gamma #d0d0d0",
+               "    📂  delta #8a8a8a",
+           }
+        << "✅ Analyse terminée — 5 dossier(s).";
+    QTest::newRow("avec fichiers") << true << false
+        << QStringList{
+               "🏠  racine #2e9c63",
+               "  📁  Alpha #d0d0d0",
+               "    📂  sous #8a8a8a",
+               "    📄  a.txt #6a6a6a",
+               "  📂  beta #8a8a8a",
+               "  📁  gamma #d0d0d0",
+               "    📁  delta #d0d0d0",
+               "      📄  d.bin #6a6a6a",
+               "  📄  z.txt #6a6a6a",
+           }
+        << "✅ Analyse terminée — 5 dossier(s), 3 fichier(s).";
+    QTest::newRow("tailles sans fichiers") << false << true
+        << QStringList{
+               "🏠  racine #2e9c63 | 2,1 Ko · 3 fichiers",
+               "  📁  Alpha #d0d0d0 | 100 o · 1 fichier",
+               "    📂  sous #8a8a8a | 0 o · 0 fichier",
+               "  📂  beta #8a8a8a | 0 o · 0 fichier",
+               "  📁  gamma #d0d0d0 | 2,0 Ko · 1 fichier",
+               "    📂  delta #8a8a8a | 2,0 Ko · 1 fichier",
+           }
+        << "✅ Analyse terminée — 5 dossier(s) — 2,1 Ko · 3 fichier(s).";
+    QTest::newRow("fichiers et tailles") << true << true
+        << QStringList{
+               "🏠  racine #2e9c63 | 2,1 Ko · 3 fichiers",
+               "  📁  Alpha #d0d0d0 | 100 o · 1 fichier",
+               "    📂  sous #8a8a8a | 0 o · 0 fichier",
+               "    📄  a.txt #6a6a6a | 100 o",
+               "  📂  beta #8a8a8a | 0 o · 0 fichier",
+               "  📁  gamma #d0d0d0 | 2,0 Ko · 1 fichier",
+               "    📁  delta #d0d0d0 | 2,0 Ko · 1 fichier",
+               "      📄  d.bin #6a6a6a | 2,0 Ko",
+               "  📄  z.txt #6a6a6a | 10 o",
+           }
+        << "✅ Analyse terminée — 5 dossier(s), 3 fichier(s) — 2,1 Ko · 3 fichier(s).";
+}
+
+void TstMainWindow::cycle_complet()
+{
+    QFETCH(bool, fichiers);
+    QFETCH(bool, tailles);
+    QFETCH(QStringList, attendu);
+    QFETCH(QString, statut);
+
+    ArbreTemporaire t;
+    t.dossier("racine/Alpha/sous");
+    t.fichier("racine/Alpha/a.txt", 100);
+    t.dossier("racine/beta");
+    t.fichier("racine/gamma/delta/d.bin", 2048);
+    t.fichier("racine/z.txt", 10);
+    t.fichier("racine/.cache/cache.bin", 5000);
+    const QString racine = t.chemin("racine");
+
+    Fenetre f;
+    f.chk_files->setChecked(fichiers);
+    f.chk_tailles->setChecked(tailles);
+    QVERIFY(!f._analyse_en_cours); // no root yet: the sizes box starts nothing
+
+    f._lancer_analyse(racine);
+    QVERIFY(f._analyse_en_cours);
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("⏳ Analyse en cours…"));
+    QCOMPARE(f.btn_choose->text(), QStringLiteral("⛔  Arrêter l'analyse"));
+    QCOMPARE(f.btn_choose->toolTip(), QStringLiteral("Interrompre l'analyse en cours"));
+    QVERIFY(f.btn_choose->isEnabled());
+    QVERIFY(!f.btn_filtres->isEnabled() && !f.chk_files->isEnabled() &&
+            !f.chk_tailles->isEnabled());
+    QVERIFY(!f.btn_export_defaut->isEnabled() && !f.btn_export->isEnabled());
+    QCOMPARE(f.path_label->text(), racine);
+    attendre_fin(f);
+
+    QCOMPARE(dessin_vue(f.tree), attendu);
+    QCOMPARE(f.status->currentMessage(), statut);
+    QCOMPARE(f.tree->isColumnHidden(2), !tailles);
+
+    // Root item: accent green, bold, one point above the application font, path and name.
+    QCOMPARE(f.tree->topLevelItemCount(), 1);
+    const QTreeWidgetItem* r = f.tree->topLevelItem(0);
+    QCOMPARE(r->text(1), racine);
+    QCOMPARE(r->data(0, Qt::UserRole).toString(), QStringLiteral("racine"));
+    QVERIFY(r->font(0).bold());
+    QCOMPARE(r->font(0).pointSizeF(), QApplication::font().pointSizeF() + 1);
+    if (tailles) {
+        QCOMPARE(r->foreground(2).color(), QColor(0x2e, 0x9c, 0x63));
+        QCOMPARE(r->textAlignment(2), int(Qt::AlignRight | Qt::AlignVCenter));
+    }
+
+    // Every item: its path is its parent's joined with its name, the name sits under
+    // UserRole, sizes are right-aligned in grey.
+    const std::function<void(const QTreeWidgetItem*)> verifier = [&](const QTreeWidgetItem* p) {
+        for (int i = 0; i < p->childCount(); ++i) {
+            const QTreeWidgetItem* c = p->child(i);
+            const QString nom = c->data(0, Qt::UserRole).toString();
+            QVERIFY(c->text(0).endsWith(QStringLiteral("  ") + nom));
+            QCOMPARE(c->text(1), joindre_chemin(p->text(1), nom, style_natif()));
+            if (tailles) {
+                QCOMPARE(c->textAlignment(2), int(Qt::AlignRight | Qt::AlignVCenter));
+                QCOMPARE(c->foreground(2).color(), QColor(0x8a, 0x8a, 0x8a));
+            } else {
+                QVERIFY(c->text(2).isEmpty());
+            }
+            verifier(c);
+        }
+    };
+    verifier(r);
+
+    // Expanded to depth 1: the root and its children, not below.
+    QVERIFY(r->isExpanded());
+    QVERIFY(r->child(0)->isExpanded()); // Alpha
+    QVERIFY(r->child(2)->isExpanded()); // gamma
+    QVERIFY(!r->child(2)->child(0)->isExpanded()); // delta
+
+    // Idle again, the default export is the next step.
+    QCOMPARE(f.btn_choose->text(), QStringLiteral("🗂  Choisir un dossier"));
+    QVERIFY(f.btn_choose->isEnabled() && f.btn_filtres->isEnabled());
+    QVERIFY(f.chk_files->isEnabled() && f.chk_tailles->isEnabled());
+    QVERIFY(f.btn_export_defaut->isEnabled() && f.btn_export->isEnabled());
+    QVERIFY(f.champ_recherche->isEnabled());
+    QVERIFY(est_action(f.btn_export_defaut));
+    QVERIFY(!est_action(f.btn_choose) && !est_action(f.btn_export));
+    QVERIFY(f.lbl_refuses->isHidden());
+    QCOMPARE(f.root_path, racine);
+    QCOMPARE(count_nodes(f.folder_tree, true), qint64(attendu.size() - 1));
+    QCOMPARE(f._avec_tailles, tailles);
+    QCOMPARE(f._taille_totale, tailles ? 2158 : 0);
+}
+
+void TstMainWindow::valeurs_posees_sur_un_item()
+{
+    // Items derive their look from their node, but what is set on them wins, as a search
+    // highlighting its matches expects; clearing it brings the derived value back.
+    Fenetre f;
+    f.root_path = QStringLiteral("/r");
+    f.chk_tailles->setChecked(true);
+    ScanReport rapport;
+    rapport.avec_tailles = true;
+    f._on_scan_done(arbre_synthetique(true), rapport);
+    QTreeWidgetItem* item = f.tree->topLevelItem(0)->child(0);
+    QCOMPARE(item->text(0), QStringLiteral("📁  d0"));
+
+    item->setForeground(0, QColor(Qt::yellow));
+    item->setBackground(0, QColor(Qt::blue));
+    item->setText(2, QStringLiteral("autre"));
+    QCOMPARE(item->foreground(0).color(), QColor(Qt::yellow));
+    QCOMPARE(item->background(0).color(), QColor(Qt::blue));
+    QCOMPARE(item->text(2), QStringLiteral("autre"));
+    QCOMPARE(item->text(0), QStringLiteral("📁  d0"));
+    QCOMPARE(item->data(0, Qt::UserRole).toString(), QStringLiteral("d0"));
+
+    item->setData(0, Qt::ForegroundRole, QVariant());
+    QCOMPARE(item->foreground(0).color(), QColor(0xd0, 0xd0, 0xd0));
+}
+
+void TstMainWindow::texte_final_data()
+{
+    QTest::addColumn<QList<Node>>("arbre");
+    QTest::addColumn<bool>("fichiers");
+    QTest::addColumn<ScanReport>("rapport");
+    QTest::addColumn<QString>("statut");
+    QTest::addColumn<QString>("indicateur");
+
+    ScanReport complet;
+    complet.avec_tailles = true;
+    complet.taille_totale = 1572864;
+    complet.nb_fichiers_total = 40;
+    complet.refuses = QStringList{"/r/d0/s0", "/r/d2"};
+    QTest::newRow("tout") << arbre_synthetique(true) << true << complet
+        << "✅ Analyse terminée — 12 dossier(s), 40 fichier(s) — 1,5 Mo · 40 fichier(s)"
+           " — 2 dossier(s) inaccessible(s)."
+        << "⚠ 2 inaccessible(s) — détails";
+
+    ScanReport interrompu;
+    interrompu.interrompu = true;
+    QTest::newRow("interrompue") << arbre_synthetique(false) << false << interrompu
+        << "⛔ Analyse interrompue — 12 dossier(s)." << "";
+    QTest::newRow("fichiers demandés, aucun") << arbre_synthetique(false) << true << ScanReport()
+        << "✅ Analyse terminée — 12 dossier(s), 0 fichier(s)." << "";
+
+    ScanReport tailles_un_refus = complet;
+    tailles_un_refus.refuses = QStringList{"/r/d1"};
+    QTest::newRow("tailles sans fichiers") << arbre_synthetique(false) << false << tailles_un_refus
+        << "✅ Analyse terminée — 12 dossier(s) — 1,5 Mo · 40 fichier(s)"
+           " — 1 dossier(s) inaccessible(s)."
+        << "⚠ 1 inaccessible(s) — détails";
+
+    QList<Node> large;
+    for (int i = 0; i < 1234; ++i) {
+        Node n;
+        n.name = QString::number(i);
+        n.path = QStringLiteral("/r/") + n.name;
+        large << n;
+    }
+    QTest::newRow("milliers sans séparateur") << large << false << ScanReport()
+        << "✅ Analyse terminée — 1234 dossier(s)." << "";
+}
+
+void TstMainWindow::texte_final()
+{
+    QFETCH(QList<Node>, arbre);
+    QFETCH(bool, fichiers);
+    QFETCH(ScanReport, rapport);
+    QFETCH(QString, statut);
+    QFETCH(QString, indicateur);
+
+    Fenetre f;
+    f.root_path = QStringLiteral("/r");
+    f.chk_files->setChecked(fichiers);
+    f._on_scan_done(arbre, rapport);
+
+    QCOMPARE(f.status->currentMessage(), statut);
+    QCOMPARE(f.lbl_refuses->isHidden(), indicateur.isEmpty());
+    if (!indicateur.isEmpty())
+        QCOMPARE(f.lbl_refuses->text(), indicateur);
+    QCOMPARE(f._refuses, rapport.refuses);
+    QCOMPARE(f.tree->isColumnHidden(2), !rapport.avec_tailles);
+    QCOMPARE(nb_items(f.tree->topLevelItem(0)), 1 + int(count_nodes(arbre, true)));
+}
+
+void TstMainWindow::arbre_vide_ou_racine_illisible_data()
+{
+    QTest::addColumn<QString>("relatif");
+    QTest::addColumn<bool>("tailles");
+    QTest::addColumn<QString>("statut");
+
+    QTest::newRow("racine absente") << "absent" << false
+        << "✅ Analyse terminée — 0 dossier(s) — 1 dossier(s) inaccessible(s).";
+    QTest::newRow("racine fichier, tailles") << "fichier.txt" << true
+        << "✅ Analyse terminée — 0 dossier(s) — 0 o · 0 fichier(s)"
+           " — 1 dossier(s) inaccessible(s).";
+    QTest::newRow("que des dossiers exclus") << "exclus" << false
+        << "✅ Analyse terminée — 0 dossier(s).";
+}
+
+void TstMainWindow::arbre_vide_ou_racine_illisible()
+{
+    QFETCH(QString, relatif);
+    QFETCH(bool, tailles);
+    QFETCH(QString, statut);
+
+    ArbreTemporaire t;
+    t.fichier("fichier.txt", 3);
+    t.dossier("exclus/node_modules/paquet");
+    t.dossier("exclus/.git/objets");
+    const QString racine = t.chemin(relatif);
+    const bool refusee = relatif != QStringLiteral("exclus");
+
+    Fenetre f;
+    f.chk_tailles->setChecked(tailles);
+    f._lancer_analyse(racine);
+    attendre_fin(f);
+
+    QCOMPARE(f.status->currentMessage(), statut);
+    QCOMPARE(f.tree->topLevelItemCount(), 1);
+    QCOMPARE(f.tree->topLevelItem(0)->childCount(), 0);
+    QCOMPARE(f.tree->topLevelItem(0)->text(0), QStringLiteral("🏠  ") + relatif);
+    QVERIFY(f.folder_tree.isEmpty());
+    QCOMPARE(f.root_path, racine); // kept even though the tree is empty
+    QVERIFY(!f.btn_export_defaut->isEnabled() && !f.btn_export->isEnabled());
+    QVERIFY(!f.champ_recherche->isEnabled());
+    QVERIFY(est_action(f.btn_choose));
+    QVERIFY(!est_action(f.btn_export_defaut));
+    QVERIFY(f.btn_choose->isEnabled());
+    QCOMPARE(f.lbl_refuses->isHidden(), !refusee);
+    if (refusee) {
+        QCOMPARE(f.lbl_refuses->text(), QStringLiteral("⚠ 1 inaccessible(s) — détails"));
+        QCOMPARE(f._refuses, QStringList{racine});
+    }
+}
+
+void TstMainWindow::arret_pendant_analyse()
+{
+    ArbreTemporaire t;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 100; ++j)
+            t.dossier(QStringLiteral("racine/d%1/s%2").arg(i).arg(j));
+    const qint64 total = 30 + 30 * 100;
+
+    Fenetre f;
+    f._lancer_analyse(t.chemin("racine"));
+    ScanThread* scan = f._scan_thread.get();
+
+    // The scanner waits at its first progress report until the window has asked it to stop,
+    // so the stop always lands in the middle of the scan.
+    QSemaphore feu_vert;
+    std::atomic<bool> premier{true};
+    bool clique = false;
+    QString statut_arret;
+    bool bouton_actif = true;
+    QString texte_bouton;
+    connect(scan, &ScanThread::progression, this, [&] {
+        if (clique)
+            return;
+        clique = true;
+        f._clic_bouton_principal();
+        statut_arret = f.status->currentMessage();
+        bouton_actif = f.btn_choose->isEnabled();
+        texte_bouton = f.btn_choose->text();
+        f._lancer_analyse(t.chemin("racine/d0")); // ignored while one runs
+        feu_vert.release();
+    }, Qt::QueuedConnection);
+    connect(scan, &ScanThread::progression, scan, [&] {
+        if (premier.exchange(false))
+            feu_vert.acquire();
+    }, Qt::DirectConnection);
+
+    QTRY_VERIFY_WITH_TIMEOUT(clique, DELAI);
+    QCOMPARE(statut_arret, QStringLiteral("⛔ Interruption demandée…"));
+    QVERIFY(!bouton_actif);
+    QCOMPARE(texte_bouton, QStringLiteral("⛔  Arrêter l'analyse"));
+    attendre_fin(f);
+
+    QVERIFY2(f.status->currentMessage().startsWith(QStringLiteral("⛔ Analyse interrompue — ")),
+             qPrintable(f.status->currentMessage()));
+    QVERIFY(f.btn_choose->isEnabled());
+    QCOMPARE(f.btn_choose->text(), QStringLiteral("🗂  Choisir un dossier"));
+    QCOMPARE(f.root_path, t.chemin("racine"));
+    // The partial tree is shown and kept, ready for search and export.
+    const qint64 vus = count_nodes(f.folder_tree);
+    QVERIFY2(vus > 0 && vus < total, qPrintable(QString::number(vus)));
+    QCOMPARE(nb_items(f.tree->topLevelItem(0)), int(vus) + 1);
+    QVERIFY(f.btn_export_defaut->isEnabled() && f.champ_recherche->isEnabled());
+    QVERIFY(est_action(f.btn_export_defaut));
+}
+
+void TstMainWindow::fermeture_pendant_analyse_data()
+{
+    QTest::addColumn<bool>("detruire");
+    QTest::newRow("fermeture") << false;
+    QTest::newRow("destruction sans fermeture") << true;
+}
+
+void TstMainWindow::fermeture_pendant_analyse()
+{
+    QFETCH(bool, detruire);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QThread|QObject|[Dd]estroyed")));
+
+    ArbreTemporaire t;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 50; ++j)
+            t.dossier(QStringLiteral("racine/d%1/s%2").arg(i).arg(j));
+
+    auto f = std::make_unique<Fenetre>();
+    f->show();
+    f->_lancer_analyse(t.chemin("racine"));
+    ScanThread* scan = f->_scan_thread.get();
+    // The scanner lingers at its first progress report: the window goes away mid-scan.
+    QSemaphore arrive;
+    QSemaphore jamais;
+    std::atomic<bool> premier{true};
+    connect(scan, &ScanThread::progression, scan, [&] {
+        if (premier.exchange(false)) {
+            arrive.release();
+            jamais.tryAcquire(1, 300);
+        }
+    }, Qt::DirectConnection);
+    QVERIFY(arrive.tryAcquire(1, DELAI));
+
+    if (detruire) {
+        f.reset();
+        QTest::qWait(50);
+        return;
+    }
+    QVERIFY(f->close());
+    QVERIFY(scan->isFinished());
+    QTest::qWait(50); // the scan's last signals were dropped, not shown
+    QVERIFY(f->folder_tree.isEmpty());
+    QVERIFY(!f->status->currentMessage().contains(QStringLiteral("Analyse interrompue")));
+    f.reset();
+}
+
+void TstMainWindow::analyses_enchainees()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QThread|QObject|[Dd]estroyed")));
+    ArbreTemporaire t;
+    for (int i = 0; i < 300; ++i)
+        t.dossier(QStringLiteral("racine/d%1").arg(i));
+
+    // Each scanner's thread stays busy a moment after emitting its result, and each result
+    // starts the next analysis at once: the window replaces a scanner whose thread runs.
+    Fenetre f;
+    const auto lancer = [&] {
+        f._lancer_analyse(t.chemin("racine"));
+        connect(f._scan_thread.get(), &ScanThread::analyse_finie, f._scan_thread.get(),
+                [] { QThread::msleep(100); }, Qt::DirectConnection);
+    };
+    int restantes = 5;
+    connect(f.status, &QStatusBar::messageChanged, this, [&](const QString& texte) {
+        if (texte.startsWith(QStringLiteral("✅")) && restantes-- > 0)
+            lancer();
+    }, Qt::QueuedConnection);
+    lancer();
+    QTRY_VERIFY_WITH_TIMEOUT(restantes < 0 && !f._analyse_en_cours, DELAI);
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 300 dossier(s)."));
+}
+
+void TstMainWindow::case_tailles_reanalyse()
+{
+    ArbreTemporaire t;
+    t.fichier("racine/a/f.bin", 3000);
+    const QString racine = t.chemin("racine");
+
+    Fenetre f;
+    f._lancer_analyse(racine);
+    attendre_fin(f);
+    QVERIFY(f.tree->isColumnHidden(2));
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 1 dossier(s)."));
+
+    f.chk_files->setChecked(true); // applies from the next analysis on
+    QVERIFY(!f._analyse_en_cours);
+
+    f.chk_tailles->setChecked(true);
+    QVERIFY(f._analyse_en_cours);
+    attendre_fin(f);
+    QCOMPARE(f.root_path, racine);
+    QVERIFY(!f.tree->isColumnHidden(2));
+    QCOMPARE(f.tree->topLevelItem(0)->text(2), QStringLiteral("2,9 Ko · 1 fichier"));
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("✅ Analyse terminée — 1 dossier(s), 1 fichier(s)"
+                            " — 2,9 Ko · 1 fichier(s)."));
+
+    f.chk_tailles->setChecked(false);
+    QVERIFY(f._analyse_en_cours);
+    attendre_fin(f);
+    QVERIFY(f.tree->isColumnHidden(2));
+
+    // Once the root is gone, the box starts nothing.
+    QVERIFY(QDir(racine).removeRecursively());
+    f.chk_tailles->setChecked(true);
+    QVERIFY(!f._analyse_en_cours);
+}
+
+void TstMainWindow::colonne_tailles_lisible()
+{
+    ArbreTemporaire t;
+    for (int i = 0; i < 60; ++i)
+        t.fichier(QStringLiteral("racine/dossier_%1/f.bin").arg(i), 1500000 + i);
+
+    // At the window's first size the columns leave the sizes too little room.
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.chk_tailles->setChecked(true);
+    f._lancer_analyse(t.chemin("racine"));
+    attendre_fin(f);
+    QTest::qWait(50);
+
+    const int voulu = static_cast<const QAbstractItemView*>(f.tree)->sizeHintForColumn(2);
+    const int obtenu = f.tree->header()->sectionSize(2);
+    QVERIFY2(obtenu >= voulu, qPrintable(QStringLiteral("%1 < %2").arg(obtenu).arg(voulu)));
+    QVERIFY(f.tree->verticalScrollBar()->isVisible());
+    QVERIFY(!f.tree->horizontalScrollBar()->isVisible());
+    QCOMPARE(f.tree->header()->sectionSize(0), 300);
+}
+
+void TstMainWindow::choix_dossier_depart_data()
+{
+    QTest::addColumn<QString>("racine");
+    QTest::addColumn<bool>("maison");
+    QTest::newRow("aucune analyse") << "" << true;
+    QTest::newRow("racine courante") << "racine" << false;
+    QTest::newRow("racine disparue") << "disparue" << true;
+}
+
+void TstMainWindow::choix_dossier_depart()
+{
+    QFETCH(QString, racine);
+    QFETCH(bool, maison);
+    ArbreTemporaire t;
+    t.dossier("racine/sous");
+
+    Fenetre f;
+    f.root_path = racine.isEmpty() ? QString() : t.chemin(racine);
+    QString depart;
+    QTimer::singleShot(0, this, [&] {
+        auto* picker = qobject_cast<FolderPickerDialog*>(QApplication::activeModalWidget());
+        QVERIFY(picker);
+        depart = picker->breadcrumb->text();
+        picker->reject();
+    });
+    f._choose_folder();
+
+    QCOMPARE(depart, maison ? QDir::homePath() : t.chemin(racine));
+    // Cancelled: nothing changed.
+    QVERIFY(!f._analyse_en_cours);
+    QCOMPARE(f.root_path, racine.isEmpty() ? QString() : t.chemin(racine));
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
+}
+
+void TstMainWindow::choix_dossier_accepte()
+{
+    ArbreTemporaire t;
+    t.dossier("racine/sous");
+
+    Fenetre f;
+    QTimer::singleShot(0, this, [&] {
+        auto* picker = qobject_cast<FolderPickerDialog*>(QApplication::activeModalWidget());
+        QVERIFY(picker);
+        picker->breadcrumb->setText(t.chemin("racine"));
+        QTest::keyClick(picker->breadcrumb, Qt::Key_Return);
+        picker->btn_ok->click();
+    });
+    f._clic_bouton_principal();
+    QVERIFY(f._analyse_en_cours);
+    attendre_fin(f);
+    QCOMPARE(f.root_path, t.chemin("racine"));
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 1 dossier(s)."));
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_main_window.moc"
