@@ -167,3 +167,61 @@ QString chemin_acces_long(const QString& chemin, const QString& dossier_courant,
         return QStringLiteral("\\\\?\\UNC\\") + absolu.mid(2);
     return QStringLiteral("\\\\?\\") + absolu;
 }
+
+QString forme_comparable(const QString& chemin, StyleChemin style)
+{
+    if (style != StyleChemin::Windows)
+        return chemin;
+    QString p = chemin.toLower();
+    p.replace(u'/', u'\\');
+    return p;
+}
+
+namespace {
+
+// An absolute normalised path cut into its root ("/", "//", "C:\", "\\srv\share\") and the
+// components that follow it.
+struct CheminEnComposants {
+    QString racine;
+    QStringList composants;
+};
+
+CheminEnComposants en_composants(const QString& chemin, StyleChemin style)
+{
+    const QChar sep = separateur(style);
+    const CheminDecoupe d = separer_lecteur(chemin, style);
+    qsizetype i = 0;
+    while (i < d.reste.size() && est_separateur(d.reste.at(i), style))
+        ++i;
+    CheminEnComposants c;
+    c.racine = d.lecteur + d.reste.left(i);
+    if (d.lecteur.size() > 2 && i == 0)
+        c.racine.append(sep); // a share's root is written with or without its separator
+    const QString corps = d.reste.mid(i);
+    if (!corps.isEmpty())
+        c.composants = corps.split(sep, Qt::SkipEmptyParts);
+    return c;
+}
+
+} // namespace
+
+std::optional<QString> chemin_relatif(const QString& chemin, const QString& base,
+                                      StyleChemin style)
+{
+    const CheminEnComposants c = en_composants(chemin, style);
+    const CheminEnComposants b = en_composants(base, style);
+    // Roots are compared whole: another drive or share cannot be compared, and on POSIX
+    // "//" is a root of its own.
+    if (forme_comparable(c.racine, style) != forme_comparable(b.racine, style))
+        return std::nullopt;
+    if (b.composants.size() > c.composants.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < b.composants.size(); ++i) {
+        if (forme_comparable(c.composants.at(i), style) !=
+            forme_comparable(b.composants.at(i), style))
+            return std::nullopt;
+    }
+    if (c.composants.size() == b.composants.size())
+        return QStringLiteral(".");
+    return c.composants.mid(b.composants.size()).join(separateur(style));
+}

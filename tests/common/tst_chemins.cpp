@@ -22,6 +22,8 @@ private slots:
     void absolu();
     void acces_long_data();
     void acces_long();
+    void relatif_data();
+    void relatif();
 };
 
 void TstChemins::joindre_data()
@@ -163,6 +165,60 @@ void TstChemins::acces_long()
     QFETCH(QString, chemin);
     QFETCH(QString, attendu);
     QCOMPARE(chemin_acces_long(chemin, QStringLiteral("C:\\Travail"), style), attendu);
+}
+
+void TstChemins::relatif_data()
+{
+    QTest::addColumn<StyleChemin>("style");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("attendu"); // "<dehors>": not inside the base
+    const QString dehors = QStringLiteral("<dehors>");
+    QTest::newRow("windows inside") << W << "C:\\Apps\\Arbo\\Backup_relatif\\logo.png"
+                                    << "C:\\Apps\\Arbo" << "Backup_relatif\\logo.png";
+    QTest::newRow("windows same folder") << W << "C:\\Apps\\Arbo" << "C:\\Apps\\Arbo" << ".";
+    QTest::newRow("windows sibling with longer name") << W << "C:\\Apps\\Arbo2\\x"
+                                                      << "C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows parent") << W << "C:\\Apps" << "C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows other drive") << W << "D:\\Photos" << "C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows same path other drive") << W << "D:\\Apps\\Arbo\\x"
+                                                   << "C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows case ignored, own case kept") << W << "c:\\apps\\ARBO\\Sub"
+                                                         << "C:\\Apps\\Arbo" << "Sub";
+    QTest::newRow("windows drive letter case") << W << "c:\\x\\Y" << "C:\\X" << "Y";
+    QTest::newRow("windows drive root base") << W << "E:\\Photos\\Été" << "E:\\"
+                                             << "Photos\\Été";
+    QTest::newRow("windows drive root itself") << W << "E:\\" << "E:\\" << ".";
+    QTest::newRow("windows drive root other drive") << W << "F:\\Photos" << "E:\\" << dehors;
+    QTest::newRow("windows share inside") << W << "\\\\srv\\part\\Arbo\\x"
+                                          << "\\\\SRV\\Part\\Arbo" << "x";
+    QTest::newRow("windows share root base") << W << "\\\\srv\\part\\x" << "\\\\srv\\part"
+                                             << "x";
+    QTest::newRow("windows other share") << W << "\\\\srv\\autre\\Arbo\\x"
+                                         << "\\\\srv\\part\\Arbo" << dehors;
+    QTest::newRow("windows share against drive") << W << "\\\\srv\\part\\x" << "C:\\"
+                                                 << dehors;
+    QTest::newRow("posix inside") << P << "/opt/arbo/Backup_relatif/a b" << "/opt/arbo"
+                                  << "Backup_relatif/a b";
+    QTest::newRow("posix same folder") << P << "/opt/arbo" << "/opt/arbo" << ".";
+    QTest::newRow("posix sibling with longer name") << P << "/opt/arbo2/x" << "/opt/arbo" << dehors;
+    QTest::newRow("posix case counts") << P << "/opt/ARBO/x" << "/opt/arbo" << dehors;
+    QTest::newRow("posix root base") << P << "/home/moi" << "/" << "home/moi";
+    QTest::newRow("posix root itself") << P << "/" << "/" << ".";
+    QTest::newRow("posix double slash root differs") << P << "//opt/arbo/x" << "/opt/arbo"
+                                                     << dehors;
+    QTest::newRow("posix backslash is a character") << P << "/opt/arbo\\x" << "/opt/arbo"
+                                                    << dehors;
+}
+
+void TstChemins::relatif()
+{
+    QFETCH(StyleChemin, style);
+    QFETCH(QString, chemin);
+    QFETCH(QString, base);
+    QFETCH(QString, attendu);
+    const std::optional<QString> obtenu = chemin_relatif(chemin, base, style);
+    QCOMPARE(obtenu.value_or(QStringLiteral("<dehors>")), attendu);
 }
 
 QTEST_GUILESS_MAIN(TstChemins)
