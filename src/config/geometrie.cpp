@@ -1,5 +1,7 @@
 #include "geometrie.h"
 
+#include "etat_entete.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -112,5 +114,5 @@ bool restaurer_etat_entete(QHeaderView* entete, const QString& dossier_donnees,
                            const QString& cle)
 {
     const std::optional<QByteArray> octets = relire(dossier_donnees, cle, false);
-    return octets && entete->restoreState(*octets);
+    return octets && etat_entete_plausible(*octets) && entete->restoreState(*octets);
 }

@@ -1,4 +1,5 @@
 #include "dialogue_memorise.h"
+#include "etat_entete.h"
 #include "fichiers_essai.h"
 #include "geometrie.h"
 
@@ -44,6 +45,8 @@ private slots:
     void sans_fichier();
     void aller_retour_fenetre();
     void aller_retour_entete();
+    void etat_entete_abime_data();
+    void etat_entete_abime();
     void repli_ancienne_cle_data();
     void repli_ancienne_cle();
     void ancienne_cle_puis_sauvegarde();
@@ -106,6 +109,51 @@ void TstGeometrie::aller_retour_entete()
     QCOMPARE(cible.header()->sectionSize(1), 123);
     QCOMPARE(cible.header()->visualIndex(1), 0);
     QVERIFY(cible.header()->isSectionHidden(2));
+}
+
+// States whose lists claim more elements than the bytes hold are refused before Qt reserves
+// room for them.
+void TstGeometrie::etat_entete_abime_data()
+{
+    QTreeWidget arbre;
+    arbre.setColumnCount(3);
+    arbre.header()->resizeSection(0, 300);
+    arbre.header()->hideSection(2);
+    const QByteArray etat = arbre.header()->saveState();
+    // Offsets in that state: the visual indices' count at 21, the sections' count at 83.
+    QCOMPARE(etat.size(), 136);
+    const auto avec = [&etat](qsizetype position, const QByteArray& octets) {
+        QByteArray e = etat;
+        e.replace(position, octets.size(), octets);
+        return e;
+    };
+    QTest::addColumn<QByteArray>("etat");
+    QTest::addColumn<bool>("plausible");
+    QTest::newRow("as saved") << etat << true;
+    QTest::newRow("with later fields") << etat + QByteArray(8, '\0') << true;
+    QTest::newRow("without the optional tail") << etat.left(123) << true;
+    QTest::newRow("cut in the sections") << etat.left(122) << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("wrong marker") << avec(3, "\xfe") << false;
+    QTest::newRow("wrong version") << avec(7, "\x01") << false;
+    QTest::newRow("billions of visual indices") << avec(21, "\xff\xff\xff\xf0") << false;
+    QTest::newRow("billions of sections") << avec(83, "\x7f\xff\xff\xff") << false;
+    QTest::newRow("more sections than bytes") << avec(83, QByteArray("\0\0\0\x05", 4)) << false;
+}
+
+void TstGeometrie::etat_entete_abime()
+{
+    QFETCH(QByteArray, etat);
+    QFETCH(bool, plausible);
+    QCOMPARE(etat_entete_plausible(etat), plausible);
+
+    QTemporaryDir dossier;
+    QVERIFY(ecrire_octets(dossier.filePath(FICHIER_FENETRE),
+                          "{\"colonnes\": \"" + etat.toBase64() + "\"}"));
+    QTreeWidget arbre;
+    arbre.setColumnCount(3);
+    QCOMPARE(restaurer_etat_entete(arbre.header(), dossier.path(), QStringLiteral("colonnes")),
+             plausible);
 }
 
 // Older files kept the main window under "geometrie": read only for "principale", and only
