@@ -48,8 +48,8 @@ CheminDecoupe separer_lecteur(const QString& chemin, StyleChemin style)
         if (i < 0 || i == debut)
             return {QString(), chemin};
         qsizetype j = p.indexOf(u'\\', i + 1);
-        if (j == i + 1)
-            return {QString(), chemin};
+        if (j == i + 1 || i + 1 == p.size())
+            return {QString(), chemin}; // no share name: not a network path
         if (j < 0)
             j = p.size();
         return {chemin.left(j), chemin.mid(j)};
@@ -205,9 +205,22 @@ CheminEnComposants en_composants(const QString& chemin, StyleChemin style)
 
 } // namespace
 
+namespace {
+
+// \\?\ and \\.\ paths are taken literally by Windows: no lexical rule applies to them.
+bool forme_litterale(const QString& chemin, StyleChemin style)
+{
+    return style == StyleChemin::Windows &&
+           (chemin.startsWith(u"\\\\?\\") || chemin.startsWith(u"\\\\.\\"));
+}
+
+} // namespace
+
 std::optional<QString> chemin_relatif(const QString& chemin, const QString& base,
                                       StyleChemin style)
 {
+    if (forme_litterale(chemin, style) || forme_litterale(base, style))
+        return std::nullopt;
     const CheminEnComposants c = en_composants(chemin, style);
     const CheminEnComposants b = en_composants(base, style);
     // Roots are compared whole: another drive or share cannot be compared, and on POSIX

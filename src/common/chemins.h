@@ -63,6 +63,7 @@ QString forme_comparable(const QString& chemin, StyleChemin style);
 // that follow those of `base`, in `chemin`'s own letter case, joined with the style's
 // separator, or "." when both name the same folder. No value when `chemin` is not inside
 // `base`: the comparison goes component by component (C:\Apps\Arbo2 is not inside C:\Apps\Arbo)
-// on the comparable forms, and paths on different drives or network shares never match.
+// on the comparable forms, and paths on different drives or network shares never match, nor
+// do paths in the literal \\?\ or \\.\ forms.
 std::optional<QString> chemin_relatif(const QString& chemin, const QString& base,
                                       StyleChemin style);

@@ -61,7 +61,11 @@ QString vers_relatif(const QString& chemin, const QString& base, const QString& 
         return chemin;
     const QString base_absolue = chemin_absolu(base, dossier_courant, style);
     const QString absolu = chemin_absolu(chemin, dossier_courant, style);
-    return chemin_relatif(absolu, base_absolue, style).value_or(absolu);
+    const std::optional<QString> relatif = chemin_relatif(absolu, base_absolue, style);
+    // A first component such as "c:" would read back as a drive: such a path stays absolute.
+    if (!relatif || !separer_lecteur(*relatif, style).lecteur.isEmpty())
+        return absolu;
+    return *relatif;
 }
 
 QString vers_absolu(const QString& stocke, const QString& base, const QString& dossier_courant,

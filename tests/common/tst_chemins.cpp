@@ -122,6 +122,8 @@ void TstChemins::absolu_data()
     QTest::newRow("windows drive") << W << "D:\\Photos" << "C:\\cwd" << true << "D:\\Photos";
     QTest::newRow("windows drive slash") << W << "d:/Photos" << "C:\\cwd" << true << "d:\\Photos";
     QTest::newRow("windows share") << W << "\\\\srv\\part" << "C:\\cwd" << true << "\\\\srv\\part";
+    QTest::newRow("windows server without share") << W << "\\\\srv\\" << "C:\\cwd" << false
+                                                  << "C:\\srv";
     QTest::newRow("windows relative") << W << "a\\b" << "C:\\cwd" << false << "C:\\cwd\\a\\b";
     QTest::newRow("windows rooted without drive") << W << "\\x" << "C:\\cwd" << false << "C:\\x";
     QTest::newRow("windows drive without root") << W << "C:x" << "C:\\cwd" << false
@@ -198,6 +200,10 @@ void TstChemins::relatif_data()
                                          << "\\\\srv\\part\\Arbo" << dehors;
     QTest::newRow("windows share against drive") << W << "\\\\srv\\part\\x" << "C:\\"
                                                  << dehors;
+    QTest::newRow("windows extended form never compared")
+        << W << "\\\\?\\C:\\Apps\\Arbo\\x" << "\\\\?\\C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows device form never compared") << W << "\\\\.\\pipe\\x" << "\\\\.\\pipe"
+                                                        << dehors;
     QTest::newRow("posix inside") << P << "/opt/arbo/Backup_relatif/a b" << "/opt/arbo"
                                   << "Backup_relatif/a b";
     QTest::newRow("posix same folder") << P << "/opt/arbo" << "/opt/arbo" << ".";

@@ -82,6 +82,8 @@ void TstDossierApplication::conversions_data()
                                              << "\\\\srv\\part\\Arbo\\Backup_relatif"
                                              << "Backup_relatif"
                                              << "\\\\srv\\part\\Arbo\\Backup_relatif";
+    QTest::newRow("windows first component that reads as a drive")
+        << W << arbo << "C:\\Apps\\Arbo\\d:\\x" << "C:\\Apps\\Arbo\\d:\\x" << "C:\\Apps\\Arbo\\d:\\x";
     QTest::newRow("windows relative input resolved against the current folder")
         << W << "C:\\Travail" << "sous\\x" << "sous\\x" << "C:\\Travail\\sous\\x";
 
