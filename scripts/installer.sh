@@ -8,6 +8,7 @@ construction=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools q
     fonts-dejavu-core)
 essais=(xvfb xauth python3-docx imagemagick)
 navigateur=(chromium)
+fuzz=(clang libclang-rt-14-dev) # --fuzz: the libFuzzer targets (fuzz/lancer.sh)
 
 manquants() {
     for p in "$@"; do
@@ -20,6 +21,7 @@ sudo=""
 
 voulus=("${construction[@]}")
 [ "${1:-}" = "--tests" ] && voulus+=("${essais[@]}")
+[ "${1:-}" = "--fuzz" ] && voulus+=("${fuzz[@]}")
 mapfile -t a_installer < <(manquants "${voulus[@]}")
 mapfile -t navigateur_manquant < <([ "${1:-}" = "--tests" ] && manquants "${navigateur[@]}")
 if ! command -v npm >/dev/null && [ "${1:-}" = "--tests" ]; then

@@ -43,6 +43,26 @@ public:
         return octets <= static_cast<quint64>(reste()) && sauter(static_cast<qsizetype>(octets));
     }
 
+    // The sections: a count, then per section its size, how many sections it stands for (older
+    // states grouped equal sections; Qt expands them one by one) and its resize mode.
+    bool sections(quint64 maximum)
+    {
+        quint32 nombre = 0;
+        if (!entier(&nombre) || static_cast<quint64>(nombre) * 12 > static_cast<quint64>(reste()))
+            return false;
+        quint64 total = 0;
+        for (quint32 i = 0; i < nombre; ++i) {
+            quint32 groupe = 0;
+            entier();
+            entier(&groupe);
+            entier();
+            total += static_cast<qint32>(groupe) > 0 ? groupe : 0;
+            if (total > maximum)
+                return false;
+        }
+        return true;
+    }
+
 private:
     qsizetype reste() const { return _octets.size() - _position; }
     bool sauter(qsizetype n)
@@ -60,7 +80,8 @@ private:
 constexpr quint32 MARQUE = 0xff;
 constexpr quint32 VERSION = 0;
 constexpr qsizetype TAILLE_ENTIER = 4;
-constexpr qsizetype TAILLE_SECTION = 12; // size, a constant 1, resize mode
+// Far beyond any real header; a state claiming more would make Qt build that many sections.
+constexpr quint64 SECTIONS_MAX = 65536;
 
 } // namespace
 
@@ -77,5 +98,5 @@ bool etat_entete_plausible(const QByteArray& etat)
            && l.booleen() && l.booleen() && l.booleen() && l.booleen() && l.booleen() &&
            l.entier() && l.entier() && l.entier() && l.entier() // stretch, contents, default, minimum
            && l.entier() && l.entier()                           // alignment, resize mode
-           && l.liste(TAILLE_SECTION);                          // the sections; later fields optional
+           && l.sections(SECTIONS_MAX);                         // later fields are optional
 }

@@ -120,7 +120,8 @@ void TstGeometrie::etat_entete_abime_data()
     arbre.header()->resizeSection(0, 300);
     arbre.header()->hideSection(2);
     const QByteArray etat = arbre.header()->saveState();
-    // Offsets in that state: the visual indices' count at 21, the sections' count at 83.
+    // Offsets in that state: the visual indices' count at 21, the sections' count at 83, then
+    // 12 bytes per section: size, how many columns it stands for, resize mode.
     QCOMPARE(etat.size(), 136);
     const auto avec = [&etat](qsizetype position, const QByteArray& octets) {
         QByteArray e = etat;
@@ -129,22 +130,31 @@ void TstGeometrie::etat_entete_abime_data()
     };
     QTest::addColumn<QByteArray>("etat");
     QTest::addColumn<bool>("plausible");
-    QTest::newRow("as saved") << etat << true;
-    QTest::newRow("with later fields") << etat + QByteArray(8, '\0') << true;
-    QTest::newRow("without the optional tail") << etat.left(123) << true;
-    QTest::newRow("cut in the sections") << etat.left(122) << false;
-    QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("wrong marker") << avec(3, "\xfe") << false;
-    QTest::newRow("wrong version") << avec(7, "\x01") << false;
-    QTest::newRow("billions of visual indices") << avec(21, "\xff\xff\xff\xf0") << false;
-    QTest::newRow("billions of sections") << avec(83, "\x7f\xff\xff\xff") << false;
-    QTest::newRow("more sections than bytes") << avec(83, QByteArray("\0\0\0\x05", 4)) << false;
+    QTest::addColumn<bool>("restaure"); // what Qt then makes of it
+    QTest::newRow("as saved") << etat << true << true;
+    QTest::newRow("with later fields") << etat + QByteArray(8, '\0') << true << true;
+    QTest::newRow("without the optional tail") << etat.left(123) << true << true;
+    QTest::newRow("cut in the sections") << etat.left(122) << false << false;
+    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("wrong marker") << avec(3, "\xfe") << false << false;
+    QTest::newRow("wrong version") << avec(7, "\x01") << false << false;
+    QTest::newRow("billions of visual indices") << avec(21, "\xff\xff\xff\xf0") << false << false;
+    QTest::newRow("billions of sections") << avec(83, "\x7f\xff\xff\xff") << false << false;
+    QTest::newRow("more sections than bytes") << avec(83, QByteArray("\0\0\0\x05", 4)) << false
+                                              << false;
+    QTest::newRow("a section standing for 65534 columns")
+        << avec(91, QByteArray("\0\0\xff\xfe", 4)) << true << false;
+    QTest::newRow("a section standing for 65535 columns")
+        << avec(91, QByteArray("\0\0\xff\xff", 4)) << false << false;
+    QTest::newRow("a section standing for two billion columns")
+        << avec(115, QByteArray("\x7f\xff\xff\xff", 4)) << false << false;
 }
 
 void TstGeometrie::etat_entete_abime()
 {
     QFETCH(QByteArray, etat);
     QFETCH(bool, plausible);
+    QFETCH(bool, restaure);
     QCOMPARE(etat_entete_plausible(etat), plausible);
 
     QTemporaryDir dossier;
@@ -153,7 +163,7 @@ void TstGeometrie::etat_entete_abime()
     QTreeWidget arbre;
     arbre.setColumnCount(3);
     QCOMPARE(restaurer_etat_entete(arbre.header(), dossier.path(), QStringLiteral("colonnes")),
-             plausible);
+             restaure);
 }
 
 // Older files kept the main window under "geometrie": read only for "principale", and only
