@@ -10,6 +10,7 @@ essais=(xvfb xauth python3-docx imagemagick)
 navigateur=(chromium)
 # The word processor that lays out the Word export in its test, also without recommends.
 navigateur+=(libreoffice-writer-nogui poppler-utils)
+fuzz=(clang libclang-rt-14-dev) # --fuzz: the libFuzzer targets (fuzz/lancer.sh)
 
 manquants() {
     for p in "$@"; do
@@ -22,6 +23,7 @@ sudo=""
 
 voulus=("${construction[@]}")
 [ "${1:-}" = "--tests" ] && voulus+=("${essais[@]}")
+[ "${1:-}" = "--fuzz" ] && voulus+=("${fuzz[@]}")
 mapfile -t a_installer < <(manquants "${voulus[@]}")
 mapfile -t navigateur_manquant < <([ "${1:-}" = "--tests" ] && manquants "${navigateur[@]}")
 if ! command -v npm >/dev/null && [ "${1:-}" = "--tests" ]; then

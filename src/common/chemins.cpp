@@ -61,8 +61,8 @@ CheminDecoupe separer_lecteur(const QString& chemin, StyleChemin style)
         if (i < 0 || i == debut)
             return {QString(), chemin};
         qsizetype j = p.indexOf(u'\\', i + 1);
-        if (j == i + 1)
-            return {QString(), chemin};
+        if (j == i + 1 || i + 1 == p.size())
+            return {QString(), chemin}; // no share name: not a network path
         if (j < 0)
             j = p.size();
         return {chemin.left(j), chemin.mid(j)};
@@ -192,4 +192,73 @@ QString dossier_parent(const QString& chemin, StyleChemin style)
         --fin;
     // Only separators before the last name: they are the root, keep them.
     return d.lecteur + d.reste.left(fin > 0 ? fin : i);
+QString forme_comparable(const QString& chemin, StyleChemin style)
+{
+    if (style != StyleChemin::Windows)
+        return chemin;
+    QString p = chemin.toLower();
+    p.replace(u'/', u'\\');
+    return p;
+}
+
+namespace {
+
+// An absolute normalised path cut into its root ("/", "//", "C:\", "\\srv\share\") and the
+// components that follow it.
+struct CheminEnComposants {
+    QString racine;
+    QStringList composants;
+};
+
+CheminEnComposants en_composants(const QString& chemin, StyleChemin style)
+{
+    const QChar sep = separateur(style);
+    const CheminDecoupe d = separer_lecteur(chemin, style);
+    qsizetype i = 0;
+    while (i < d.reste.size() && est_separateur(d.reste.at(i), style))
+        ++i;
+    CheminEnComposants c;
+    c.racine = d.lecteur + d.reste.left(i);
+    if (d.lecteur.size() > 2 && i == 0)
+        c.racine.append(sep); // a share's root is written with or without its separator
+    const QString corps = d.reste.mid(i);
+    if (!corps.isEmpty())
+        c.composants = corps.split(sep, Qt::SkipEmptyParts);
+    return c;
+}
+
+} // namespace
+
+namespace {
+
+// \\?\ and \\.\ paths are taken literally by Windows: no lexical rule applies to them.
+bool forme_litterale(const QString& chemin, StyleChemin style)
+{
+    return style == StyleChemin::Windows &&
+           (chemin.startsWith(u"\\\\?\\") || chemin.startsWith(u"\\\\.\\"));
+}
+
+} // namespace
+
+std::optional<QString> chemin_relatif(const QString& chemin, const QString& base,
+                                      StyleChemin style)
+{
+    if (forme_litterale(chemin, style) || forme_litterale(base, style))
+        return std::nullopt;
+    const CheminEnComposants c = en_composants(chemin, style);
+    const CheminEnComposants b = en_composants(base, style);
+    // Roots are compared whole: another drive or share cannot be compared, and on POSIX
+    // "//" is a root of its own.
+    if (forme_comparable(c.racine, style) != forme_comparable(b.racine, style))
+        return std::nullopt;
+    if (b.composants.size() > c.composants.size())
+        return std::nullopt;
+    for (qsizetype i = 0; i < b.composants.size(); ++i) {
+        if (forme_comparable(c.composants.at(i), style) !=
+            forme_comparable(b.composants.at(i), style))
+            return std::nullopt;
+    }
+    if (c.composants.size() == b.composants.size())
+        return QStringLiteral(".");
+    return c.composants.mid(b.composants.size()).join(separateur(style));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Lexical path rules. Every function takes the path style explicitly so the Windows rules
 // (drive letters, UNC shares, both separators) run and are tested on any system.
@@ -63,3 +64,15 @@ QString chemin_acces_long(const QString& chemin, const QString& dossier_courant,
 // separators unless they are the root itself ("/", "C:\", "\\server\share\"). A root is its
 // own parent; a bare name has an empty parent.
 QString dossier_parent(const QString& chemin, StyleChemin style);
+// The form in which two paths of this style are compared: on Windows lowered, with '/' turned
+// into '\'; elsewhere unchanged.
+QString forme_comparable(const QString& chemin, StyleChemin style);
+
+// Where `chemin` lies below `base`, both absolute and normalised: the components of `chemin`
+// that follow those of `base`, in `chemin`'s own letter case, joined with the style's
+// separator, or "." when both name the same folder. No value when `chemin` is not inside
+// `base`: the comparison goes component by component (C:\Apps\Arbo2 is not inside C:\Apps\Arbo)
+// on the comparable forms, and paths on different drives or network shares never match, nor
+// do paths in the literal \\?\ or \\.\ forms.
+std::optional<QString> chemin_relatif(const QString& chemin, const QString& base,
+                                      StyleChemin style);

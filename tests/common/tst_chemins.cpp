@@ -26,6 +26,8 @@ private slots:
     void acces_long();
     void parent_data();
     void parent();
+    void relatif_data();
+    void relatif();
 };
 
 void TstChemins::joindre_data()
@@ -153,6 +155,8 @@ void TstChemins::absolu_data()
     QTest::newRow("windows drive") << W << "D:\\Photos" << "C:\\cwd" << true << "D:\\Photos";
     QTest::newRow("windows drive slash") << W << "d:/Photos" << "C:\\cwd" << true << "d:\\Photos";
     QTest::newRow("windows share") << W << "\\\\srv\\part" << "C:\\cwd" << true << "\\\\srv\\part";
+    QTest::newRow("windows server without share") << W << "\\\\srv\\" << "C:\\cwd" << false
+                                                  << "C:\\srv";
     QTest::newRow("windows relative") << W << "a\\b" << "C:\\cwd" << false << "C:\\cwd\\a\\b";
     QTest::newRow("windows rooted without drive") << W << "\\x" << "C:\\cwd" << false << "C:\\x";
     QTest::newRow("windows drive without root") << W << "C:x" << "C:\\cwd" << false
@@ -224,6 +228,62 @@ void TstChemins::parent()
     QFETCH(QString, chemin);
     QFETCH(QString, attendu);
     QCOMPARE(dossier_parent(chemin, style), attendu);
+void TstChemins::relatif_data()
+{
+    QTest::addColumn<StyleChemin>("style");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("attendu"); // "<dehors>": not inside the base
+    const QString dehors = QStringLiteral("<dehors>");
+    QTest::newRow("windows inside") << W << "C:\\Apps\\Arbo\\Backup_relatif\\logo.png"
+                                    << "C:\\Apps\\Arbo" << "Backup_relatif\\logo.png";
+    QTest::newRow("windows same folder") << W << "C:\\Apps\\Arbo" << "C:\\Apps\\Arbo" << ".";
+    QTest::newRow("windows sibling with longer name") << W << "C:\\Apps\\Arbo2\\x"
+                                                      << "C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows parent") << W << "C:\\Apps" << "C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows other drive") << W << "D:\\Photos" << "C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows same path other drive") << W << "D:\\Apps\\Arbo\\x"
+                                                   << "C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows case ignored, own case kept") << W << "c:\\apps\\ARBO\\Sub"
+                                                         << "C:\\Apps\\Arbo" << "Sub";
+    QTest::newRow("windows drive letter case") << W << "c:\\x\\Y" << "C:\\X" << "Y";
+    QTest::newRow("windows drive root base") << W << "E:\\Photos\\Été" << "E:\\"
+                                             << "Photos\\Été";
+    QTest::newRow("windows drive root itself") << W << "E:\\" << "E:\\" << ".";
+    QTest::newRow("windows drive root other drive") << W << "F:\\Photos" << "E:\\" << dehors;
+    QTest::newRow("windows share inside") << W << "\\\\srv\\part\\Arbo\\x"
+                                          << "\\\\SRV\\Part\\Arbo" << "x";
+    QTest::newRow("windows share root base") << W << "\\\\srv\\part\\x" << "\\\\srv\\part"
+                                             << "x";
+    QTest::newRow("windows other share") << W << "\\\\srv\\autre\\Arbo\\x"
+                                         << "\\\\srv\\part\\Arbo" << dehors;
+    QTest::newRow("windows share against drive") << W << "\\\\srv\\part\\x" << "C:\\"
+                                                 << dehors;
+    QTest::newRow("windows extended form never compared")
+        << W << "\\\\?\\C:\\Apps\\Arbo\\x" << "\\\\?\\C:\\Apps\\Arbo" << dehors;
+    QTest::newRow("windows device form never compared") << W << "\\\\.\\pipe\\x" << "\\\\.\\pipe"
+                                                        << dehors;
+    QTest::newRow("posix inside") << P << "/opt/arbo/Backup_relatif/a b" << "/opt/arbo"
+                                  << "Backup_relatif/a b";
+    QTest::newRow("posix same folder") << P << "/opt/arbo" << "/opt/arbo" << ".";
+    QTest::newRow("posix sibling with longer name") << P << "/opt/arbo2/x" << "/opt/arbo" << dehors;
+    QTest::newRow("posix case counts") << P << "/opt/ARBO/x" << "/opt/arbo" << dehors;
+    QTest::newRow("posix root base") << P << "/home/moi" << "/" << "home/moi";
+    QTest::newRow("posix root itself") << P << "/" << "/" << ".";
+    QTest::newRow("posix double slash root differs") << P << "//opt/arbo/x" << "/opt/arbo"
+                                                     << dehors;
+    QTest::newRow("posix backslash is a character") << P << "/opt/arbo\\x" << "/opt/arbo"
+                                                    << dehors;
+}
+
+void TstChemins::relatif()
+{
+    QFETCH(StyleChemin, style);
+    QFETCH(QString, chemin);
+    QFETCH(QString, base);
+    QFETCH(QString, attendu);
+    const std::optional<QString> obtenu = chemin_relatif(chemin, base, style);
+    QCOMPARE(obtenu.value_or(QStringLiteral("<dehors>")), attendu);
 }
 
 QTEST_GUILESS_MAIN(TstChemins)

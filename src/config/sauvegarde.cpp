@@ -1,0 +1,291 @@
+#include "sauvegarde.h"
+
+#include "chemins.h"
+#include "copie_fichier.h"
+#include "remplacement_fichier.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTime>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int SUFFIXE_MAX = 99;
+const QString SUFFIXE_TEMPORAIRE = QStringLiteral(".tmp");
+
+[[noreturn]] void refuser(const QString& message)
+{
+    throw ErreurSauvegarde(ErreurSauvegarde::Genre::Refus, message);
+}
+
+[[noreturn]] void echouer(const QString& message)
+{
+    throw ErreurSauvegarde(ErreurSauvegarde::Genre::Systeme, message);
+}
+
+QString natif(const QString& chemin)
+{
+    return QDir::toNativeSeparators(chemin);
+}
+
+QString absolu(const QString& chemin)
+{
+    return chemin_absolu(natif(chemin), natif(QDir::currentPath()), style_natif());
+}
+
+QString horodatage(const QDateTime& moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    return QString::asprintf("%02d-%02d-%04d_%02dh%02d", d.day(), d.month(), d.year(), t.hour(),
+                             t.minute());
+}
+
+// Code point order: unlike QString's own comparison of UTF-16 units, characters beyond
+// U+FFFF sort after U+E000..U+FFFF.
+bool avant_en_points_de_code(const QString& a, const QString& b)
+{
+    return a.toUcs4() < b.toUcs4();
+}
+
+bool est_dossier_existant(const QString& chemin)
+{
+    return !chemin.isEmpty() && QFileInfo(chemin).isDir();
+}
+
+// Creates `chemin` (missing parents too); the last component must not exist yet.
+void creer_dossier_neuf(const QString& chemin)
+{
+    const std::filesystem::path p = QFileInfo(chemin).filesystemFilePath();
+    std::error_code erreur;
+    if (p.has_parent_path())
+        std::filesystem::create_directories(p.parent_path(), erreur);
+    if (!erreur && !std::filesystem::create_directory(p, erreur) && !erreur)
+        erreur = std::make_error_code(std::errc::file_exists);
+    if (erreur)
+        echouer(QStringLiteral("Impossible de créer le dossier « %1 » : %2")
+                    .arg(natif(chemin), QString::fromStdString(erreur.message())));
+}
+
+// Copies `nom` from `source` into `dossier` as `nom` + ".tmp"; returns that path.
+QString copier_a_cote(const QString& source, const QString& dossier, const QString& nom)
+{
+    const QString origine = QDir(source).filePath(nom);
+    const QString temporaire = QDir(dossier).filePath(nom + SUFFIXE_TEMPORAIRE);
+    const QString erreur = copier_fichier(origine, temporaire);
+    if (!erreur.isEmpty()) {
+        QFile::remove(temporaire);
+        echouer(QStringLiteral("Impossible de copier « %1 » dans « %2 » : %3")
+                    .arg(natif(origine), natif(dossier), erreur));
+    }
+    return temporaire;
+}
+
+// Renames a finished copy over its target.
+void mettre_en_place(const QString& temporaire)
+{
+    const QString cible = temporaire.chopped(SUFFIXE_TEMPORAIRE.size());
+    if (!renommer_en_remplacant(temporaire, cible)) {
+        const QString erreur = texte_derniere_erreur();
+        QFile::remove(temporaire);
+        echouer(QStringLiteral("Impossible de remplacer « %1 » : %2").arg(natif(cible), erreur));
+    }
+}
+
+// Copies the named files of `source` into `dossier`, one complete file after another.
+void copier_tout(const QString& source, const QString& dossier, const QStringList& noms)
+{
+    for (const QString& nom : noms)
+        mettre_en_place(copier_a_cote(source, dossier, nom));
+}
+
+// A new folder named after `voulu` (suffixed when taken) in `parent`; returns its full path.
+QString creer_dossier_libre(const QString& parent, const QString& voulu)
+{
+    const QString chemin = absolu(QDir(parent).filePath(nom_de_dossier_libre(parent, voulu)));
+    creer_dossier_neuf(chemin);
+    return chemin;
+}
+
+bool meme_dossier(const QString& a, const QString& b)
+{
+    if (forme_comparable(absolu(a), style_natif()) == forme_comparable(absolu(b), style_natif()))
+        return true;
+    // Another spelling of the same folder (a link to it) is the same folder too.
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+QString nom_sauvegarde(const QDateTime& moment)
+{
+    return PREFIXE + u'_' + horodatage(moment);
+}
+
+QString defaut_nom_sauvegarde(const QDateTime& moment)
+{
+    return nom_sauvegarde(moment);
+}
+
+QString probleme_de_nom(const QString& nom)
+{
+    const QString n = nom.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("Donnez un nom au dossier de sauvegarde.");
+    QList<QChar> trouves;
+    for (const QChar c : CARACTERES_INTERDITS) {
+        if (n.contains(c))
+            trouves.append(c);
+    }
+    if (!trouves.isEmpty()) {
+        std::sort(trouves.begin(), trouves.end());
+        QStringList morceaux;
+        for (const QChar c : trouves)
+            morceaux.append(QString(c));
+        return QStringLiteral("Un nom de dossier ne peut pas contenir : ") + morceaux.join(u' ');
+    }
+    if (n.endsWith(u'.'))
+        return QStringLiteral(
+            "Un nom de dossier ne peut pas se terminer par un point ou une espace.");
+    if (n.toUcs4().size() > LONGUEUR_NOM_MAX)
+        return QStringLiteral("Ce nom est trop long (120 caractères au maximum).");
+    return QString();
+}
+
+QString nom_de_dossier_libre(const QString& parent, const QString& voulu)
+{
+    const QDir dossier(parent);
+    const auto pris = [&dossier](const QString& nom) {
+        const QFileInfo info(dossier.filePath(nom));
+        return info.exists() || info.isSymLink(); // a dangling link takes the name too
+    };
+    if (!pris(voulu))
+        return voulu;
+    for (int i = 2; i <= SUFFIXE_MAX; ++i) {
+        const QString nom = voulu + QStringLiteral("_%1").arg(i);
+        if (!pris(nom))
+            return nom;
+    }
+    return voulu + QString::asprintf("_%02d", QTime::currentTime().second());
+}
+
+QStringList fichiers_a_sauver(const QString& dossier)
+{
+    QStringList noms;
+    if (dossier.isEmpty())
+        return noms;
+    QDirIterator it(dossier, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        if (info.isFile() && info.fileName().endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+            noms.append(info.fileName());
+    }
+    std::sort(noms.begin(), noms.end(), avant_en_points_de_code);
+    return noms;
+}
+
+bool est_sauvegarde(const QString& dossier)
+{
+    return est_dossier_existant(dossier) && !fichiers_a_sauver(dossier).isEmpty();
+}
+
+QList<SauvegardeTrouvee> sauvegardes_disponibles(const QString& dossier)
+{
+    struct Candidat {
+        SauvegardeTrouvee sauvegarde;
+        QDateTime modifie;
+    };
+    QList<Candidat> candidats;
+    if (!est_dossier_existant(dossier))
+        return {};
+    QDirIterator it(dossier, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        if (!info.isDir())
+            continue;
+        const QString chemin = natif(info.absoluteFilePath());
+        const qsizetype nb = fichiers_a_sauver(chemin).size();
+        if (nb > 0)
+            candidats.append({{chemin, info.fileName(), static_cast<int>(nb)},
+                              info.lastModified()});
+    }
+    // An invalid time (unreadable) compares lower than every valid one: the oldest.
+    std::stable_sort(candidats.begin(), candidats.end(), [](const Candidat& a, const Candidat& b) {
+        if (!b.modifie.isValid())
+            return a.modifie.isValid();
+        return a.modifie.isValid() && a.modifie > b.modifie;
+    });
+    QList<SauvegardeTrouvee> resultat;
+    resultat.reserve(candidats.size());
+    for (const Candidat& c : candidats)
+        resultat.append(c.sauvegarde);
+    return resultat;
+}
+
+SauvegardeEffectuee effectuer_sauvegarde(const QString& dossier_donnees, const QString& cible,
+                                         const QDateTime& moment, const QString& nom)
+{
+    if (cible.isEmpty())
+        refuser(QStringLiteral("Aucun dossier de sauvegarde n'a été choisi."));
+    if (!est_dossier_existant(cible))
+        refuser(QStringLiteral("Ce dossier n'existe pas :\n") + cible);
+    const QStringList fichiers = fichiers_a_sauver(dossier_donnees);
+    if (fichiers.isEmpty())
+        refuser(QStringLiteral("Aucun fichier de configuration à sauvegarder."));
+    const QString nom_choisi = nom.trimmed().isEmpty() ? nom_sauvegarde(moment) : nom.trimmed();
+    if (const QString probleme = probleme_de_nom(nom_choisi); !probleme.isEmpty())
+        refuser(probleme);
+
+    const QString dossier = creer_dossier_libre(cible, nom_choisi);
+    copier_tout(dossier_donnees, dossier, fichiers);
+    return {dossier, fichiers};
+}
+
+ImportEffectue restaurer_sauvegarde(const QString& choix, const QString& dossier_donnees,
+                                    const QString& parent_securite, const QDateTime& moment)
+{
+    if (choix.isEmpty())
+        refuser(QStringLiteral("Aucune sauvegarde n'a été choisie."));
+    if (!est_dossier_existant(choix))
+        refuser(QStringLiteral("Ce dossier n'existe pas :\n") + choix);
+    if (!est_dossier_existant(dossier_donnees))
+        refuser(QStringLiteral("Le dossier de configuration de Virlane est introuvable."));
+    const QStringList a_restaurer = fichiers_a_sauver(choix);
+    if (a_restaurer.isEmpty())
+        refuser(QStringLiteral("Ce dossier ne contient aucun fichier de configuration (.json) :\n") +
+                choix);
+    if (meme_dossier(choix, dossier_donnees))
+        refuser(QStringLiteral("Cette sauvegarde EST le dossier de configuration de Virlane."));
+
+    ImportEffectue resultat;
+    const QStringList actuels = fichiers_a_sauver(dossier_donnees);
+    if (!actuels.isEmpty()) {
+        const QString parent = parent_securite.isEmpty()
+                                   ? QFileInfo(absolu(choix)).absolutePath()
+                                   : parent_securite;
+        resultat.copie_securite =
+            creer_dossier_libre(parent, PREFIXE_AVANT_IMPORT + u'_' + horodatage(moment));
+        copier_tout(dossier_donnees, resultat.copie_securite, actuels);
+    }
+
+    // Every file is complete beside its target before the first one replaces anything.
+    QStringList prets;
+    try {
+        for (const QString& nom : a_restaurer)
+            prets.append(copier_a_cote(choix, dossier_donnees, nom));
+        while (!prets.isEmpty())
+            mettre_en_place(prets.takeFirst());
+    } catch (const ErreurSauvegarde&) {
+        for (const QString& temporaire : prets)
+            QFile::remove(temporaire);
+        throw;
+    }
+    resultat.fichiers = a_restaurer;
+    return resultat;
+}

@@ -1,0 +1,93 @@
+#include "fichiers_essai.h"
+#include "relancer.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+class TstRelance : public QObject {
+    Q_OBJECT
+private slots:
+    void nouveau_processus_memes_arguments();
+    void echec_data();
+    void echec();
+};
+
+namespace {
+// The command line this process pretends to have received; the toolkit removes its own
+// "-platform offscreen" from its arguments, the restart must not.
+const QStringList ARGUMENTS = {"-platform", "offscreen", "deux mots", "é", "", "--x=1",
+                               "a\nb"};
+} // namespace
+
+void TstRelance::nouveau_processus_memes_arguments()
+{
+    QCOMPARE(QCoreApplication::arguments().mid(1),
+             (QStringList{"deux mots", "é", "", "--x=1", "a\nb"}));
+
+    QTemporaryDir dossier;
+    const QString sortie = dossier.filePath("sortie");
+    qputenv("VIRLANE_SONDE_SORTIE", QFile::encodeName(sortie));
+    const int herite = ::open("/dev/null", O_RDONLY); // inheritable: no close-on-exec
+    QVERIFY(herite > 2);
+    qputenv("VIRLANE_SONDE_FD", QByteArray::number(herite));
+    const QString courant = QDir::currentPath();
+    QDir::setCurrent(dossier.path()); // the new process must not start here
+
+    const bool lance = relancer_virlane(QStringLiteral(SONDE_RELANCE));
+    QDir::setCurrent(courant);
+    ::close(herite);
+    QVERIFY(lance);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sortie), 10000);
+
+    QByteArrayList champs = lire_octets(sortie).split('\0');
+    QCOMPARE(champs.takeLast(), QByteArray());
+    QVERIFY(champs.size() >= 5);
+    QCOMPARE(QString::fromUtf8(champs.at(0)), QFileInfo(SONDE_RELANCE).canonicalPath());
+    QCOMPARE(champs.at(1), QByteArray("chef"));
+    QCOMPARE(champs.at(2), QByteArray("ferme"));
+    QVERIFY(champs.at(3).toLongLong() != QCoreApplication::applicationPid()); // not our child
+    QStringList recus;
+    for (qsizetype i = 4; i < champs.size(); ++i)
+        recus.append(QString::fromUtf8(champs.at(i)));
+    QCOMPARE(recus, QStringList{QStringLiteral(SONDE_RELANCE)} + ARGUMENTS);
+}
+
+void TstRelance::echec_data()
+{
+    QTest::addColumn<QString>("programme");
+    QTest::newRow("missing") << "absent";
+    QTest::newRow("not executable") << "simple_fichier";
+    QTest::newRow("a folder") << "dossier";
+}
+
+void TstRelance::echec()
+{
+    QFETCH(QString, programme);
+    QTemporaryDir racine;
+    QVERIFY(ecrire_octets(racine.filePath("simple_fichier"), "#!/bin/sh\ntrue\n"));
+    QDir(racine.path()).mkdir("dossier");
+    QVERIFY(!relancer_virlane(racine.filePath(programme)));
+}
+
+int main(int argc, char* argv[])
+{
+    QByteArrayList octets{QByteArray(argv[0])};
+    for (const QString& a : ARGUMENTS)
+        octets.append(a.toUtf8());
+    std::vector<char*> lancement;
+    for (QByteArray& o : octets)
+        lancement.push_back(o.data());
+    lancement.push_back(nullptr);
+    int nombre = static_cast<int>(octets.size());
+
+    retenir_ligne_de_commande(nombre, lancement.data());
+    QApplication application(nombre, lancement.data());
+    TstRelance essai;
+    return QTest::qExec(&essai, argc, argv);
+}
+
+#include "tst_relance.moc"
