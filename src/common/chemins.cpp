@@ -192,6 +192,8 @@ QString dossier_parent(const QString& chemin, StyleChemin style)
         --fin;
     // Only separators before the last name: they are the root, keep them.
     return d.lecteur + d.reste.left(fin > 0 ? fin : i);
+}
+
 QString forme_comparable(const QString& chemin, StyleChemin style)
 {
     if (style != StyleChemin::Windows)
@@ -226,10 +228,6 @@ CheminEnComposants en_composants(const QString& chemin, StyleChemin style)
         c.composants = corps.split(sep, Qt::SkipEmptyParts);
     return c;
 }
-
-} // namespace
-
-namespace {
 
 // \\?\ and \\.\ paths are taken literally by Windows: no lexical rule applies to them.
 bool forme_litterale(const QString& chemin, StyleChemin style)

@@ -228,6 +228,8 @@ void TstChemins::parent()
     QFETCH(QString, chemin);
     QFETCH(QString, attendu);
     QCOMPARE(dossier_parent(chemin, style), attendu);
+}
+
 void TstChemins::relatif_data()
 {
     QTest::addColumn<StyleChemin>("style");
