@@ -37,8 +37,9 @@ void ecrire_taille(Sortie& s, const Page& page, const Node& node)
 {
     if (!page.avec_tailles)
         return;
+    char texte[TEXTE_TAILLE_MAX];
     s.litteral("<span class=\"node-size\">");
-    s.texte(texte_taille(node));
+    s.brut(texte, texte_taille_utf8(node, texte) - texte);
     s.litteral("</span>");
 }
 

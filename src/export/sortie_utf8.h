@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 #include <QStringView>
 #include <charconv>
 #include <cstring>
@@ -18,78 +21,233 @@ namespace utf8 {
 constexpr bool est_haut(char16_t c) { return (c & 0xFC00) == 0xD800; }
 constexpr bool est_bas(char16_t c) { return (c & 0xFC00) == 0xDC00; }
 
-// UTF-8 length of `texte`.
+// Several UTF-16 code units at a time (8 in an SSE2 register on x86-64, 4 in a 64-bit word
+// elsewhere), so that plain ASCII text, by far the most common, costs a few operations per
+// block on any compiler.
+namespace bloc {
+#if defined(__SSE2__) || defined(_M_X64)
+using Bloc = __m128i;
+constexpr int LARGEUR = 8;
+
+inline Bloc lire(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline bool ascii(Bloc b)
+{
+    const __m128i hors = _mm_and_si128(b, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(hors, _mm_setzero_si128())) == 0xFFFF;
+}
+inline __m128i egal(Bloc b, char16_t c) { return _mm_cmpeq_epi16(b, _mm_set1_epi16(static_cast<short>(c))); }
+inline bool special_html(Bloc b)
+{
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(egal(b, u'&'), egal(b, u'<')), egal(b, u'>'))) != 0;
+}
+inline bool special_csv(Bloc b)
+{
+    const __m128i un = _mm_or_si128(egal(b, u';'), egal(b, u'"'));
+    const __m128i deux = _mm_or_si128(egal(b, u'\r'), egal(b, u'\n'));
+    return _mm_movemask_epi8(_mm_or_si128(un, deux)) != 0;
+}
+// Writes the LARGEUR characters of a block known to be ASCII.
+inline void ecrire_ascii(Bloc b, char* q)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(q), _mm_packus_epi16(b, b));
+}
+#else
+using Bloc = quint64;
+constexpr int LARGEUR = 4;
+constexpr quint64 UNS = 0x0001000100010001ull;
+constexpr quint64 HAUTS = 0x8000800080008000ull;
+
+inline Bloc lire(const char16_t* p)
+{
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+constexpr bool ascii(Bloc w) { return (w & 0xFF80FF80FF80FF80ull) == 0; }
+// True when one of the four code units equals `c`.
+constexpr bool contient(Bloc w, char16_t c)
+{
+    const quint64 v = w ^ (UNS * c);
+    return ((v - UNS) & ~v & HAUTS) != 0;
+}
+constexpr bool special_html(Bloc w)
+{
+    return contient(w, u'&') | contient(w, u'<') | contient(w, u'>');
+}
+constexpr bool special_csv(Bloc w)
+{
+    return contient(w, u';') | contient(w, u'"') | contient(w, u'\r') | contient(w, u'\n');
+}
+inline void ecrire_ascii(Bloc w, char* q)
+{
+    char16_t b[4];
+    std::memcpy(b, &w, sizeof b);
+    for (int k = 0; k < 4; ++k)
+        q[k] = static_cast<char>(b[k]);
+}
+#endif
+} // namespace bloc
+
+inline qsizetype nombre_de(QStringView texte, char16_t cherche);
+inline bool csv_a_entourer(QStringView texte);
+
+// Surrogate pairs (a high half followed by a low half) in p[0, n).
+inline qsizetype paires(const char16_t* p, qsizetype n)
+{
+    qsizetype paires = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (est_haut(p[i]) && est_bas(p[i + 1])) {
+            ++paires;
+            ++i;
+        }
+    }
+    return paires;
+}
+
+// UTF-8 length of `texte`; with `html`, &, < and > count as their entities. Every surrogate
+// counts 3 bytes (what an unpaired one becomes) and each pair is corrected to 4 at the end.
+template <bool html>
 inline qsizetype longueur(QStringView texte)
+{
+    const char16_t* const p = texte.utf16();
+    const qsizetype n = texte.size();
+    qsizetype total = n;
+    bool substituts = false;
+    qsizetype i = 0;
+    for (; i + bloc::LARGEUR <= n; i += bloc::LARGEUR) {
+        const bloc::Bloc b = bloc::lire(p + i);
+        if (bloc::ascii(b) && (!html || !bloc::special_html(b)))
+            continue;
+        for (int k = 0; k < bloc::LARGEUR; ++k) {
+            const char16_t c = p[i + k];
+            total += (c >= 0x80) + (c >= 0x800);
+            if (html)
+                total += 4 * (c == u'&') + 3 * ((c == u'<') | (c == u'>'));
+            substituts |= (c & 0xF800) == 0xD800;
+        }
+    }
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        total += (c >= 0x80) + (c >= 0x800);
+        if (html)
+            total += 4 * (c == u'&') + 3 * ((c == u'<') | (c == u'>'));
+        substituts |= (c & 0xF800) == 0xD800;
+    }
+    return substituts ? total - 2 * paires(p, n) : total;
+}
+
+// Writes the one character at `p` (two code units for a pair) at `q`; returns the number
+// of code units read and moves `q` past what it wrote.
+inline int ecrire_caractere(const char16_t* p, const char16_t* fin, char*& q)
+{
+    char32_t c = *p;
+    int lus = 1;
+    if (c < 0x80) {
+        *q++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        q[0] = static_cast<char>(0xC0 | (c >> 6));
+        q[1] = static_cast<char>(0x80 | (c & 0x3F));
+        q += 2;
+    } else if (est_haut(static_cast<char16_t>(c)) && p + 1 < fin && est_bas(p[1])) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+        q[0] = static_cast<char>(0xF0 | (c >> 18));
+        q[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        q[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        q[3] = static_cast<char>(0x80 | (c & 0x3F));
+        q += 4;
+        lus = 2;
+    } else {
+        if ((c & 0xF800) == 0xD800)
+            c = 0xFFFD; // unpaired surrogate
+        q[0] = static_cast<char>(0xE0 | (c >> 12));
+        q[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        q[2] = static_cast<char>(0x80 | (c & 0x3F));
+        q += 3;
+    }
+    return lus;
+}
+
+enum class Mode { texte, html, csv };
+
+// Writes `texte` at `q` and returns the end. In `html` mode &, < and > become entities; in
+// `csv` mode `*special` tells whether the field held a character that calls for quotes
+// (what was written is then to be written again, quoted).
+template <Mode mode>
+inline char* ecrire(QStringView texte, char* q, bool* special = nullptr)
 {
     const char16_t* p = texte.utf16();
     const char16_t* const fin = p + texte.size();
-    qsizetype n = 0;
+    bool vu = false;
     while (p < fin) {
-        const char16_t c = *p++;
-        if (c < 0x80) {
-            n += 1;
-        } else if (c < 0x800) {
-            n += 2;
-        } else if (est_haut(c) && p < fin && est_bas(*p)) {
-            n += 4;
-            ++p;
-        } else {
-            n += 3;
+        while (fin - p >= bloc::LARGEUR) {
+            const bloc::Bloc b = bloc::lire(p);
+            if (!bloc::ascii(b) || (mode == Mode::html && bloc::special_html(b)))
+                break;
+            if constexpr (mode == Mode::csv)
+                vu |= bloc::special_csv(b);
+            bloc::ecrire_ascii(b, q);
+            p += bloc::LARGEUR;
+            q += bloc::LARGEUR;
+        }
+        // One block's worth of characters one by one, then blocks again.
+        for (const char16_t* arret = qMin(p + bloc::LARGEUR, fin); p < arret;) {
+            const char16_t c = *p;
+            if constexpr (mode == Mode::csv)
+                vu |= (c == u';') | (c == u'"') | (c == u'\r') | (c == u'\n');
+            if (mode == Mode::html && (c == u'&' || c == u'<' || c == u'>')) {
+                const char* entite = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : "&gt;";
+                const std::size_t n = c == u'&' ? 5 : 4;
+                std::memcpy(q, entite, n);
+                q += n;
+                ++p;
+            } else {
+                p += ecrire_caractere(p, fin, q);
+            }
         }
     }
-    return n;
-}
-
-// Writes the character that starts at `p` (at most two code units, `fin` excluded) at `q`;
-// returns the new `q` and moves `p` past the character.
-inline char* ecrire_caractere(const char16_t*& p, const char16_t* fin, char* q)
-{
-    char32_t c = *p++;
-    if (c < 0x80) {
-        *q++ = static_cast<char>(c);
-        return q;
-    }
-    if (c < 0x800) {
-        *q++ = static_cast<char>(0xC0 | (c >> 6));
-        *q++ = static_cast<char>(0x80 | (c & 0x3F));
-        return q;
-    }
-    if (est_haut(static_cast<char16_t>(c)) && p < fin && est_bas(*p)) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
-        *q++ = static_cast<char>(0xF0 | (c >> 18));
-        *q++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *q++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *q++ = static_cast<char>(0x80 | (c & 0x3F));
-        return q;
-    }
-    if ((c & 0xF800) == 0xD800)
-        c = 0xFFFD; // unpaired surrogate
-    *q++ = static_cast<char>(0xE0 | (c >> 12));
-    *q++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *q++ = static_cast<char>(0x80 | (c & 0x3F));
+    if (special)
+        *special = vu;
     return q;
 }
 
-// A field needs quotes when it holds the separator, a quote or a line break.
+// A CSV field needs quotes when it holds the separator, a quote or a line break.
 inline bool csv_a_entourer(QStringView texte)
 {
-    for (const QChar c : texte) {
-        const char16_t u = c.unicode();
-        if (u == u';' || u == u'"' || u == u'\r' || u == u'\n')
+    const char16_t* const p = texte.utf16();
+    const qsizetype n = texte.size();
+    qsizetype i = 0;
+    for (; i + bloc::LARGEUR <= n; i += bloc::LARGEUR) {
+        if (bloc::special_csv(bloc::lire(p + i)))
+            return true;
+    }
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == u';' || c == u'"' || c == u'\r' || c == u'\n')
             return true;
     }
     return false;
 }
 
-// UTF-8 length of `texte` once &, < and > are replaced by their entities.
-inline qsizetype longueur_html(QStringView texte)
+// Bytes of `texte` as one CSV field: its UTF-8 length, plus, when it must be quoted, the
+// two quotes around it and one more for each quote inside.
+inline qsizetype longueur_csv(QStringView texte)
 {
-    qsizetype n = longueur(texte);
-    for (const QChar c : texte) {
-        const char16_t u = c.unicode();
-        n += u == u'&' ? 4 : (u == u'<' || u == u'>') ? 3 : 0;
+    const char16_t* const p = texte.utf16();
+    const qsizetype n = texte.size();
+    bool simple = true;
+    qsizetype i = 0;
+    for (; i + bloc::LARGEUR <= n; i += bloc::LARGEUR) {
+        const bloc::Bloc b = bloc::lire(p + i);
+        simple &= bloc::ascii(b) & !bloc::special_csv(b);
     }
-    return n;
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        simple &= (c < 0x80) & (c != u';') & (c != u'"') & (c != u'\r') & (c != u'\n');
+    }
+    if (simple)
+        return n;
+    const qsizetype octets = longueur<false>(texte);
+    return csv_a_entourer(texte) ? octets + 2 + nombre_de(texte, u'"') : octets;
 }
 
 inline qsizetype nombre_de(QStringView texte, char16_t cherche)
@@ -115,21 +273,16 @@ public:
     template <std::size_t N>
     void litteral(const char (&)[N]) { _n += N - 1; }
     void espaces(qsizetype n) { _n += n; }
-    void texte(QStringView t) { _n += utf8::longueur(t); }
+    void texte(QStringView t) { _n += utf8::longueur<false>(t); }
     void entier(qint64 v)
     {
         char tampon[20];
         _n += utf8::chiffres(v, tampon) - tampon;
     }
     // Text for HTML content: &, < and > become entities.
-    void html(QStringView t) { _n += utf8::longueur_html(t); }
+    void html(QStringView t) { _n += utf8::longueur<true>(t); }
     // One CSV field: quoted, with its quotes doubled, only when it must be.
-    void csv(QStringView t)
-    {
-        _n += utf8::longueur(t);
-        if (utf8::csv_a_entourer(t))
-            _n += 2 + utf8::nombre_de(t, u'"');
-    }
+    void csv(QStringView t) { _n += utf8::longueur_csv(t); }
 
     qsizetype taille() const { return _n; }
 
@@ -155,52 +308,27 @@ public:
         std::memset(_q, ' ', static_cast<std::size_t>(n));
         _q += n;
     }
-    void texte(QStringView t)
-    {
-        const char16_t* p = t.utf16();
-        const char16_t* const fin = p + t.size();
-        while (p < fin)
-            _q = utf8::ecrire_caractere(p, fin, _q);
-    }
+    void texte(QStringView t) { _q = utf8::ecrire<utf8::Mode::texte>(t, _q); }
     void entier(qint64 v) { _q = utf8::chiffres(v, _q); }
-    void html(QStringView t)
-    {
-        const char16_t* p = t.utf16();
-        const char16_t* const fin = p + t.size();
-        while (p < fin) {
-            switch (*p) {
-            case u'&':
-                litteral("&amp;");
-                ++p;
-                break;
-            case u'<':
-                litteral("&lt;");
-                ++p;
-                break;
-            case u'>':
-                litteral("&gt;");
-                ++p;
-                break;
-            default:
-                _q = utf8::ecrire_caractere(p, fin, _q);
-            }
-        }
-    }
+    void html(QStringView t) { _q = utf8::ecrire<utf8::Mode::html>(t, _q); }
     void csv(QStringView t)
     {
-        if (!utf8::csv_a_entourer(t)) {
-            texte(t);
-            return;
+        // Most fields need no quotes: written once, and written again only when they do.
+        bool special = false;
+        char* q = utf8::ecrire<utf8::Mode::csv>(t, _q, &special);
+        if (special) {
+            q = _q;
+            *q++ = '"';
+            const char16_t* p = t.utf16();
+            const char16_t* const fin = p + t.size();
+            while (p < fin) {
+                if (*p == u'"')
+                    *q++ = '"';
+                p += utf8::ecrire_caractere(p, fin, q);
+            }
+            *q++ = '"';
         }
-        *_q++ = '"';
-        const char16_t* p = t.utf16();
-        const char16_t* const fin = p + t.size();
-        while (p < fin) {
-            if (*p == u'"')
-                *_q++ = '"';
-            _q = utf8::ecrire_caractere(p, fin, _q);
-        }
-        *_q++ = '"';
+        _q = q;
     }
 
     const char* position() const { return _q; }
