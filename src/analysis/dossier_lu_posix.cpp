@@ -81,6 +81,12 @@ bool DossierLu::_lister(int descripteur)
         const char* natif = d->d_name;
         if (natif[0] == '.' && (natif[1] == '\0' || (natif[1] == '.' && natif[2] == '\0')))
             continue;
+        unsigned char genre = d->d_type;
+        // Entries that cannot matter are dropped before their name is even decoded: files when
+        // neither files nor sizes are asked, devices, sockets and pipes always.
+        if (genre != DT_DIR && genre != DT_UNKNOWN &&
+            !(fichiers && (genre == DT_REG || genre == DT_LNK)))
+            continue;
         const qsizetype longueur = qsizetype(std::strlen(natif));
         // Invalid UTF-8 becomes U+FFFD: the name stays readable, and the folder is still
         // opened through its native spelling.
@@ -89,7 +95,6 @@ bool DossierLu::_lister(int descripteur)
         if (exclusion.exclu(nom, cle))
             continue;
 
-        unsigned char genre = d->d_type;
         struct stat infos;
         bool infos_lues = false;
         if (genre == DT_UNKNOWN) {

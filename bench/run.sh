@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the benchmarks, creates the synthetic tree once, and runs them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+arbre=${VIRLANE_BENCH_ARBRE:-/tmp/virlane-bench/arbre}
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j2 --target generer_arbre bench_scan
+if [ ! -d "$arbre" ]; then
+    mkdir -p "$(dirname "$arbre")"
+    build/bench/generer_arbre "$arbre"
+fi
+build/bench/bench_scan "$arbre" "$@"
