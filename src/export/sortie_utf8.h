@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grand_tampon.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -344,6 +346,7 @@ QByteArray produire_utf8(Ecriture&& ecrire)
     CompteurUtf8 compteur;
     ecrire(compteur);
     QByteArray octets(compteur.taille(), Qt::Uninitialized);
+    preparer_grand_tampon(octets.data(), octets.size());
     EcrivainUtf8 ecrivain(octets.data());
     ecrire(ecrivain);
     if (ecrivain.position() != octets.constData() + octets.size())
