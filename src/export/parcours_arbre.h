@@ -11,9 +11,30 @@ inline bool ouvre_ses_enfants(const Node& node)
     return !node.is_file && !node.children.isEmpty();
 }
 
+// Asks the processor to start loading `taille` bytes at `debut` (a few cache lines at most):
+// names and paths live in separate blocks of memory, and waiting for each of them in turn
+// would dominate the walk of a large tree.
+inline void precharger(const void* debut, qsizetype taille)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    const char* octets = static_cast<const char*>(debut);
+    for (qsizetype i = 0; i < qMin<qsizetype>(taille, 512); i += 64)
+        __builtin_prefetch(octets + i);
+#else
+    Q_UNUSED(debut);
+    Q_UNUSED(taille);
+#endif
+}
+
+inline void precharger(const QString& texte)
+{
+    precharger(texte.constData(), texte.size() * qsizetype(sizeof(QChar)));
+}
+
 // Depth-first walk in sequence order, without recursion, so that no tree is too deep for it.
 // `entrer(node, niveau, dernier)` is called for every node: `niveau` is 1 for the top-level
-// nodes, `dernier` is true for the last of its siblings. `sortir(node, niveau)` is called
+// nodes, `dernier` is true for the last of its siblings (otherwise the next sibling follows
+// `node` in memory, and its name is already being loaded). `sortir(node, niveau)` is called
 // after the children of every node for which `ouvre_ses_enfants` is true.
 template <class Entrer, class Sortir>
 void parcourir(const QList<Node>& arbre, Entrer&& entrer, Sortir&& sortir)
@@ -36,6 +57,8 @@ void parcourir(const QList<Node>& arbre, Entrer&& entrer, Sortir&& sortir)
         }
         const Node& node = *etage.suivant++;
         const bool dernier = etage.suivant == etage.fin;
+        if (!dernier)
+            precharger(etage.suivant->name);
         entrer(node, static_cast<int>(pile.size()), dernier);
         if (ouvre_ses_enfants(node))
             pile.push_back({node.children.constData(),

@@ -232,7 +232,9 @@ inline bool csv_a_entourer(QStringView texte)
 
 // Bytes of `texte` as one CSV field: its UTF-8 length, plus, when it must be quoted, the
 // two quotes around it and one more for each quote inside.
-inline qsizetype longueur_csv(QStringView texte)
+// True when `texte` is plain ASCII without a character that calls for CSV quotes: its field
+// is then the text itself, one byte per character.
+inline bool csv_simple(QStringView texte)
 {
     const char16_t* const p = texte.utf16();
     const qsizetype n = texte.size();
@@ -246,8 +248,13 @@ inline qsizetype longueur_csv(QStringView texte)
         const char16_t c = p[i];
         simple &= (c < 0x80) & (c != u';') & (c != u'"') & (c != u'\r') & (c != u'\n');
     }
-    if (simple)
-        return n;
+    return simple;
+}
+
+inline qsizetype longueur_csv(QStringView texte)
+{
+    if (csv_simple(texte))
+        return texte.size();
     const qsizetype octets = longueur<false>(texte);
     return csv_a_entourer(texte) ? octets + 2 + nombre_de(texte, u'"') : octets;
 }
@@ -258,6 +265,66 @@ inline qsizetype nombre_de(QStringView texte, char16_t cherche)
     for (const QChar c : texte)
         n += c.unicode() == cherche;
     return n;
+}
+
+// Bytes that the character at `p` takes in UTF-8.
+inline int octets_caractere(const char16_t* p, const char16_t* fin)
+{
+    const char16_t c = *p;
+    if (c < 0x80)
+        return 1;
+    if (c < 0x800)
+        return 2;
+    return est_haut(c) && p + 1 < fin && est_bas(p[1]) ? 4 : 3;
+}
+
+// Thrown by a bounded write that would go past its limit.
+struct Debordement {};
+
+// Writes `texte` as a CSV field at `q` (quoted when it must be), never past `limite`:
+// throws Debordement instead.
+inline char* ecrire_csv_borne(QStringView texte, char* q, char* const limite)
+{
+    const char16_t* const debut = texte.utf16();
+    const char16_t* const fin = debut + texte.size();
+    char* const depart = q;
+    bool special = false;
+    for (const char16_t* p = debut; p < fin;) {
+        while (fin - p >= bloc::LARGEUR && limite - q >= bloc::LARGEUR) {
+            const bloc::Bloc b = bloc::lire(p);
+            if (!bloc::ascii(b))
+                break;
+            special |= bloc::special_csv(b);
+            bloc::ecrire_ascii(b, q);
+            p += bloc::LARGEUR;
+            q += bloc::LARGEUR;
+        }
+        for (const char16_t* arret = qMin(p + bloc::LARGEUR, fin); p < arret;) {
+            if (limite - q < octets_caractere(p, fin))
+                throw Debordement{};
+            const char16_t c = *p;
+            special |= (c == u';') | (c == u'"') | (c == u'\r') | (c == u'\n');
+            p += ecrire_caractere(p, fin, q);
+        }
+    }
+    if (!special)
+        return q;
+    q = depart;
+    if (limite - q < 1)
+        throw Debordement{};
+    *q++ = '"';
+    for (const char16_t* p = debut; p < fin;) {
+        const int guillemet = *p == u'"' ? 1 : 0;
+        if (limite - q < octets_caractere(p, fin) + guillemet)
+            throw Debordement{};
+        if (guillemet)
+            *q++ = '"';
+        p += ecrire_caractere(p, fin, q);
+    }
+    if (limite - q < 1)
+        throw Debordement{};
+    *q++ = '"';
+    return q;
 }
 
 // Decimal digits of `valeur` into `tampon` (at least 20 bytes); returns the end.
@@ -285,6 +352,10 @@ public:
     void html(QStringView t) { _n += utf8::longueur<true>(t); }
     // One CSV field: quoted, with its quotes doubled, only when it must be.
     void csv(QStringView t) { _n += utf8::longueur_csv(t); }
+    // A field whose size the caller has already counted.
+    void csv_compte(QStringView, qsizetype taille) { _n += taille; }
+    // A field whose size is foreseen without reading it (see EcrivainUtf8::csv_prevu).
+    void csv_prevu(QStringView, qsizetype prevision) { _n += prevision; }
 
     qsizetype taille() const { return _n; }
 
@@ -333,13 +404,29 @@ public:
         _q = q;
     }
 
+    void csv_compte(QStringView t, qsizetype) { csv(t); }
+
+    // A CSV field whose size was foreseen rather than counted: it is written only up to where
+    // the foreseen size ends (what earlier foreseen fields left unused included), and throws
+    // utf8::Debordement if it needs more.
+    void csv_prevu(QStringView t, qsizetype prevision)
+    {
+        char* const limite = _q + _marge + prevision;
+        _q = utf8::ecrire_csv_borne(t, _q, limite);
+        _marge = limite - _q;
+    }
+
     const char* position() const { return _q; }
 
 private:
     char* _q;
+    qsizetype _marge = 0; // foreseen bytes not used by the foreseen fields written so far
 };
 
-// Runs `ecrire(sortie)` once to count and once to write, and returns the bytes.
+// Runs `ecrire(sortie)` once to count and once to write, and returns the bytes. With
+// foreseen fields (`csv_prevu`) the text may come out shorter than counted, never longer:
+// a field that needs more than foreseen throws utf8::Debordement, and the caller starts
+// again with every field counted.
 template <class Ecriture>
 QByteArray produire_utf8(Ecriture&& ecrire)
 {
@@ -349,7 +436,12 @@ QByteArray produire_utf8(Ecriture&& ecrire)
     preparer_grand_tampon(octets.data(), octets.size());
     EcrivainUtf8 ecrivain(octets.data());
     ecrire(ecrivain);
-    if (ecrivain.position() != octets.constData() + octets.size())
+    const qsizetype ecrits = ecrivain.position() - octets.constData();
+    if (ecrits > octets.size())
         qFatal("produire_utf8: the two passes disagree");
+    if (ecrits < octets.size()) {
+        octets.truncate(ecrits);
+        octets.squeeze();
+    }
     return octets;
 }

@@ -72,6 +72,8 @@ private slots:
     void continuation_du_dernier();
     void champs_csv_data();
     void champs_csv();
+    void chemins_quelconques_data();
+    void chemins_quelconques();
     void jamais_de_tailles();
     void caracteres_hors_ascii();
     void arbre_tres_profond();
@@ -229,6 +231,34 @@ void TstExportTexte::champs_csv()
     QFETCH(QByteArray, lignes);
     QCOMPARE(generate_csv(racine, {fichier(racine, nom, P)}, P),
              "Type;Nom;Chemin;Niveau\n" + lignes);
+}
+
+void TstExportTexte::chemins_quelconques_data()
+{
+    // Paths that are not their parent's path joined to their name, some of the same length:
+    // the CSV must still hold exactly what each node carries.
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QByteArray>("champ");
+    QTest::newRow("as built") << u"/r/d/f"_qs << QByteArray("/r/d/f");
+    QTest::newRow("same length, longer in UTF-8") << u"/é/d/é"_qs << QByteArray("/é/d/é");
+    QTest::newRow("same length, a semicolon") << u"/r;d/f"_qs << QByteArray("\"/r;d/f\"");
+    QTest::newRow("same length, quotes") << u"\"\"\"\"\"\""_qs << QByteArray("\"\"\"\"\"\"\"\"\"\"\"\"\"\"");
+    QTest::newRow("same length, emoji") << u"/🎵/f"_qs << QByteArray("/🎵/f");
+    QTest::newRow("shorter") << u"f"_qs << QByteArray("f");
+    QTest::newRow("longer") << u"/ailleurs/très/loin/f"_qs << QByteArray("/ailleurs/très/loin/f");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TstExportTexte::chemins_quelconques()
+{
+    QFETCH(QString, chemin);
+    QFETCH(QByteArray, champ);
+    Node f = fichier(u"/r/d"_qs, u"f"_qs, P);
+    f.path = chemin;
+    const QList<Node> arbre = {dossier(u"/r"_qs, u"d"_qs, {f}, P), fichier(u"/r"_qs, u"g"_qs, P)};
+    QCOMPARE(generate_csv(u"/r"_qs, arbre, P),
+             "Type;Nom;Chemin;Niveau\nDossier;r;/r;0\nDossier;d;/r/d;1\nFichier;f;" + champ +
+                 ";2\nFichier;g;/r/g;1\n");
 }
 
 void TstExportTexte::jamais_de_tailles()
