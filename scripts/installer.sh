@@ -8,6 +8,8 @@ construction=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools q
     fonts-dejavu-core)
 essais=(xvfb xauth python3-docx imagemagick tree)
 navigateur=(chromium)
+# The word processor that lays out the Word export in its test, also without recommends.
+navigateur+=(libreoffice-writer-nogui poppler-utils)
 
 manquants() {
     for p in "$@"; do

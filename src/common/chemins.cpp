@@ -50,6 +50,19 @@ QString sans_separateur_final(const QString& chemin, StyleChemin style)
     return chemin.left(fin);
 }
 
+QString nom_racine_sans_separateur_final(const QString& racine, StyleChemin style)
+{
+    qsizetype fin = racine.size();
+    while (fin > 0 && (racine.at(fin - 1) == u'/' || racine.at(fin - 1) == u'\\'))
+        --fin;
+    const QString reste = separer_lecteur(racine.left(fin), style).reste;
+    qsizetype i = reste.size();
+    while (i > 0 && !est_separateur(reste.at(i - 1), style))
+        --i;
+    const QString dernier = reste.mid(i);
+    return dernier.isEmpty() ? racine : dernier;
+}
+
 CheminDecoupe separer_lecteur(const QString& chemin, StyleChemin style)
 {
     if (style != StyleChemin::Windows || chemin.size() < 2)

@@ -34,6 +34,11 @@ QString nom_racine(const QString& racine, StyleChemin style);
 // separators after a root become one). An empty path stays empty.
 QString sans_separateur_final(const QString& chemin, StyleChemin style);
 
+// The root name of a Word document: every trailing '/' and '\' removed (in both styles), then
+// the last component, the drive set apart on Windows; the whole of `racine` when that is
+// empty ("/", "C:\", "\\server\share\"). "/home/moi/Photos/" gives "Photos".
+QString nom_racine_sans_separateur_final(const QString& racine, StyleChemin style);
+
 // Splits a Windows path into its drive ("C:", "\\server\share") and the rest.
 // POSIX paths have no drive: the first part is always empty.
 struct CheminDecoupe {

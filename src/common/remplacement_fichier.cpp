@@ -37,6 +37,12 @@ bool renommer_en_remplacant(const QString& source, const QString& cible)
 #endif
 }
 
+bool synchroniser_fichier(const QString& chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadWrite) && vider_sur_disque(fichier);
+}
+
 bool remplacer_par_contenu(const QString& chemin, const QByteArray& contenu)
 {
     return remplacer_par_contenu(chemin, QList<QByteArrayView>{contenu});

@@ -18,3 +18,6 @@ bool remplacer_par_contenu(const QString& chemin, const QList<QByteArrayView>& p
 
 // Renames `source` over `cible`, replacing an existing `cible` in one step.
 bool renommer_en_remplacant(const QString& source, const QString& cible);
+
+// Flushes the file `chemin` to the disk (before renaming it over another one).
+bool synchroniser_fichier(const QString& chemin);

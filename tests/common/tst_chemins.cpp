@@ -16,6 +16,8 @@ private slots:
     void joindre();
     void racine_data();
     void racine();
+    void racine_sans_separateur_final_data();
+    void racine_sans_separateur_final();
     void sans_separateur_data();
     void sans_separateur();
     void normaliser_data();
@@ -75,6 +77,35 @@ void TstChemins::racine()
     QFETCH(QString, chemin);
     QFETCH(QString, attendu);
     QCOMPARE(nom_racine(chemin, style), attendu);
+}
+
+void TstChemins::racine_sans_separateur_final_data()
+{
+    QTest::addColumn<StyleChemin>("style");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("posix") << P << "/home/moi/Photos" << "Photos";
+    QTest::newRow("posix trailing slash") << P << "/home/moi/Photos/" << "Photos";
+    QTest::newRow("posix several trailing") << P << "/home/moi/Photos//\\" << "Photos";
+    QTest::newRow("posix root") << P << "/" << "/";
+    QTest::newRow("posix root doubled") << P << "//" << "//";
+    QTest::newRow("posix backslash inside is a character") << P << "/a/b\\c" << "b\\c";
+    QTest::newRow("relative") << P << "Photos/" << "Photos";
+    QTest::newRow("windows") << W << "C:\\Users\\moi\\" << "moi";
+    QTest::newRow("windows forward slash") << W << "C:/Users/moi/" << "moi";
+    QTest::newRow("windows drive root") << W << "C:\\" << "C:\\";
+    QTest::newRow("windows drive alone") << W << "D:" << "D:";
+    QTest::newRow("windows share root") << W << "\\\\srv\\part\\" << "\\\\srv\\part\\";
+    QTest::newRow("windows share folder") << W << "\\\\srv\\part\\Docs\\" << "Docs";
+    QTest::newRow("empty") << P << "" << "";
+}
+
+void TstChemins::racine_sans_separateur_final()
+{
+    QFETCH(StyleChemin, style);
+    QFETCH(QString, chemin);
+    QFETCH(QString, attendu);
+    QCOMPARE(nom_racine_sans_separateur_final(chemin, style), attendu);
 }
 
 void TstChemins::sans_separateur_data()

@@ -1,0 +1,63 @@
+#include "document_docx.h"
+
+#include "archive_zip.h"
+#include "corps_temporaire.h"
+#include "fichier_provisoire.h"
+#include "parties_docx.h"
+
+#include <QXmlStreamWriter>
+
+#include <stdexcept>
+
+void CorpsDocx::ajouter(const ElementXml& paragraphe)
+{
+    ecrire_element(_xml, paragraphe);
+}
+
+void CorpsDocx::definir_forme(quint64 forme, const ElementXml& modele)
+{
+    QString balisage;
+    QXmlStreamWriter xml(&balisage);
+    ecrire_element(xml, modele);
+    _formes.insert(forme, balisage.split(EMPLACEMENT));
+}
+
+void CorpsDocx::ajouter(quint64 forme, std::initializer_list<QString> textes)
+{
+    const auto trouve = _formes.constFind(forme);
+    if (trouve == _formes.cend() || trouve->size() != qsizetype(textes.size()) + 1)
+        throw std::logic_error("paragraph shape not defined, or other texts than its model");
+    const QStringList& morceaux = *trouve;
+    qsizetype i = 0;
+    for (const QString& texte : textes) {
+        // The writer has no start tag left open here (see CorpsTemporaire::ecrire), so its
+        // output and the stored markup follow each other in `_sortie`.
+        _sortie.append(morceaux.at(i++));
+        _xml.writeCharacters(texte_xml_valide(texte));
+    }
+    _sortie.append(morceaux.at(i));
+}
+
+void DocumentDocx::enregistrer(const QString& chemin, const Producteur& producteur) const
+{
+    using namespace parties_docx;
+    const bool avec_pied = !_pied_de_page.isEmpty();
+    FichierProvisoire provisoire(chemin); // first, to stop early on a target that cannot be
+    CorpsTemporaire corps;                // written, before a long body is produced
+    corps.ecrire(producteur, _section, avec_pied);
+    {
+        ArchiveZip archive(provisoire.chemin());
+        archive.ajouter("[Content_Types].xml", types_de_contenu(avec_pied));
+        archive.ajouter("_rels/.rels", relations_package());
+        archive.ajouter("docProps/core.xml", proprietes_coeur(_proprietes));
+        archive.ajouter("docProps/app.xml", proprietes_application(_proprietes));
+        archive.ajouter("word/_rels/document.xml.rels", relations_document(avec_pied));
+        archive.ajouter_fichier("word/document.xml", corps.chemin());
+        archive.ajouter("word/styles.xml", styles(_style_normal));
+        archive.ajouter("word/settings.xml", reglages());
+        if (avec_pied)
+            archive.ajouter("word/footer1.xml", parties_docx::pied_de_page(_pied_de_page));
+        archive.fermer();
+    }
+    provisoire.remplacer_cible();
+}

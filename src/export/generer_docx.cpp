@@ -1,0 +1,105 @@
+#include "generer_docx.h"
+
+#include "chemins.h"
+#include "mise_en_page_docx.h"
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace mise_en_page_docx;
+
+#if defined(Q_OS_WIN)
+#define COMMANDE_INSTALLATION "vcpkg install libzip"
+#elif defined(Q_OS_MACOS)
+#define COMMANDE_INSTALLATION "brew install libzip"
+#else
+#define COMMANDE_INSTALLATION "sudo apt-get install libzip-dev"
+#endif
+
+const QString ERREUR_ABSENT =
+    u"L'export Word nécessite le module « libzip », qui n'est pas installé.\n"
+    u"\n"
+    u"Dans une invite de commandes :\n"
+    u"\n"
+    u"    " COMMANDE_INSTALLATION ""_s;
+
+namespace {
+
+// The body of the document: header block and root line, then one line per node, depth
+// first, produced one paragraph at a time as the package is written. The walk keeps its own
+// stack, so the depth of the tree is not limited by the call stack.
+class CorpsArborescence {
+public:
+    CorpsArborescence(const QList<Node>& arbre, const QString& racine, const QString& nom_racine,
+                      const QString& statistiques, const OptionsDocx& options)
+        : _arbre(arbre), _racine(racine), _nom_racine(nom_racine), _statistiques(statistiques),
+          _options(options)
+    {
+    }
+
+    bool operator()(CorpsDocx& corps)
+    {
+        if (!_commence) {
+            _commence = true;
+            _entete(corps, _nom_racine, _racine, _statistiques);
+            _ligne(corps, 0, ICONE_DOSSIER, _nom_racine, true, _noir, {}, !_arbre.isEmpty());
+            _pile.push_back({&_arbre, 0});
+            return true;
+        }
+        while (!_pile.empty() && _pile.back().suivant == _pile.back().liste->size())
+            _pile.pop_back();
+        if (_pile.empty())
+            return false;
+        const int niveau = int(_pile.size());
+        const Node& n = _pile.back().liste->at(_pile.back().suivant++);
+        const bool dossier = !n.is_file;
+        const bool a_enfants = dossier && !n.children.isEmpty();
+        const QString taille = _options.avec_tailles && _options.texte_taille
+                                   ? _options.texte_taille(n)
+                                   : QString();
+        _ligne(corps, niveau, dossier ? ICONE_DOSSIER : ICONE_FICHIER, n.name, dossier,
+               dossier ? _noir : _gris_fonce, taille, a_enfants);
+        if (a_enfants)
+            _pile.push_back({&n.children, 0});
+        return true;
+    }
+
+private:
+    struct Niveau {
+        const QList<Node>* liste;
+        qsizetype suivant;
+    };
+
+    const QList<Node>& _arbre;
+    const QString& _racine;
+    const QString& _nom_racine;
+    const QString& _statistiques;
+    const OptionsDocx& _options;
+    bool _commence = false;
+    std::vector<Niveau> _pile;
+};
+
+} // namespace
+
+QString generer_docx(const QString& racine, const QList<Node>& arbre, const QString& chemin_sortie,
+                     const OptionsDocx& options)
+{
+    if (!DOCX_DISPONIBLE)
+        throw ErreurDocx(ERREUR_ABSENT);
+
+    const QString nom = nom_racine_sans_separateur_final(racine, style_natif());
+    const Comptes comptes = _compter(arbre);
+
+    DocumentDocx document;
+    _preparer_document(document, nom);
+    ProprietesDocx& proprietes = document.proprietes();
+    proprietes.titre = u"Arborescence — "_s + nom;
+    proprietes.auteur = u"Virlane"_s;
+    proprietes.commentaires = racine;
+    proprietes.application = u"Virlane"_s;
+
+    const QString statistiques = _statistiques(comptes, options, QDateTime::currentDateTime());
+    document.enregistrer(chemin_sortie,
+                         CorpsArborescence(arbre, racine, nom, statistiques, options));
+    return chemin_sortie;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "erreur_docx.h"
+#include "node.h"
+
+#include <QString>
+
+#include <functional>
+
+// Word document export: the tree as a .docx with a header block, one indented line per node
+// and a numbered footer.
+
+inline const QString POLICE = QStringLiteral("Segoe UI"); // font of the Normal style
+inline constexpr double TAILLE_TEXTE = 9.5;               // points, Normal style
+inline constexpr double INDENT_CM = 0.42;                 // left indentation per level
+inline constexpr int INDENT_NIVEAU_MAX = 14;              // indentation stops growing here
+inline const QString ICONE_DOSSIER = QStringLiteral("📁");
+inline const QString ICONE_FICHIER = QStringLiteral("📄");
+
+// The .docx writer is built into the program, so the Word export is always available here.
+inline constexpr bool DOCX_DISPONIBLE = true;
+
+// Shown when the Word export is asked for in a build without its writer.
+extern const QString ERREUR_ABSENT;
+
+// Named options of generer_docx.
+struct OptionsDocx {
+    bool avec_tailles = false;       // write each node's size text
+    qint64 taille_totale = 0;        // bytes, from the scan report
+    qint64 nb_fichiers_total = 0;    // counted files, from the scan report
+    // A node's size text; when empty every size text is empty.
+    std::function<QString(const Node&)> texte_taille = {};
+    // A byte count as text; when empty the count in decimal followed by " o".
+    std::function<QString(qint64)> format_taille = {};
+};
+
+// Writes `arbre`, analysed under `racine`, as a Word document at `chemin_sortie` and returns
+// `chemin_sortie`. An existing file is replaced only once the new document is complete.
+// Throws ErreurDocx (derived from std::runtime_error) when the document cannot be written,
+// with the target and the system's text, e.g. "« /x/a.docx » : No such file or directory";
+// an exception thrown by an option's function comes out as it is. In both cases nothing is
+// left at `chemin_sortie` that was not there before.
+QString generer_docx(const QString& racine, const QList<Node>& arbre, const QString& chemin_sortie,
+                     const OptionsDocx& options = {});
