@@ -5,12 +5,14 @@
 #include "export_html.h"
 #include "export_texte.h"
 #include "fichier_json.h"
+#include "generer_docx.h"
 #include "filtres.h"
 #include "nettoyage_signal.h"
 #include "options_export.h"
 #include "remplacement_fichier.h"
 #include "scan_thread.h"
 #include "statut_analyse.h"
+#include "tailles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,6 +154,29 @@ QString ecrire_texte(const OptionsExport& o, QByteArray texte)
     return QString();
 }
 
+// The Word document, written by generer_docx through a temporary file of its own that it
+// renames over the target once complete; signals wait meanwhile, so that none of its files is
+// left behind. Returns an error message, or empty text.
+QString ecrire_docx(const OptionsExport& o, const QString& racine, const Analyse& a)
+{
+    OptionsDocx options;
+    options.avec_tailles = a.rapport.avec_tailles;
+    options.taille_totale = a.rapport.taille_totale;
+    options.nb_fichiers_total = a.rapport.nb_fichiers_total;
+    options.texte_taille = texte_taille;
+    options.format_taille = format_taille;
+    QString echec;
+    differer_signaux();
+    try {
+        generer_docx(racine, a.arbre, o.sortie, options);
+    } catch (const std::exception& e) {
+        echec = QStringLiteral("impossible d'écrire le document Word : %1")
+                    .arg(QString::fromUtf8(e.what()));
+    }
+    rendre_signaux();
+    return echec;
+}
+
 void bilan(const OptionsExport& o, const Analyse& a)
 {
     QString texte = texte_statut_final(a.arbre, a.rapport, o.fichiers) + u'\n';
@@ -197,11 +222,9 @@ int main(int argc, char** argv)
                                               .arg(cite(o.sortie), obstacle));
     }
 
-    if (o.format == u"docx")
-        return erreur_arguments(QStringLiteral("le format docx n'est pas encore disponible."));
-
     const Analyse analyse = analyser(racine, o, *filtres);
-    const QString echec = ecrire_texte(o, generer(o.format, racine, analyse));
+    const QString echec = o.format == u"docx" ? ecrire_docx(o, racine, analyse)
+                                              : ecrire_texte(o, generer(o.format, racine, analyse));
     if (!echec.isEmpty())
         return erreur(ECHEC_ECRITURE, echec);
     bilan(o, analyse);

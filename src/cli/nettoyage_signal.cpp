@@ -8,6 +8,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -24,8 +25,24 @@ std::string garde;
 #endif
 std::atomic<const Caractere*> actif{nullptr};
 
+#ifdef Q_OS_WIN
+// Windows runs the handler on a thread of its own and has no signal mask: a deferred signal
+// is noted here and acted on by rendre_signaux.
+std::atomic<bool> differe{false};
+std::atomic<int> en_attente{0};
+#else
+sigset_t masque_precedent;
+#endif
+
 extern "C" void sur_signal(int numero)
 {
+#ifdef Q_OS_WIN
+    if (differe.load()) {
+        en_attente.store(numero);
+        std::signal(numero, sur_signal);
+        return;
+    }
+#endif
     if (const Caractere* chemin = actif.load()) {
 #ifdef Q_OS_WIN
         DeleteFileW(chemin);
@@ -69,4 +86,28 @@ void surveiller_temporaire(const QString& chemin)
 void oublier_temporaire()
 {
     actif.store(nullptr);
+}
+
+void differer_signaux()
+{
+#ifdef Q_OS_WIN
+    differe.store(true);
+#else
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    for (const int numero : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signaux, numero);
+    pthread_sigmask(SIG_BLOCK, &signaux, &masque_precedent);
+#endif
+}
+
+void rendre_signaux()
+{
+#ifdef Q_OS_WIN
+    differe.store(false);
+    if (const int numero = en_attente.exchange(0))
+        sur_signal(numero);
+#else
+    pthread_sigmask(SIG_SETMASK, &masque_precedent, nullptr);
+#endif
 }

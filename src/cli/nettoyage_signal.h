@@ -10,3 +10,9 @@ void installer_nettoyage_signaux();
 // The temporary file now being written; `oublier_temporaire` once it is renamed or removed.
 void surveiller_temporaire(const QString& chemin);
 void oublier_temporaire();
+
+// Between these two calls Ctrl+C and termination requests wait: for a writer that manages
+// temporary files of its own, which a signal must not interrupt. A signal received meanwhile
+// takes effect in `rendre_signaux`.
+void differer_signaux();
+void rendre_signaux();

@@ -1,13 +1,16 @@
 #include "arbre_temporaire.h"
 #include "export_html.h"
 #include "export_texte.h"
+#include "generer_docx.h"
 #include "scan_thread.h"
 #include "statut_analyse.h"
+#include "tailles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -107,6 +110,7 @@ private slots:
     void initTestCase();
     void formats_data();
     void formats();
+    void document_word();
     void filtres_data();
     void filtres();
     void fichier_de_filtres();
@@ -171,6 +175,55 @@ void TstVirlaneExport::formats()
     // Standard error ends with the main window's summary.
     const QString bilan = texte_statut_final(s.arbre, s.rapport, fichiers) + u'\n';
     QCOMPARE(QString::fromUtf8(vers_fichier.erreur), bilan);
+}
+
+namespace {
+
+// The paragraphs of a Word document, as python-docx reads them.
+QString paragraphes(const QString& docx)
+{
+    QProcess python;
+    python.start(u"/usr/bin/python3"_qs,
+                 {u"-c"_qs, u"import docx, sys\n"
+                            "for p in docx.Document(sys.argv[1]).paragraphs: print(p.text)"_qs,
+                  docx});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return u"<illisible> "_qs + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(sans_date(python.readAllStandardOutput()));
+}
+
+} // namespace
+
+void TstVirlaneExport::document_word()
+{
+    // The document generer_docx writes for the same scan, in a folder left without any
+    // temporary file.
+    QTemporaryDir dossier;
+    const QString cible = dossier.filePath(u"arbre.docx"_qs);
+    const Execution e = lancer({u"--format=docx"_qs, u"--files"_qs, u"--sizes"_qs, u"--output"_qs,
+                                cible, _racine});
+    QCOMPARE(e.code, 0);
+    QVERIFY(e.sortie.isEmpty());
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"arbre.docx"_qs});
+
+    const Scan s = scanner(_racine, true, true);
+    OptionsDocx options;
+    options.avec_tailles = true;
+    options.taille_totale = s.rapport.taille_totale;
+    options.nb_fichiers_total = s.rapport.nb_fichiers_total;
+    options.texte_taille = texte_taille;
+    options.format_taille = format_taille;
+    const QString reference = dossier.filePath(u"reference.docx"_qs);
+    generer_docx(_racine, s.arbre, reference, options);
+    const QString texte = paragraphes(cible);
+    QVERIFY2(texte.contains(u"📄  a;b \"c\".txt   1 o"_qs), qPrintable(texte));
+    QCOMPARE(texte, paragraphes(reference));
+
+    // A folder that does not exist: nothing written, exit code 1.
+    const Execution echec = lancer({u"--format=docx"_qs, u"--output"_qs,
+                                    dossier.filePath(u"absent/arbre.docx"_qs), _racine});
+    QCOMPARE(echec.code, 1);
 }
 
 void TstVirlaneExport::filtres_data()
