@@ -3,8 +3,9 @@
 //
 //   bench_export [NODES [NAME]]    (NAME: run only the generators whose name contains it)
 //
-// The tree looks like a real project folder: about one folder for ten files, up to 12 levels
-// deep, names of 10 to 20 characters, sizes on every node.
+// The tree: about one folder for ten files, filled depth first down to 12 levels (so most
+// nodes sit 10 to 12 levels down, with paths of about 170 characters), names of 10 to 20
+// characters, sizes on every node.
 
 #include "export_html.h"
 #include "export_texte.h"
