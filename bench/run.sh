@@ -4,9 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 arbre=${VIRLANE_BENCH_ARBRE:-/tmp/virlane-bench/arbre}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2 --target generer_arbre bench_scan
+cmake --build build -j2 --target generer_arbre bench_scan bench_export bench_cli
 if [ ! -d "$arbre" ]; then
     mkdir -p "$(dirname "$arbre")"
     build/bench/generer_arbre "$arbre"
 fi
 build/bench/bench_scan "$arbre" "$@"
+build/bench/bench_export
+build/bench/bench_cli "$arbre"

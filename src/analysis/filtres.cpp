@@ -87,7 +87,12 @@ bool Filtres::exclu(const QString& nom) const
 
 Filtres Filtres::charger(const QString& dossier_donnees)
 {
-    const std::optional<JsonOrdonne> lu = lire_json(QDir(dossier_donnees).filePath(FICHIER));
+    return charger_fichier(QDir(dossier_donnees).filePath(FICHIER));
+}
+
+Filtres Filtres::charger_fichier(const QString& chemin)
+{
+    const std::optional<JsonOrdonne> lu = lire_json(chemin);
     if (!lu || !lu->is_object())
         return Filtres();
     const JsonOrdonne& objet = *lu;

@@ -30,6 +30,8 @@ public:
 
     // Never fails: a missing or damaged file gives the defaults, key by key.
     static Filtres charger(const QString& dossier_donnees);
+    // The same rules for a filters file named by its own path.
+    static Filtres charger_fichier(const QString& chemin);
     // Never reports: a failed write keeps the previous file.
     void sauver(const QString& dossier_donnees) const;
 

@@ -10,5 +10,11 @@ QString format_taille(qint64 n);
 // Text of the size column: a file's size, or "{size} · {n} fichier(s)" for a folder.
 QString texte_taille(const Node& node);
 
+// The same two texts as UTF-8 bytes written at `tampon`, which must hold TEXTE_TAILLE_MAX
+// bytes; each returns the end of what it wrote. For writers that build large documents.
+constexpr int TEXTE_TAILLE_MAX = 64;
+char* format_taille_utf8(qint64 n, char* tampon);
+char* texte_taille_utf8(const Node& node, char* tampon);
+
 // Folder nodes at every depth, plus file nodes when `files` is true.
 qint64 count_nodes(const QList<Node>& tree, bool files = false);

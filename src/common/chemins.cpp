@@ -35,6 +35,21 @@ QString nom_racine(const QString& racine, StyleChemin style)
     return dernier.isEmpty() ? racine : dernier;
 }
 
+QString sans_separateur_final(const QString& chemin, StyleChemin style)
+{
+    qsizetype fin = chemin.size();
+    while (fin > 0 && est_separateur(chemin.at(fin - 1), style))
+        --fin;
+    if (fin == chemin.size())
+        return chemin;
+    // What stays must still name the same folder: a drive or a share keeps its root separator,
+    // and a path made of separators only is the root itself.
+    const qsizetype lecteur = separer_lecteur(chemin, style).lecteur.size();
+    if (fin == 0 || fin <= lecteur)
+        return chemin.left(qMax(fin, lecteur) + 1);
+    return chemin.left(fin);
+}
+
 QString nom_racine_sans_separateur_final(const QString& racine, StyleChemin style)
 {
     qsizetype fin = racine.size();

@@ -30,6 +30,11 @@ QString joindre_chemin(const QString& parent, const QString& nom, StyleChemin st
 // that component is empty, as for a drive root or "/".
 QString nom_racine(const QString& racine, StyleChemin style);
 
+// `chemin` without the separators that end it, unless they are all that is left of a root:
+// "/home/a/" gives "/home/a", while "/", "C:\" and "\\srv\part\" keep one (repeated
+// separators after a root become one). An empty path stays empty.
+QString sans_separateur_final(const QString& chemin, StyleChemin style);
+
 // The root name of a Word document: every trailing '/' and '\' removed (in both styles), then
 // the last component, the drive set apart on Windows; the whole of `racine` when that is
 // empty ("/", "C:\", "\\server\share\"). "/home/moi/Photos/" gives "Photos".

@@ -45,15 +45,34 @@ bool synchroniser_fichier(const QString& chemin)
 
 bool remplacer_par_contenu(const QString& chemin, const QByteArray& contenu)
 {
+    return remplacer_par_contenu(chemin, QList<QByteArrayView>{contenu});
+}
+
+bool remplacer_par_contenu(const QString& chemin, const QList<QByteArrayView>& parties,
+                           QString* erreur)
+{
     const QString temporaire = chemin + QStringLiteral(".tmp");
     QFile fichier(temporaire);
     if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (erreur)
+            *erreur = fichier.errorString();
         return false;
     }
-    const bool ecrit = fichier.write(contenu) == contenu.size() && vider_sur_disque(fichier);
+    bool ecrit = true;
+    for (const QByteArrayView partie : parties)
+        ecrit = ecrit && fichier.write(partie.data(), partie.size()) == partie.size();
+    ecrit = ecrit && vider_sur_disque(fichier);
+    if (!ecrit && erreur)
+        *erreur = fichier.errorString();
     fichier.close();
-    if (!ecrit || fichier.error() != QFileDevice::NoError ||
-        !renommer_en_remplacant(temporaire, chemin)) {
+    if (ecrit && fichier.error() != QFileDevice::NoError) {
+        ecrit = false;
+        if (erreur)
+            *erreur = fichier.errorString();
+    }
+    if (!ecrit || !renommer_en_remplacant(temporaire, chemin)) {
+        if (ecrit && erreur)
+            *erreur = qt_error_string();
         QFile::remove(temporaire);
         return false;
     }

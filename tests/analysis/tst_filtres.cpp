@@ -162,6 +162,12 @@ void TstFiltres::charger()
     QCOMPARE(f.exclusions, exclusions);
     QCOMPARE(f.ignorer_caches, caches);
     QCOMPARE(f.profondeur_max, profondeur);
+
+    // A filters file under any name, given by its path, reads the same way.
+    const QString autre = dossier.filePath(u"autre nom.json"_qs);
+    if (fichier != "<absent>")
+        QVERIFY(QFile::rename(dossier.filePath(u"filtres.json"_qs), autre));
+    QCOMPARE(Filtres::charger_fichier(autre), f);
 }
 
 void TstFiltres::sauver_format_exact()

@@ -1,6 +1,8 @@
 #include "tailles.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <charconv>
 
 namespace {
 
@@ -29,6 +31,7 @@ class TstTailles : public QObject {
 private slots:
     void format_data();
     void format();
+    void format_comme_en_flottant();
     void texte_data();
     void texte();
     void comptage();
@@ -59,6 +62,38 @@ void TstTailles::format()
     QFETCH(qint64, octets);
     QFETCH(QString, texte);
     QCOMPARE(format_taille(octets), texte);
+}
+
+// Sizes are formatted in integer arithmetic; the result must be what the plain definition
+// gives: the value divided by 1024 per unit as a double, rounded to one decimal.
+void TstTailles::format_comme_en_flottant()
+{
+    const auto reference = [](qint64 n) {
+        static const char* const unites[] = {"o", "Ko", "Mo", "Go", "To"};
+        double v = static_cast<double>(n);
+        int u = 0;
+        while (u < 4 && !(v < 1024.0)) {
+            v /= 1024.0;
+            ++u;
+        }
+        if (u == 0)
+            return QString::number(static_cast<qint64>(v)) + u" o"_qs;
+        char t[64];
+        const auto r = std::to_chars(t, t + sizeof t, v, std::chars_format::fixed, 1);
+        return QString::fromLatin1(t, r.ptr - t).replace(u'.', u',') + u' ' +
+               QLatin1StringView(unites[u]);
+    };
+    QRandomGenerator alea(20240611);
+    for (int i = 0; i < 200000; ++i) {
+        const int bits = 1 + i % 62;
+        qint64 n = static_cast<qint64>(alea.generate64() >> (64 - bits));
+        if (i % 5 == 0) {
+            // An odd multiple of a quarter of a unit: its tenths end in an exact half.
+            const int u = 1 + (i / 5) % 4;
+            n = static_cast<qint64>((alea.generate() % 100000) | 1) << (10 * u - 2);
+        }
+        QCOMPARE(format_taille(n), reference(n));
+    }
 }
 
 void TstTailles::texte_data()

@@ -18,6 +18,8 @@ private slots:
     void racine();
     void racine_sans_separateur_final_data();
     void racine_sans_separateur_final();
+    void sans_separateur_data();
+    void sans_separateur();
     void normaliser_data();
     void normaliser();
     void absolu_data();
@@ -108,6 +110,37 @@ void TstChemins::racine_sans_separateur_final()
     QFETCH(QString, chemin);
     QFETCH(QString, attendu);
     QCOMPARE(nom_racine_sans_separateur_final(chemin, style), attendu);
+}
+
+void TstChemins::sans_separateur_data()
+{
+    QTest::addColumn<StyleChemin>("style");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("posix") << P << "/home/moi/" << "/home/moi";
+    QTest::newRow("posix several") << P << "/home/moi///" << "/home/moi";
+    QTest::newRow("posix none") << P << "/home/moi" << "/home/moi";
+    QTest::newRow("posix root") << P << "/" << "/";
+    QTest::newRow("posix root repeated") << P << "///" << "/";
+    QTest::newRow("posix relative") << P << "docs/" << "docs";
+    QTest::newRow("posix backslash is a character") << P << "/a\\" << "/a\\";
+    QTest::newRow("empty") << P << "" << "";
+    QTest::newRow("windows") << W << "C:\\Projets\\" << "C:\\Projets";
+    QTest::newRow("windows mixed") << W << "C:\\Projets/\\" << "C:\\Projets";
+    QTest::newRow("windows drive root") << W << "C:\\" << "C:\\";
+    QTest::newRow("windows drive root repeated") << W << "C:\\\\" << "C:\\";
+    QTest::newRow("windows drive root slash") << W << "D:/" << "D:/";
+    QTest::newRow("windows drive relative") << W << "C:a\\" << "C:a";
+    QTest::newRow("windows share root") << W << "\\\\srv\\part\\" << "\\\\srv\\part\\";
+    QTest::newRow("windows share folder") << W << "\\\\srv\\part\\d\\" << "\\\\srv\\part\\d";
+}
+
+void TstChemins::sans_separateur()
+{
+    QFETCH(StyleChemin, style);
+    QFETCH(QString, chemin);
+    QFETCH(QString, attendu);
+    QCOMPARE(sans_separateur_final(chemin, style), attendu);
 }
 
 void TstChemins::normaliser_data()

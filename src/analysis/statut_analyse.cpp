@@ -1,0 +1,24 @@
+#include "statut_analyse.h"
+
+#include "tailles.h"
+
+QString texte_statut_final(const QList<Node>& arbre, const ScanReport& rapport,
+                           bool inclure_fichiers)
+{
+    const qint64 dossiers = count_nodes(arbre, false);
+    const qint64 fichiers = count_nodes(arbre, true) - dossiers;
+
+    QString texte = rapport.interrompu ? QStringLiteral("⛔ Analyse interrompue — ")
+                                       : QStringLiteral("✅ Analyse terminée — ");
+    texte += QStringLiteral("%1 dossier(s)").arg(dossiers);
+    if (inclure_fichiers)
+        texte += QStringLiteral(", %1 fichier(s)").arg(fichiers);
+    if (rapport.avec_tailles)
+        texte += QStringLiteral(" — %1 · %2 fichier(s)")
+                     .arg(format_taille(rapport.taille_totale))
+                     .arg(rapport.nb_fichiers_total);
+    if (!rapport.refuses.isEmpty())
+        texte += QStringLiteral(" — %1 dossier(s) inaccessible(s)").arg(rapport.refuses.size());
+    texte += u'.';
+    return texte;
+}

@@ -1,0 +1,113 @@
+#include "nettoyage_signal.h"
+
+#include <QFile>
+#include <atomic>
+#include <csignal>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <pthread.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The handler may run at any moment: it reads only the name published through `actif`
+// (kept alive by `garde`) and calls only functions that are safe in a signal handler.
+#ifdef Q_OS_WIN
+using Caractere = wchar_t;
+std::wstring garde;
+#else
+using Caractere = char;
+std::string garde;
+#endif
+std::atomic<const Caractere*> actif{nullptr};
+
+#ifdef Q_OS_WIN
+// Windows runs the handler on a thread of its own and has no signal mask: a deferred signal
+// is noted here and acted on by rendre_signaux.
+std::atomic<bool> differe{false};
+std::atomic<int> en_attente{0};
+#else
+sigset_t masque_precedent;
+#endif
+
+extern "C" void sur_signal(int numero)
+{
+#ifdef Q_OS_WIN
+    if (differe.load()) {
+        en_attente.store(numero);
+        std::signal(numero, sur_signal);
+        return;
+    }
+#endif
+    if (const Caractere* chemin = actif.load()) {
+#ifdef Q_OS_WIN
+        DeleteFileW(chemin);
+#else
+        ::unlink(chemin);
+#endif
+    }
+    // Then end as the signal would have ended the process.
+    std::signal(numero, SIG_DFL);
+    std::raise(numero);
+}
+
+} // namespace
+
+void installer_nettoyage_signaux()
+{
+#ifdef Q_OS_WIN
+    std::signal(SIGINT, sur_signal);
+    std::signal(SIGTERM, sur_signal);
+    std::signal(SIGBREAK, sur_signal);
+#else
+    struct sigaction action {};
+    action.sa_handler = sur_signal;
+    sigemptyset(&action.sa_mask);
+    for (const int numero : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(numero, &action, nullptr);
+#endif
+}
+
+void surveiller_temporaire(const QString& chemin)
+{
+    actif.store(nullptr);
+#ifdef Q_OS_WIN
+    garde = chemin.toStdWString();
+#else
+    garde = QFile::encodeName(chemin).toStdString();
+#endif
+    actif.store(garde.c_str());
+}
+
+void oublier_temporaire()
+{
+    actif.store(nullptr);
+}
+
+void differer_signaux()
+{
+#ifdef Q_OS_WIN
+    differe.store(true);
+#else
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    for (const int numero : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signaux, numero);
+    pthread_sigmask(SIG_BLOCK, &signaux, &masque_precedent);
+#endif
+}
+
+void rendre_signaux()
+{
+#ifdef Q_OS_WIN
+    differe.store(false);
+    if (const int numero = en_attente.exchange(0))
+        sur_signal(numero);
+#else
+    pthread_sigmask(SIG_SETMASK, &masque_precedent, nullptr);
+#endif
+}

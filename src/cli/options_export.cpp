@@ -1,0 +1,208 @@
+#include "options_export.h"
+
+#include "formats.h"
+
+namespace {
+
+bool format_connu(const QString& cle)
+{
+    for (const FormatExport& f : FORMATS) {
+        if (f.cle == cle)
+            return true;
+    }
+    return false;
+}
+
+// A whole number of decimal digits, 0 or more, that fits an int.
+std::optional<int> entier_positif(const QString& texte)
+{
+    if (texte.isEmpty() || texte.size() > 9)
+        return std::nullopt;
+    for (const QChar c : texte) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return texte.toInt();
+}
+
+QString cite(const QString& texte)
+{
+    return QStringLiteral("« %1 »").arg(texte);
+}
+
+} // namespace
+
+AnalyseArguments analyser_arguments(const QStringList& arguments)
+{
+    AnalyseArguments resultat;
+    OptionsExport& o = resultat.options;
+    o.format = FORMAT_DEFAUT;
+    QStringList positionnels;
+    bool fin_des_options = false;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (fin_des_options || !argument.startsWith(u'-') || argument == u"-") {
+            positionnels.append(argument);
+            continue;
+        }
+        if (argument == u"--") {
+            fin_des_options = true;
+            continue;
+        }
+        if (argument == u"-h" || argument == u"--help") {
+            o.aide = true;
+            return resultat;
+        }
+        // --name value or --name=value
+        QString nom = argument;
+        std::optional<QString> valeur;
+        const qsizetype egal = argument.indexOf(u'=');
+        if (argument.startsWith(u"--") && egal > 2) {
+            nom = argument.left(egal);
+            valeur = argument.mid(egal + 1);
+        }
+        const auto lire_valeur = [&]() -> std::optional<QString> {
+            if (valeur)
+                return valeur;
+            if (i + 1 < arguments.size())
+                return arguments.at(++i);
+            resultat.erreur = QStringLiteral("l'option %1 attend une valeur.").arg(cite(nom));
+            return std::nullopt;
+        };
+        const auto sans_valeur = [&]() {
+            if (valeur)
+                resultat.erreur = QStringLiteral("l'option %1 ne prend pas de valeur.").arg(cite(nom));
+            return !valeur;
+        };
+
+        if (nom == u"--format") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            if (!format_connu(*v)) {
+                resultat.erreur = QStringLiteral("format inconnu : %1 (html, ascii, markdown, csv "
+                                                 "ou docx).")
+                                      .arg(cite(*v));
+                return resultat;
+            }
+            o.format = *v;
+        } else if (nom == u"--output") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            if (v->isEmpty()) {
+                resultat.erreur = QStringLiteral("l'option « --output » attend un nom de fichier.");
+                return resultat;
+            }
+            o.sortie = *v;
+        } else if (nom == u"--depth") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            o.profondeur = entier_positif(*v);
+            if (!o.profondeur) {
+                resultat.erreur = QStringLiteral("l'option « --depth » attend un nombre entier "
+                                                 "positif ou nul (reçu : %1).")
+                                      .arg(cite(*v));
+                return resultat;
+            }
+        } else if (nom == u"--exclude") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            o.exclusions.append(*v);
+        } else if (nom == u"--filters") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            o.fichier_filtres = *v;
+        } else if (nom == u"--files") {
+            if (!sans_valeur())
+                return resultat;
+            o.fichiers = true;
+        } else if (nom == u"--sizes") {
+            if (!sans_valeur())
+                return resultat;
+            o.tailles = true;
+        } else if (nom == u"--no-default-excludes") {
+            if (!sans_valeur())
+                return resultat;
+            o.sans_exclusions = true;
+        } else if (nom == u"--hidden") {
+            if (!sans_valeur())
+                return resultat;
+            o.caches = true;
+        } else {
+            resultat.erreur = QStringLiteral("option inconnue : %1.").arg(cite(argument));
+            return resultat;
+        }
+    }
+
+    if (positionnels.isEmpty()) {
+        resultat.erreur = QStringLiteral("il manque le dossier RACINE à analyser.");
+        return resultat;
+    }
+    if (positionnels.size() > 1) {
+        QStringList cites;
+        for (const QString& p : positionnels)
+            cites.append(cite(p));
+        resultat.erreur = QStringLiteral("un seul dossier RACINE est attendu (reçu : %1).")
+                              .arg(cites.join(QStringLiteral(", ")));
+        return resultat;
+    }
+    o.racine = positionnels.front();
+    if (o.format == u"docx" && o.vers_sortie_standard()) {
+        resultat.erreur = QStringLiteral("le format docx s'écrit dans un fichier : "
+                                         "indiquez-le avec « --output FICHIER ».");
+    }
+    return resultat;
+}
+
+QString texte_aide()
+{
+    return QStringLiteral(
+        "Usage : virlane-export [OPTIONS] RACINE\n"
+        "\n"
+        "Analyse l'arborescence du dossier RACINE et l'exporte dans les formats de Virlane,\n"
+        "avec les mêmes règles d'exclusion. Pour les scripts et les très grandes arborescences.\n"
+        "\n"
+        "Options :\n"
+        "  --format FORMAT        html (par défaut), ascii, markdown, csv ou docx\n"
+        "  --output FICHIER       fichier à écrire ; absent ou « - » : sortie standard\n"
+        "                         (formats texte seulement : docx exige un fichier)\n"
+        "  --files                inclure les fichiers, pas seulement les dossiers\n"
+        "  --sizes                calculer la taille et le nombre de fichiers de chaque dossier\n"
+        "                         (montrés par les formats html et docx)\n"
+        "  --depth N              profondeur maximale sous la racine (0 : illimitée)\n"
+        "  --exclude NOM          exclure les entrées nommées NOM, fichiers comme dossiers\n"
+        "                         (nom entier, casse ignorée ; option répétable)\n"
+        "  --no-default-excludes  partir d'une liste d'exclusions vide, au lieu de la liste par\n"
+        "                         défaut (node_modules, .git, __pycache__, .venv, venv, .idea,\n"
+        "                         .vscode, $RECYCLE.BIN, System Volume Information) ou de celle\n"
+        "                         du fichier donné par --filters\n"
+        "  --hidden               garder les entrées dont le nom commence par un point\n"
+        "  --filters FICHIER      lire les filtres d'un fichier filtres.json de Virlane\n"
+        "                         (exclusions, entrées cachées, profondeur) ; les options\n"
+        "                         ci-dessus s'appliquent ensuite\n"
+        "  -h, --help             afficher cette aide\n"
+        "\n"
+        "Les options qui prennent une valeur s'écrivent aussi --option=valeur ; « -- » termine\n"
+        "les options. Un séparateur final de RACINE est ignoré ; un chemin relatif donne des\n"
+        "chemins relatifs.\n"
+        "\n"
+        "Sortie : texte en UTF-8, le CSV précédé d'une marque d'ordre des octets (BOM), fins de\n"
+        "ligne LF (CR LF sous Windows), les mêmes octets que les exports de Virlane. Un fichier\n"
+        "est écrit sous un nom temporaire (FICHIER.tmp pour les formats texte) puis renommé :\n"
+        "une erreur ou une interruption (Ctrl+C) ne laisse jamais de fichier FICHIER à moitié\n"
+        "écrit. Pendant l'écriture d'un document Word, Ctrl+C prend effet une fois le document\n"
+        "écrit.\n"
+        "\n"
+        "Sur la sortie d'erreur : la progression de l'analyse (dans un terminal), puis le bilan\n"
+        "de l'analyse et la liste des dossiers qui n'ont pas pu être lus.\n"
+        "\n"
+        "Codes de retour :\n"
+        "  0  export réussi\n"
+        "  1  le fichier de sortie n'a pas pu être écrit\n"
+        "  2  arguments invalides, RACINE n'est pas un dossier ou fichier de filtres introuvable\n");
+}

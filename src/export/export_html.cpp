@@ -1,0 +1,159 @@
+#include "export_html.h"
+
+#include "page_html.h"
+#include "parcours_arbre.h"
+#include "sortie_utf8.h"
+#include "tailles.h"
+
+#include <QDateTime>
+#include <cstring>
+
+namespace {
+
+// Values worked out once per page.
+struct Page {
+    QString nom;
+    QString racine;
+    QString date;
+    qint64 nb_dossiers = 0;
+    bool avec_tailles = false;
+    QString taille_totale;  // format_taille of the report's total
+    qint64 nb_fichiers_total = 0;
+};
+
+constexpr int NIVEAU_CLASSE_MAX = 5;
+
+template <class Sortie>
+void ecrire_liste_ouverte(Sortie& s, int niveau)
+{
+    s.espaces(2 * niveau);
+    s.litteral("<ul class=\"level-");
+    s.entier(qMin(niveau, NIVEAU_CLASSE_MAX));
+    s.litteral("\">\n");
+}
+
+template <class Sortie>
+void ecrire_taille(Sortie& s, const Page& page, const Node& node)
+{
+    if (!page.avec_tailles)
+        return;
+    char texte[TEXTE_TAILLE_MAX];
+    s.litteral("<span class=\"node-size\">");
+    s.brut(texte, texte_taille_utf8(node, texte) - texte);
+    s.litteral("</span>");
+}
+
+template <class Sortie>
+void ecrire_arbre(Sortie& s, const Page& page, const QList<Node>& arbre)
+{
+    s.litteral("<ul class=\"level-0\">\n  <li class=\"has-children root-node\">\n"
+               "    <span class=\"folder-name root-name\">🏠 ");
+    s.html(page.nom);
+    if (page.avec_tailles) {
+        s.litteral("<span class=\"node-size\">");
+        s.texte(page.taille_totale);
+        s.litteral(" · ");
+        s.entier(page.nb_fichiers_total);
+        if (page.nb_fichiers_total <= 1)
+            s.litteral(" fichier</span>");
+        else
+            s.litteral(" fichiers</span>");
+    }
+    s.litteral("</span>\n");
+    if (!arbre.isEmpty())
+        ecrire_liste_ouverte(s, 1);
+    // A node in a list of level L: its item at 2L + 2 spaces, its label at 2L + 4.
+    parcourir(
+        arbre,
+        [&](const Node& node, int niveau, bool) {
+            s.espaces(2 * niveau + 2);
+            if (node.is_file)
+                s.litteral("<li class=\"file-item\">\n");
+            else if (ouvre_ses_enfants(node))
+                s.litteral("<li class=\"has-children\">\n");
+            else
+                s.litteral("<li class=\"leaf\">\n");
+            s.espaces(2 * niveau + 4);
+            if (node.is_file)
+                s.litteral("<span class=\"file-name\">📄 ");
+            else if (ouvre_ses_enfants(node))
+                s.litteral("<span class=\"folder-name\">📁 ");
+            else
+                s.litteral("<span class=\"folder-name\">📂 ");
+            s.html(node.name);
+            ecrire_taille(s, page, node);
+            s.litteral("</span>\n");
+            if (ouvre_ses_enfants(node)) {
+                ecrire_liste_ouverte(s, niveau + 1);
+            } else {
+                s.espaces(2 * niveau + 2);
+                s.litteral("</li>\n");
+            }
+        },
+        [&](const Node&, int niveau) {
+            // After the children of a folder at `niveau`: close their list, then its item.
+            s.espaces(2 * niveau + 2);
+            s.litteral("</ul>\n");
+            s.espaces(2 * niveau + 2);
+            s.litteral("</li>\n");
+        });
+    if (!arbre.isEmpty())
+        s.litteral("  </ul>\n");
+    s.litteral("  </li>\n</ul>\n");
+}
+
+template <class Sortie>
+void ecrire_page(Sortie& s, const Page& page, const QList<Node>& arbre)
+{
+    s.litteral("<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"UTF-8\">\n"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
+               "<title>Arborescence — ");
+    s.html(page.nom);
+    s.litteral("</title>\n<style>\n");
+    s.brut(STYLE_PAGE_HTML, static_cast<qsizetype>(std::strlen(STYLE_PAGE_HTML)));
+    s.litteral("</style>\n</head>\n<body>\n<header>\n"
+               "  <h1>📁 Arbo<span>rescence</span></h1>\n"
+               "  <div class=\"meta\">\n"
+               "    <span class=\"badge red\">🗂 ");
+    s.entier(page.nb_dossiers);
+    s.litteral(" dossiers</span>\n    <span class=\"badge green\">🕐 ");
+    s.texte(page.date);
+    s.litteral("</span>\n");
+    if (page.avec_tailles) {
+        s.litteral("    <span class=\"badge green\">💾 ");
+        s.texte(page.taille_totale);
+        s.litteral(" · ");
+        s.entier(page.nb_fichiers_total);
+        s.litteral(" fichiers</span>\n");
+    }
+    s.litteral("  </div>\n  <div class=\"path-bar\">Racine : ");
+    s.html(page.racine);
+    s.litteral("</div>\n</header>\n<main>\n  <div class=\"controls\">\n"
+               "    <button type=\"button\" onclick=\"expandAll()\">⊞ Tout déplier</button>\n"
+               "    <button type=\"button\" onclick=\"collapseAll()\">⊟ Tout replier</button>\n"
+               "    <input type=\"text\" id=\"searchBox\" placeholder=\"🔍 Filtrer les dossiers…\""
+               " oninput=\"filterTree(this.value)\">\n"
+               "  </div>\n  <div class=\"tree-container\">\n");
+    ecrire_arbre(s, page, arbre);
+    s.litteral("  </div>\n</main>\n<footer>Généré par Virlane · ");
+    s.texte(page.date);
+    s.litteral("</footer>\n<script>\n");
+    s.brut(SCRIPT_PAGE_HTML, static_cast<qsizetype>(std::strlen(SCRIPT_PAGE_HTML)));
+    s.litteral("</script>\n</body>\n</html>\n");
+}
+
+} // namespace
+
+QByteArray generate_html(const QString& racine, const QList<Node>& arbre, bool avec_tailles,
+                         qint64 taille_totale, qint64 nb_fichiers_total, StyleChemin style)
+{
+    Page page;
+    page.nom = nom_racine(racine, style);
+    page.racine = racine;
+    page.date = QDateTime::currentDateTime().toString(u"dd/MM/yyyy 'à' HH:mm:ss");
+    page.nb_dossiers = count_nodes(arbre);
+    page.avec_tailles = avec_tailles;
+    page.taille_totale = format_taille(taille_totale);
+    page.nb_fichiers_total = nb_fichiers_total;
+    return produire_utf8([&](auto& sortie) { ecrire_page(sortie, page, arbre); });
+}

@@ -1,0 +1,168 @@
+#include "export_texte.h"
+
+#include "parcours_arbre.h"
+#include "sortie_utf8.h"
+
+#include <QDateTime>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+template <class Sortie>
+void ecrire_ascii(Sortie& s, const QString& nom, const QList<Node>& arbre)
+{
+    s.texte(nom);
+    s.litteral("/\n");
+    // What precedes the connectors: one piece per open folder above the current line.
+    std::string prefixe;
+    std::vector<std::size_t> longueurs;
+    parcourir(
+        arbre,
+        [&](const Node& node, int, bool dernier) {
+            s.brut(prefixe.data(), static_cast<qsizetype>(prefixe.size()));
+            if (dernier)
+                s.litteral("└── ");
+            else
+                s.litteral("├── ");
+            s.texte(node.name);
+            if (node.is_file)
+                s.litteral("\n");
+            else
+                s.litteral("/\n");
+            if (ouvre_ses_enfants(node)) {
+                longueurs.push_back(prefixe.size());
+                prefixe += dernier ? "    " : "│   ";
+            }
+        },
+        [&](const Node&, int) {
+            prefixe.resize(longueurs.back());
+            longueurs.pop_back();
+        });
+}
+
+template <class Sortie>
+void ecrire_markdown(Sortie& s, const QString& nom, const QString& date, const QList<Node>& arbre)
+{
+    s.litteral("# Arborescence — ");
+    s.texte(nom);
+    s.litteral("\n\n*Généré par Virlane le ");
+    s.texte(date);
+    s.litteral("*\n\n- 📁 **");
+    s.texte(nom);
+    s.litteral("/**\n");
+    parcourir(
+        arbre,
+        [&](const Node& node, int niveau, bool) {
+            s.espaces(2 * niveau);
+            if (node.is_file) {
+                s.litteral("- 📄 ");
+                s.texte(node.name);
+                s.litteral("\n");
+            } else {
+                s.litteral("- 📁 ");
+                s.texte(node.name);
+                s.litteral("/\n");
+            }
+        },
+        [](const Node&, int) {});
+}
+
+// What the CSV field of a path is made of.
+struct Champ {
+    qsizetype unites = 0;     // UTF-16 length
+    qsizetype octets = 0;     // UTF-8 length
+    qsizetype guillemets = 0; // double quotes inside
+    bool special = false;     // needs quotes
+    bool fini = false;        // ends with a separator
+};
+
+Champ analyser(QStringView t, StyleChemin style)
+{
+    const bool fini = !t.isEmpty() && est_separateur(t.back(), style);
+    if (utf8::csv_simple(t))
+        return {t.size(), t.size(), 0, false, fini};
+    return {t.size(), utf8::longueur<false>(t), utf8::nombre_de(t, u'"'), utf8::csv_a_entourer(t),
+            fini};
+}
+
+qsizetype taille_csv(const Champ& c)
+{
+    return c.octets + (c.special ? 2 + c.guillemets : 0);
+}
+
+// A node's path is, as the scanner builds it, its parent's path joined to its name. When its
+// length agrees, its field is foreseen from the parent's and the name's without reading it,
+// which spares reading every path twice; the writer checks the guess (csv_prevu).
+template <class Sortie>
+void ecrire_csv(Sortie& s, const QString& racine, const QString& nom, const QList<Node>& arbre,
+                StyleChemin style, bool prevoir)
+{
+    s.litteral("Type;Nom;Chemin;Niveau\nDossier;");
+    s.csv(nom);
+    s.litteral(";");
+    s.csv(racine);
+    s.litteral(";0\n");
+    std::vector<Champ> chemins{analyser(racine, style)};
+    parcourir(
+        arbre,
+        [&](const Node& node, int niveau, bool dernier) {
+            if constexpr (std::is_same_v<Sortie, EcrivainUtf8>) {
+                if (!dernier)
+                    precharger((&node + 1)->path); // written next, unless a child comes first
+            }
+            if (node.is_file)
+                s.litteral("Fichier;");
+            else
+                s.litteral("Dossier;");
+            const Champ n = analyser(node.name, style);
+            s.csv_compte(node.name, taille_csv(n));
+            s.litteral(";");
+            const Champ& parent = chemins[static_cast<std::size_t>(niveau - 1)];
+            const qsizetype separateur = parent.fini ? 0 : 1;
+            Champ chemin;
+            if (prevoir && node.path.size() == parent.unites + separateur + node.name.size()) {
+                chemin = {node.path.size(), parent.octets + separateur + n.octets,
+                          parent.guillemets + n.guillemets, parent.special || n.special, n.fini};
+                s.csv_prevu(node.path, taille_csv(chemin));
+            } else {
+                chemin = analyser(node.path, style);
+                s.csv(node.path);
+            }
+            s.litteral(";");
+            s.entier(niveau);
+            s.litteral("\n");
+            if (ouvre_ses_enfants(node))
+                chemins.push_back(chemin);
+        },
+        [&](const Node&, int) { chemins.pop_back(); });
+}
+
+} // namespace
+
+QByteArray generate_ascii(const QString& racine, const QList<Node>& arbre, StyleChemin style)
+{
+    const QString nom = nom_racine(racine, style);
+    return produire_utf8([&](auto& sortie) { ecrire_ascii(sortie, nom, arbre); });
+}
+
+QByteArray generate_markdown(const QString& racine, const QList<Node>& arbre, StyleChemin style)
+{
+    const QString nom = nom_racine(racine, style);
+    const QString date = QDateTime::currentDateTime().toString(u"dd/MM/yyyy 'à' HH:mm");
+    return produire_utf8([&](auto& sortie) { ecrire_markdown(sortie, nom, date, arbre); });
+}
+
+QByteArray generate_csv(const QString& racine, const QList<Node>& arbre, StyleChemin style)
+{
+    const QString nom = nom_racine(racine, style);
+    try {
+        return produire_utf8(
+            [&](auto& sortie) { ecrire_csv(sortie, racine, nom, arbre, style, true); });
+    } catch (const utf8::Debordement&) {
+        // Some path is not its parent's path joined to its name: count every field.
+        return produire_utf8(
+            [&](auto& sortie) { ecrire_csv(sortie, racine, nom, arbre, style, false); });
+    }
+}

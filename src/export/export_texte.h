@@ -1,0 +1,24 @@
+#pragma once
+
+#include "chemins.h"
+#include "node.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The plain-text exports of a tree (the root's children, as the scanner gives them). Each
+// returns UTF-8 text whose lines end with LF, the last one included; none shows sizes or
+// file counts. `style` says which separators end the root name: the native ones by default.
+
+// The tree drawn with box-drawing connectors under "{root name}/".
+QByteArray generate_ascii(const QString& racine, const QList<Node>& arbre,
+                          StyleChemin style = style_natif());
+
+// A titled, dated Markdown document: the tree as nested bullet items.
+QByteArray generate_markdown(const QString& racine, const QList<Node>& arbre,
+                             StyleChemin style = style_natif());
+
+// A semicolon-separated table: Type;Nom;Chemin;Niveau, the root first, one row per node.
+QByteArray generate_csv(const QString& racine, const QList<Node>& arbre,
+                        StyleChemin style = style_natif());

@@ -1,0 +1,65 @@
+#include "page_html.h"
+
+const char STYLE_PAGE_HTML[] = R"css(@import url('https://fonts.googleapis.com/css2?family=JetBrains+Mono:wght@400;600&family=Outfit:wght@300;400;600;700&display=swap');
+
+:root {
+  --bg: #2b2b2b;
+  --surface: #232323;
+  --panel: #353535;
+  --accent: #2e9c63;
+  --accent2: #2e9c63;
+  --text: #e6e6e6;
+  --subtext: #8a8a8a;
+  --border: #454545;
+  --line: #3a3a3a;
+  --mono: 'JetBrains Mono', monospace;
+  --sans: 'Outfit', sans-serif;
+}
+
+*, *::before, *::after { box-sizing: border-box; margin: 0; padding: 0; }
+body { background: var(--bg); color: var(--text); font-family: var(--sans); min-height: 100vh; padding: 0; }
+header { background: linear-gradient(135deg, var(--panel) 0%, #2b2b2b 100%); border-bottom: 3px solid var(--accent); padding: 32px 48px 24px; position: sticky; top: 0; z-index: 100; backdrop-filter: blur(10px); }
+header h1 { font-size: 1.8rem; font-weight: 700; letter-spacing: 3px; text-transform: uppercase; color: #fff; margin-bottom: 6px; }
+header h1 span { color: var(--accent); }
+.meta { display: flex; gap: 24px; flex-wrap: wrap; margin-top: 12px; font-size: 0.82rem; color: var(--subtext); font-family: var(--mono); }
+.badge { display: inline-flex; align-items: center; gap: 6px; background: var(--surface); border: 1px solid var(--border); border-radius: 20px; padding: 3px 12px; font-size: 0.78rem; }
+.badge.green { border-color: var(--accent2); color: var(--accent2); }
+.badge.red { border-color: var(--accent); color: var(--accent); }
+.path-bar { background: var(--surface); border: 1px solid var(--border); border-radius: 6px; padding: 8px 16px; margin-top: 14px; font-family: var(--mono); font-size: 0.8rem; color: var(--accent); word-break: break-all; }
+
+main { padding: 36px 48px; max-width: 1100px; margin: 0 auto; }
+.controls { display: flex; gap: 10px; margin-bottom: 20px; align-items: center; flex-wrap: wrap; }
+.controls button { background: var(--panel); color: var(--text); border: 1px solid var(--border); border-radius: 6px; padding: 7px 16px; cursor: pointer; font-family: var(--sans); font-size: 0.85rem; transition: all .2s; }
+.controls button:hover { background: var(--accent); border-color: var(--accent); color: #fff; }
+#searchBox { background: var(--surface); border: 1px solid var(--border); border-radius: 6px; padding: 7px 14px; color: var(--text); font-family: var(--mono); font-size: 0.85rem; width: 240px; outline: none; transition: border-color .2s; }
+#searchBox:focus { border-color: var(--accent); }
+#searchBox::placeholder { color: var(--subtext); }
+
+.tree-container { background: var(--surface); border: 1px solid var(--border); border-radius: 10px; padding: 24px; overflow: auto; }
+ul { list-style: none; padding-left: 0; }
+ul ul { padding-left: 28px; border-left: 1px dashed var(--line); margin-left: 10px; }
+li { margin: 0; position: relative; }
+li::before { content: ''; position: absolute; left: -18px; top: 50%; width: 14px; height: 1px; background: var(--line); }
+.level-0 > li::before { display: none; }
+
+.folder-name { display: inline-flex; align-items: center; gap: 8px; padding: 5px 12px; border-radius: 5px; cursor: pointer; transition: background .15s, color .15s; font-family: var(--mono); font-size: 0.88rem; letter-spacing: 0.3px; user-select: none; white-space: nowrap; }
+.has-children > .folder-name { color: #d0d0d0; font-weight: 600; }
+.leaf > .folder-name { color: var(--subtext); }
+.file-item > .file-name { color: #6a6a6a; font-size: 0.82rem; padding: 3px 12px; display: inline-flex; align-items: center; gap: 8px; font-family: var(--mono); }
+.file-item > .file-name:hover { color: #9a9a9a; }
+.root-node > .root-name { color: #2e9c63 !important; font-size: 1rem; font-weight: 700; letter-spacing: 1px; border-left: none !important; }
+.node-size { margin-left: 10px; color: var(--subtext); font-family: var(--mono); font-size: 0.72rem; font-weight: 400; letter-spacing: 0; }
+.folder-name:hover { background: rgba(46, 156, 99, 0.15); color: #fff !important; }
+
+.has-children > .folder-name::after { content: '▾'; color: var(--accent); font-size: 0.75rem; margin-left: 4px; }
+.has-children.collapsed > .folder-name::after { content: '▸'; }
+.has-children.collapsed > ul { display: none; }
+.level-1 > li > .folder-name { border-left: 2px solid #2e9c63; }
+.level-2 > li > .folder-name { border-left: 2px solid #2f7d55; }
+.level-3 > li > .folder-name { border-left: 2px solid var(--accent); }
+.level-4 > li > .folder-name { border-left: 2px solid #2e9c63; }
+.level-5 > li > .folder-name { border-left: 2px solid #6a6a6a; }
+.hidden { display: none !important; }
+.highlight { background: rgba(46,156,99,.25); color: #fff !important; border-radius: 3px; }
+footer { text-align: center; padding: 24px; font-size: 0.78rem; color: var(--subtext); border-top: 1px solid var(--border); font-family: var(--mono); }
+)css";

@@ -1,0 +1,447 @@
+#pragma once
+
+#include "grand_tampon.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+#include <QStringView>
+#include <charconv>
+#include <cstring>
+
+// The generators write their text as UTF-8 straight into one buffer allocated at its final
+// size. Each one runs its writing code twice through the same template: first into a
+// `CompteurUtf8`, which only adds up lengths, then into an `EcrivainUtf8` over a buffer of
+// exactly that many bytes. The buffer never grows and no UTF-16 intermediate is built.
+//
+// An unpaired surrogate in a name (possible in Windows file names) is written as U+FFFD.
+
+namespace utf8 {
+
+constexpr bool est_haut(char16_t c) { return (c & 0xFC00) == 0xD800; }
+constexpr bool est_bas(char16_t c) { return (c & 0xFC00) == 0xDC00; }
+
+// Several UTF-16 code units at a time (8 in an SSE2 register on x86-64, 4 in a 64-bit word
+// elsewhere), so that plain ASCII text, by far the most common, costs a few operations per
+// block on any compiler.
+namespace bloc {
+#if defined(__SSE2__) || defined(_M_X64)
+using Bloc = __m128i;
+constexpr int LARGEUR = 8;
+
+inline Bloc lire(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline bool ascii(Bloc b)
+{
+    const __m128i hors = _mm_and_si128(b, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(hors, _mm_setzero_si128())) == 0xFFFF;
+}
+inline __m128i egal(Bloc b, char16_t c) { return _mm_cmpeq_epi16(b, _mm_set1_epi16(static_cast<short>(c))); }
+inline bool special_html(Bloc b)
+{
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(egal(b, u'&'), egal(b, u'<')), egal(b, u'>'))) != 0;
+}
+inline bool special_csv(Bloc b)
+{
+    const __m128i un = _mm_or_si128(egal(b, u';'), egal(b, u'"'));
+    const __m128i deux = _mm_or_si128(egal(b, u'\r'), egal(b, u'\n'));
+    return _mm_movemask_epi8(_mm_or_si128(un, deux)) != 0;
+}
+// Writes the LARGEUR characters of a block known to be ASCII.
+inline void ecrire_ascii(Bloc b, char* q)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(q), _mm_packus_epi16(b, b));
+}
+#else
+using Bloc = quint64;
+constexpr int LARGEUR = 4;
+constexpr quint64 UNS = 0x0001000100010001ull;
+constexpr quint64 HAUTS = 0x8000800080008000ull;
+
+inline Bloc lire(const char16_t* p)
+{
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+constexpr bool ascii(Bloc w) { return (w & 0xFF80FF80FF80FF80ull) == 0; }
+// True when one of the four code units equals `c`.
+constexpr bool contient(Bloc w, char16_t c)
+{
+    const quint64 v = w ^ (UNS * c);
+    return ((v - UNS) & ~v & HAUTS) != 0;
+}
+constexpr bool special_html(Bloc w)
+{
+    return contient(w, u'&') | contient(w, u'<') | contient(w, u'>');
+}
+constexpr bool special_csv(Bloc w)
+{
+    return contient(w, u';') | contient(w, u'"') | contient(w, u'\r') | contient(w, u'\n');
+}
+inline void ecrire_ascii(Bloc w, char* q)
+{
+    char16_t b[4];
+    std::memcpy(b, &w, sizeof b);
+    for (int k = 0; k < 4; ++k)
+        q[k] = static_cast<char>(b[k]);
+}
+#endif
+} // namespace bloc
+
+inline qsizetype nombre_de(QStringView texte, char16_t cherche);
+inline bool csv_a_entourer(QStringView texte);
+
+// Surrogate pairs (a high half followed by a low half) in p[0, n).
+inline qsizetype paires(const char16_t* p, qsizetype n)
+{
+    qsizetype paires = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (est_haut(p[i]) && est_bas(p[i + 1])) {
+            ++paires;
+            ++i;
+        }
+    }
+    return paires;
+}
+
+// UTF-8 length of `texte`; with `html`, &, < and > count as their entities. Every surrogate
+// counts 3 bytes (what an unpaired one becomes) and each pair is corrected to 4 at the end.
+template <bool html>
+inline qsizetype longueur(QStringView texte)
+{
+    const char16_t* const p = texte.utf16();
+    const qsizetype n = texte.size();
+    qsizetype total = n;
+    bool substituts = false;
+    qsizetype i = 0;
+    for (; i + bloc::LARGEUR <= n; i += bloc::LARGEUR) {
+        const bloc::Bloc b = bloc::lire(p + i);
+        if (bloc::ascii(b) && (!html || !bloc::special_html(b)))
+            continue;
+        for (int k = 0; k < bloc::LARGEUR; ++k) {
+            const char16_t c = p[i + k];
+            total += (c >= 0x80) + (c >= 0x800);
+            if (html)
+                total += 4 * (c == u'&') + 3 * ((c == u'<') | (c == u'>'));
+            substituts |= (c & 0xF800) == 0xD800;
+        }
+    }
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        total += (c >= 0x80) + (c >= 0x800);
+        if (html)
+            total += 4 * (c == u'&') + 3 * ((c == u'<') | (c == u'>'));
+        substituts |= (c & 0xF800) == 0xD800;
+    }
+    return substituts ? total - 2 * paires(p, n) : total;
+}
+
+// Writes the one character at `p` (two code units for a pair) at `q`; returns the number
+// of code units read and moves `q` past what it wrote.
+inline int ecrire_caractere(const char16_t* p, const char16_t* fin, char*& q)
+{
+    char32_t c = *p;
+    int lus = 1;
+    if (c < 0x80) {
+        *q++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        q[0] = static_cast<char>(0xC0 | (c >> 6));
+        q[1] = static_cast<char>(0x80 | (c & 0x3F));
+        q += 2;
+    } else if (est_haut(static_cast<char16_t>(c)) && p + 1 < fin && est_bas(p[1])) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+        q[0] = static_cast<char>(0xF0 | (c >> 18));
+        q[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        q[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        q[3] = static_cast<char>(0x80 | (c & 0x3F));
+        q += 4;
+        lus = 2;
+    } else {
+        if ((c & 0xF800) == 0xD800)
+            c = 0xFFFD; // unpaired surrogate
+        q[0] = static_cast<char>(0xE0 | (c >> 12));
+        q[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        q[2] = static_cast<char>(0x80 | (c & 0x3F));
+        q += 3;
+    }
+    return lus;
+}
+
+enum class Mode { texte, html, csv };
+
+// Writes `texte` at `q` and returns the end. In `html` mode &, < and > become entities; in
+// `csv` mode `*special` tells whether the field held a character that calls for quotes
+// (what was written is then to be written again, quoted).
+template <Mode mode>
+inline char* ecrire(QStringView texte, char* q, bool* special = nullptr)
+{
+    const char16_t* p = texte.utf16();
+    const char16_t* const fin = p + texte.size();
+    bool vu = false;
+    while (p < fin) {
+        while (fin - p >= bloc::LARGEUR) {
+            const bloc::Bloc b = bloc::lire(p);
+            if (!bloc::ascii(b) || (mode == Mode::html && bloc::special_html(b)))
+                break;
+            if constexpr (mode == Mode::csv)
+                vu |= bloc::special_csv(b);
+            bloc::ecrire_ascii(b, q);
+            p += bloc::LARGEUR;
+            q += bloc::LARGEUR;
+        }
+        // One block's worth of characters one by one, then blocks again.
+        for (const char16_t* arret = qMin(p + bloc::LARGEUR, fin); p < arret;) {
+            const char16_t c = *p;
+            if constexpr (mode == Mode::csv)
+                vu |= (c == u';') | (c == u'"') | (c == u'\r') | (c == u'\n');
+            if (mode == Mode::html && (c == u'&' || c == u'<' || c == u'>')) {
+                const char* entite = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : "&gt;";
+                const std::size_t n = c == u'&' ? 5 : 4;
+                std::memcpy(q, entite, n);
+                q += n;
+                ++p;
+            } else {
+                p += ecrire_caractere(p, fin, q);
+            }
+        }
+    }
+    if (special)
+        *special = vu;
+    return q;
+}
+
+// A CSV field needs quotes when it holds the separator, a quote or a line break.
+inline bool csv_a_entourer(QStringView texte)
+{
+    const char16_t* const p = texte.utf16();
+    const qsizetype n = texte.size();
+    qsizetype i = 0;
+    for (; i + bloc::LARGEUR <= n; i += bloc::LARGEUR) {
+        if (bloc::special_csv(bloc::lire(p + i)))
+            return true;
+    }
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == u';' || c == u'"' || c == u'\r' || c == u'\n')
+            return true;
+    }
+    return false;
+}
+
+// Bytes of `texte` as one CSV field: its UTF-8 length, plus, when it must be quoted, the
+// two quotes around it and one more for each quote inside.
+// True when `texte` is plain ASCII without a character that calls for CSV quotes: its field
+// is then the text itself, one byte per character.
+inline bool csv_simple(QStringView texte)
+{
+    const char16_t* const p = texte.utf16();
+    const qsizetype n = texte.size();
+    bool simple = true;
+    qsizetype i = 0;
+    for (; i + bloc::LARGEUR <= n; i += bloc::LARGEUR) {
+        const bloc::Bloc b = bloc::lire(p + i);
+        simple &= bloc::ascii(b) & !bloc::special_csv(b);
+    }
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        simple &= (c < 0x80) & (c != u';') & (c != u'"') & (c != u'\r') & (c != u'\n');
+    }
+    return simple;
+}
+
+inline qsizetype longueur_csv(QStringView texte)
+{
+    if (csv_simple(texte))
+        return texte.size();
+    const qsizetype octets = longueur<false>(texte);
+    return csv_a_entourer(texte) ? octets + 2 + nombre_de(texte, u'"') : octets;
+}
+
+inline qsizetype nombre_de(QStringView texte, char16_t cherche)
+{
+    qsizetype n = 0;
+    for (const QChar c : texte)
+        n += c.unicode() == cherche;
+    return n;
+}
+
+// Bytes that the character at `p` takes in UTF-8.
+inline int octets_caractere(const char16_t* p, const char16_t* fin)
+{
+    const char16_t c = *p;
+    if (c < 0x80)
+        return 1;
+    if (c < 0x800)
+        return 2;
+    return est_haut(c) && p + 1 < fin && est_bas(p[1]) ? 4 : 3;
+}
+
+// Thrown by a bounded write that would go past its limit.
+struct Debordement {};
+
+// Writes `texte` as a CSV field at `q` (quoted when it must be), never past `limite`:
+// throws Debordement instead.
+inline char* ecrire_csv_borne(QStringView texte, char* q, char* const limite)
+{
+    const char16_t* const debut = texte.utf16();
+    const char16_t* const fin = debut + texte.size();
+    char* const depart = q;
+    bool special = false;
+    for (const char16_t* p = debut; p < fin;) {
+        while (fin - p >= bloc::LARGEUR && limite - q >= bloc::LARGEUR) {
+            const bloc::Bloc b = bloc::lire(p);
+            if (!bloc::ascii(b))
+                break;
+            special |= bloc::special_csv(b);
+            bloc::ecrire_ascii(b, q);
+            p += bloc::LARGEUR;
+            q += bloc::LARGEUR;
+        }
+        for (const char16_t* arret = qMin(p + bloc::LARGEUR, fin); p < arret;) {
+            if (limite - q < octets_caractere(p, fin))
+                throw Debordement{};
+            const char16_t c = *p;
+            special |= (c == u';') | (c == u'"') | (c == u'\r') | (c == u'\n');
+            p += ecrire_caractere(p, fin, q);
+        }
+    }
+    if (!special)
+        return q;
+    q = depart;
+    if (limite - q < 1)
+        throw Debordement{};
+    *q++ = '"';
+    for (const char16_t* p = debut; p < fin;) {
+        const int guillemet = *p == u'"' ? 1 : 0;
+        if (limite - q < octets_caractere(p, fin) + guillemet)
+            throw Debordement{};
+        if (guillemet)
+            *q++ = '"';
+        p += ecrire_caractere(p, fin, q);
+    }
+    if (limite - q < 1)
+        throw Debordement{};
+    *q++ = '"';
+    return q;
+}
+
+// Decimal digits of `valeur` into `tampon` (at least 20 bytes); returns the end.
+inline char* chiffres(qint64 valeur, char* tampon)
+{
+    return std::to_chars(tampon, tampon + 20, valeur).ptr;
+}
+
+} // namespace utf8
+
+// First pass: counts the bytes that `EcrivainUtf8` will write for the same calls.
+class CompteurUtf8 {
+public:
+    void brut(const char*, qsizetype n) { _n += n; }
+    template <std::size_t N>
+    void litteral(const char (&)[N]) { _n += N - 1; }
+    void espaces(qsizetype n) { _n += n; }
+    void texte(QStringView t) { _n += utf8::longueur<false>(t); }
+    void entier(qint64 v)
+    {
+        char tampon[20];
+        _n += utf8::chiffres(v, tampon) - tampon;
+    }
+    // Text for HTML content: &, < and > become entities.
+    void html(QStringView t) { _n += utf8::longueur<true>(t); }
+    // One CSV field: quoted, with its quotes doubled, only when it must be.
+    void csv(QStringView t) { _n += utf8::longueur_csv(t); }
+    // A field whose size the caller has already counted.
+    void csv_compte(QStringView, qsizetype taille) { _n += taille; }
+    // A field whose size is foreseen without reading it (see EcrivainUtf8::csv_prevu).
+    void csv_prevu(QStringView, qsizetype prevision) { _n += prevision; }
+
+    qsizetype taille() const { return _n; }
+
+private:
+    qsizetype _n = 0;
+};
+
+// Second pass: writes into a buffer sized by `CompteurUtf8`. No bounds are checked here:
+// the size comes from running the very same calls through the counter.
+class EcrivainUtf8 {
+public:
+    explicit EcrivainUtf8(char* debut) : _q(debut) {}
+
+    void brut(const char* octets, qsizetype n)
+    {
+        std::memcpy(_q, octets, static_cast<std::size_t>(n));
+        _q += n;
+    }
+    template <std::size_t N>
+    void litteral(const char (&s)[N]) { brut(s, N - 1); }
+    void espaces(qsizetype n)
+    {
+        std::memset(_q, ' ', static_cast<std::size_t>(n));
+        _q += n;
+    }
+    void texte(QStringView t) { _q = utf8::ecrire<utf8::Mode::texte>(t, _q); }
+    void entier(qint64 v) { _q = utf8::chiffres(v, _q); }
+    void html(QStringView t) { _q = utf8::ecrire<utf8::Mode::html>(t, _q); }
+    void csv(QStringView t)
+    {
+        // Most fields need no quotes: written once, and written again only when they do.
+        bool special = false;
+        char* q = utf8::ecrire<utf8::Mode::csv>(t, _q, &special);
+        if (special) {
+            q = _q;
+            *q++ = '"';
+            const char16_t* p = t.utf16();
+            const char16_t* const fin = p + t.size();
+            while (p < fin) {
+                if (*p == u'"')
+                    *q++ = '"';
+                p += utf8::ecrire_caractere(p, fin, q);
+            }
+            *q++ = '"';
+        }
+        _q = q;
+    }
+
+    void csv_compte(QStringView t, qsizetype) { csv(t); }
+
+    // A CSV field whose size was foreseen rather than counted: it is written only up to where
+    // the foreseen size ends (what earlier foreseen fields left unused included), and throws
+    // utf8::Debordement if it needs more.
+    void csv_prevu(QStringView t, qsizetype prevision)
+    {
+        char* const limite = _q + _marge + prevision;
+        _q = utf8::ecrire_csv_borne(t, _q, limite);
+        _marge = limite - _q;
+    }
+
+    const char* position() const { return _q; }
+
+private:
+    char* _q;
+    qsizetype _marge = 0; // foreseen bytes not used by the foreseen fields written so far
+};
+
+// Runs `ecrire(sortie)` once to count and once to write, and returns the bytes. With
+// foreseen fields (`csv_prevu`) the text may come out shorter than counted, never longer:
+// a field that needs more than foreseen throws utf8::Debordement, and the caller starts
+// again with every field counted.
+template <class Ecriture>
+QByteArray produire_utf8(Ecriture&& ecrire)
+{
+    CompteurUtf8 compteur;
+    ecrire(compteur);
+    QByteArray octets(compteur.taille(), Qt::Uninitialized);
+    preparer_grand_tampon(octets.data(), octets.size());
+    EcrivainUtf8 ecrivain(octets.data());
+    ecrire(ecrivain);
+    const qsizetype ecrits = ecrivain.position() - octets.constData();
+    if (ecrits > octets.size())
+        qFatal("produire_utf8: the two passes disagree");
+    if (ecrits < octets.size()) {
+        octets.truncate(ecrits);
+        octets.squeeze();
+    }
+    return octets;
+}

@@ -1,0 +1,271 @@
+#include "export_html.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+constexpr StyleChemin P = StyleChemin::Posix;
+constexpr StyleChemin W = StyleChemin::Windows;
+
+Node noeud(const QString& parent, const QString& nom, bool est_fichier, QList<Node> enfants = {})
+{
+    Node n;
+    n.name = nom;
+    n.path = joindre_chemin(parent, nom, P);
+    n.is_file = est_fichier;
+    n.children = std::move(enfants);
+    return n;
+}
+
+// /srv/Site: docs (img empty, a.txt), README.md. With sizes: a.txt 2 048 bytes, README.md
+// 340 bytes, so docs holds 1 file and the root 2.
+QList<Node> petit_arbre(bool tailles)
+{
+    Node img = noeud(u"/srv/Site/docs"_qs, u"img"_qs, false);
+    Node a = noeud(u"/srv/Site/docs"_qs, u"a.txt"_qs, true);
+    Node docs = noeud(u"/srv/Site"_qs, u"docs"_qs, false);
+    Node readme = noeud(u"/srv/Site"_qs, u"README.md"_qs, true);
+    if (tailles) {
+        for (Node* n : {&img, &a, &docs, &readme})
+            n->has_sizes = true;
+        a.size = 2048;
+        docs.size = 2048;
+        docs.nb_files = 1;
+        readme.size = 340;
+    }
+    docs.children = {img, a};
+    return {docs, readme};
+}
+
+QString page(const QString& racine, const QList<Node>& arbre, bool tailles = false,
+             qint64 total = 0, qint64 nb = 0, StyleChemin style = P)
+{
+    return QString::fromUtf8(generate_html(racine, arbre, tailles, total, nb, style));
+}
+
+// The markup inside the tree frame.
+QString arbre_de(const QString& html)
+{
+    const QString debut = QStringLiteral("<div class=\"tree-container\">\n");
+    const qsizetype i = html.indexOf(debut) + debut.size();
+    const qsizetype j = html.indexOf(QStringLiteral("  </div>\n</main>"), i);
+    return html.mid(i, j - i);
+}
+
+QString texte_entre(const QString& html, const QString& avant, const QString& apres)
+{
+    const qsizetype i = html.indexOf(avant);
+    if (i < 0)
+        return QStringLiteral("<absent>");
+    const qsizetype debut = i + avant.size();
+    return html.mid(debut, html.indexOf(apres, debut) - debut);
+}
+
+} // namespace
+
+class TstExportHtml : public QObject {
+    Q_OBJECT
+private slots:
+    void balisage_sans_tailles();
+    void balisage_avec_tailles();
+    void racine_singulier_pluriel_data();
+    void racine_singulier_pluriel();
+    void ordre_du_document();
+    void niveaux_plafonnes();
+    void echappement();
+    void arbre_vide();
+    void racine_lecteur();
+    void arbre_tres_profond();
+};
+
+void TstExportHtml::balisage_sans_tailles()
+{
+    const QString html = page(u"/srv/Site"_qs, petit_arbre(false));
+    QCOMPARE(arbre_de(html), QStringLiteral("<ul class=\"level-0\">\n"
+                                            "  <li class=\"has-children root-node\">\n"
+                                            "    <span class=\"folder-name root-name\">🏠 Site</span>\n"
+                                            "  <ul class=\"level-1\">\n"
+                                            "    <li class=\"has-children\">\n"
+                                            "      <span class=\"folder-name\">📁 docs</span>\n"
+                                            "    <ul class=\"level-2\">\n"
+                                            "      <li class=\"leaf\">\n"
+                                            "        <span class=\"folder-name\">📂 img</span>\n"
+                                            "      </li>\n"
+                                            "      <li class=\"file-item\">\n"
+                                            "        <span class=\"file-name\">📄 a.txt</span>\n"
+                                            "      </li>\n"
+                                            "    </ul>\n"
+                                            "    </li>\n"
+                                            "    <li class=\"file-item\">\n"
+                                            "      <span class=\"file-name\">📄 README.md</span>\n"
+                                            "    </li>\n"
+                                            "  </ul>\n"
+                                            "  </li>\n"
+                                            "</ul>\n"));
+    QVERIFY(!html.contains(u"class=\"node-size\""_qs));
+    QVERIFY(!html.contains(u"💾"_qs));
+    QCOMPARE(texte_entre(html, u"<span class=\"badge red\">"_qs, u"</span>"_qs), u"🗂 2 dossiers"_qs);
+}
+
+void TstExportHtml::balisage_avec_tailles()
+{
+    const QString html = page(u"/srv/Site"_qs, petit_arbre(true), true, 2388, 2);
+    QCOMPARE(arbre_de(html),
+             QStringLiteral("<ul class=\"level-0\">\n"
+                            "  <li class=\"has-children root-node\">\n"
+                            "    <span class=\"folder-name root-name\">🏠 Site<span class=\"node-size\">2,3 Ko · 2 fichiers</span></span>\n"
+                            "  <ul class=\"level-1\">\n"
+                            "    <li class=\"has-children\">\n"
+                            "      <span class=\"folder-name\">📁 docs<span class=\"node-size\">2,0 Ko · 1 fichier</span></span>\n"
+                            "    <ul class=\"level-2\">\n"
+                            "      <li class=\"leaf\">\n"
+                            "        <span class=\"folder-name\">📂 img<span class=\"node-size\">0 o · 0 fichier</span></span>\n"
+                            "      </li>\n"
+                            "      <li class=\"file-item\">\n"
+                            "        <span class=\"file-name\">📄 a.txt<span class=\"node-size\">2,0 Ko</span></span>\n"
+                            "      </li>\n"
+                            "    </ul>\n"
+                            "    </li>\n"
+                            "    <li class=\"file-item\">\n"
+                            "      <span class=\"file-name\">📄 README.md<span class=\"node-size\">340 o</span></span>\n"
+                            "    </li>\n"
+                            "  </ul>\n"
+                            "  </li>\n"
+                            "</ul>\n"));
+    const QString meta = texte_entre(html, u"<div class=\"meta\">\n"_qs, u"  </div>"_qs);
+    QCOMPARE(meta.count(u"class=\"badge"_qs), 3);
+    QVERIFY(meta.endsWith(u"<span class=\"badge green\">💾 2,3 Ko · 2 fichiers</span>\n"_qs));
+}
+
+void TstExportHtml::racine_singulier_pluriel_data()
+{
+    QTest::addColumn<qint64>("nb");
+    QTest::addColumn<QString>("racine");
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("0") << qint64(0) << u"0 o · 0 fichier"_qs << u"💾 0 o · 0 fichiers"_qs;
+    QTest::newRow("1") << qint64(1) << u"0 o · 1 fichier"_qs << u"💾 0 o · 1 fichiers"_qs;
+    QTest::newRow("2") << qint64(2) << u"0 o · 2 fichiers"_qs << u"💾 0 o · 2 fichiers"_qs;
+}
+
+void TstExportHtml::racine_singulier_pluriel()
+{
+    QFETCH(qint64, nb);
+    QFETCH(QString, racine);
+    QFETCH(QString, badge);
+    // The root label follows the count; the header badge stays plural.
+    const QString html = page(u"/r"_qs, {}, true, 0, nb);
+    QCOMPARE(texte_entre(html, u"root-name\">🏠 r<span class=\"node-size\">"_qs, u"<"_qs), racine);
+    QCOMPARE(texte_entre(html, u"<span class=\"badge green\">💾"_qs, u"<"_qs), badge.mid(2));
+}
+
+void TstExportHtml::ordre_du_document()
+{
+    const QDateTime avant = QDateTime::currentDateTime();
+    const QString html = page(u"/srv/Site"_qs, petit_arbre(false));
+    const QDateTime apres = QDateTime::currentDateTime();
+    QVERIFY(html.startsWith(u"<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"UTF-8\">\n"
+                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
+                            "<title>Arborescence — Site</title>\n<style>\n@import url("_qs));
+    QVERIFY(html.endsWith(u"</script>\n</body>\n</html>\n"_qs));
+    QVERIFY(!html.contains(u'\r'));
+
+    // body: header, main, footer, script, in this order, each once.
+    QStringList ordre;
+    const QRegularExpression balise(QStringLiteral("<(body|header|main|footer|script)[ >]"));
+    for (auto it = balise.globalMatch(html); it.hasNext();)
+        ordre.append(it.next().captured(1));
+    QCOMPARE(ordre, (QStringList{u"body"_qs, u"header"_qs, u"main"_qs, u"footer"_qs, u"script"_qs}));
+    QVERIFY(html.contains(u"<h1>📁 Arbo<span>rescence</span></h1>"_qs));
+    QCOMPARE(texte_entre(html, u"<div class=\"path-bar\">"_qs, u"</div>"_qs), u"Racine : /srv/Site"_qs);
+    const QString controles = texte_entre(html, u"<div class=\"controls\">"_qs, u"</div>"_qs);
+    QVERIFY(controles.indexOf(u">⊞ Tout déplier</button>"_qs) <
+            controles.indexOf(u">⊟ Tout replier</button>"_qs));
+    QVERIFY(controles.contains(u"id=\"searchBox\" placeholder=\"🔍 Filtrer les dossiers…\""_qs));
+
+    // The same date, to the second, in the badge and in the footer.
+    const QString badge = texte_entre(html, u"<span class=\"badge green\">🕐 "_qs, u"</span>"_qs);
+    QCOMPARE(texte_entre(html, u"<footer>Généré par Virlane · "_qs, u"</footer>"_qs), badge);
+    const QDateTime lu = QDateTime::fromString(badge, u"dd/MM/yyyy 'à' HH:mm:ss"_qs);
+    QVERIFY2(lu.isValid(), qPrintable(badge));
+    QVERIFY(lu >= avant.addMSecs(-avant.time().msec() - 1) && lu <= apres);
+}
+
+void TstExportHtml::niveaux_plafonnes()
+{
+    // A chain of 8 folders: lists of level 6 to 8 keep the class level-5 but their real
+    // indentation.
+    Node bas = noeud(u"/c"_qs, u"d8"_qs, false);
+    for (int i = 7; i >= 1; --i)
+        bas = noeud(u"/c"_qs, u"d"_qs + QString::number(i), false, {bas});
+    const QString arbre = arbre_de(page(u"/c"_qs, {bas}));
+    for (int niveau = 1; niveau <= 8; ++niveau) {
+        const QString indentation(2 * niveau, u' ');
+        const QString liste = indentation + u"<ul class=\"level-"_qs +
+                              QString::number(qMin(niveau, 5)) + u"\">\n"_qs;
+        QVERIFY2(arbre.contains(u'\n' + liste), qPrintable(liste));
+        const QString libelle = indentation + u"    <span class=\"folder-name\">"_qs +
+                                (niveau < 8 ? u"📁"_qs : u"📂"_qs) + u" d"_qs +
+                                QString::number(niveau) + u"</span>\n"_qs;
+        QVERIFY2(arbre.contains(u'\n' + libelle), qPrintable(libelle));
+    }
+    QCOMPARE(arbre.count(u"<ul class=\"level-5\">"_qs), 4);
+    QCOMPARE(arbre.count(u"<ul "_qs), arbre.count(u"</ul>"_qs));
+    QCOMPARE(arbre.count(u"<li "_qs), arbre.count(u"</li>"_qs));
+}
+
+void TstExportHtml::echappement()
+{
+    const QString nom = u"a & <b>\"c\""_qs;
+    const QString racine = u"/x/R&D <1>"_qs;
+    const QString html =
+        page(racine, {noeud(racine, nom, false), noeud(racine, u"<img src=x onerror=alert(1)>"_qs, true)});
+    QVERIFY(html.contains(u"<title>Arborescence — R&amp;D &lt;1&gt;</title>"_qs));
+    QVERIFY(html.contains(u"🏠 R&amp;D &lt;1&gt;</span>"_qs));
+    QVERIFY(html.contains(u"Racine : /x/R&amp;D &lt;1&gt;</div>"_qs));
+    QVERIFY(html.contains(u"📂 a &amp; &lt;b&gt;\"c\"</span>"_qs));
+    QVERIFY(html.contains(u"📄 &lt;img src=x onerror=alert(1)&gt;</span>"_qs));
+    QVERIFY(!html.contains(u"<img"_qs));
+    QVERIFY(!html.contains(u"<b>"_qs));
+}
+
+void TstExportHtml::arbre_vide()
+{
+    const QString html = page(u"/vide"_qs, {});
+    QCOMPARE(arbre_de(html), QStringLiteral("<ul class=\"level-0\">\n"
+                                            "  <li class=\"has-children root-node\">\n"
+                                            "    <span class=\"folder-name root-name\">🏠 vide</span>\n"
+                                            "  </li>\n"
+                                            "</ul>\n"));
+    QCOMPARE(texte_entre(html, u"<span class=\"badge red\">"_qs, u"</span>"_qs), u"🗂 0 dossiers"_qs);
+}
+
+void TstExportHtml::racine_lecteur()
+{
+    const QString html = page(u"C:\\"_qs, {}, false, 0, 0, W);
+    QVERIFY(html.contains(u"<title>Arborescence — C:\\</title>"_qs));
+    QVERIFY(html.contains(u"🏠 C:\\</span>"_qs));
+    // The same path on a POSIX system has no separator: it is its own name.
+    QVERIFY(page(u"C:\\"_qs, {}, false, 0, 0, P).contains(u"🏠 C:\\</span>"_qs));
+    QVERIFY(page(u"C:\\Users\\moi"_qs, {}, false, 0, 0, W).contains(u"🏠 moi</span>"_qs));
+    QVERIFY(page(u"/"_qs, {}).contains(u"🏠 /</span>"_qs));
+}
+
+void TstExportHtml::arbre_tres_profond()
+{
+    constexpr int PROFONDEUR = 3000;
+    Node bas = noeud(u"/p"_qs, u"fond"_qs, true);
+    for (int i = PROFONDEUR; i >= 1; --i) {
+        Node d = noeud(u"/p"_qs, u"d"_qs, false, {std::move(bas)});
+        bas = std::move(d);
+    }
+    const QString arbre = arbre_de(page(u"/p"_qs, {bas}));
+    QCOMPARE(arbre.count(u"<li "_qs), PROFONDEUR + 2);
+    QCOMPARE(arbre.count(u"</li>"_qs), PROFONDEUR + 2);
+    QVERIFY(arbre.contains(u'\n' + QString(2 * (PROFONDEUR + 1) + 4, u' ') +
+                           u"<span class=\"file-name\">📄 fond</span>\n"_qs));
+}
+
+QTEST_GUILESS_MAIN(TstExportHtml)
+#include "tst_export_html.moc"

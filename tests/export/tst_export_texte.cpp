@@ -1,0 +1,312 @@
+#include "export_texte.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+constexpr StyleChemin W = StyleChemin::Windows;
+constexpr StyleChemin P = StyleChemin::Posix;
+
+Node dossier(const QString& parent, const QString& nom, QList<Node> enfants = {},
+             StyleChemin style = W)
+{
+    Node n;
+    n.name = nom;
+    n.path = joindre_chemin(parent, nom, style);
+    n.children = std::move(enfants);
+    return n;
+}
+
+Node fichier(const QString& parent, const QString& nom, StyleChemin style = W)
+{
+    Node n;
+    n.name = nom;
+    n.path = joindre_chemin(parent, nom, style);
+    n.is_file = true;
+    return n;
+}
+
+// C:\Projets\Site: docs (img empty, a.txt), src empty, README.md.
+QList<Node> exemple()
+{
+    const QString r = QStringLiteral("C:\\Projets\\Site");
+    const QString docs = r + QStringLiteral("\\docs");
+    return {dossier(r, u"docs"_qs, {dossier(docs, u"img"_qs), fichier(docs, u"a.txt"_qs)}),
+            dossier(r, u"src"_qs), fichier(r, u"README.md"_qs)};
+}
+
+// The same tree with sizes and counts on every node.
+QList<Node> avec_tailles(QList<Node> arbre)
+{
+    for (Node& n : arbre) {
+        n.has_sizes = true;
+        n.size = 123456789;
+        n.nb_files = n.is_file ? 0 : 42;
+        n.children = avec_tailles(n.children);
+    }
+    return arbre;
+}
+
+QByteArray u8(const QString& texte) { return texte.toUtf8(); }
+
+// The Markdown text below its four head lines.
+QByteArray corps_markdown(const QByteArray& md)
+{
+    QList<QByteArray> lignes = md.split('\n');
+    return lignes.mid(4).join('\n');
+}
+
+} // namespace
+
+class TstExportTexte : public QObject {
+    Q_OBJECT
+private slots:
+    void exemple_complet();
+    void tete_markdown();
+    void arbre_vide_data();
+    void arbre_vide();
+    void racine_data();
+    void racine();
+    void continuation_du_dernier();
+    void champs_csv_data();
+    void champs_csv();
+    void chemins_quelconques_data();
+    void chemins_quelconques();
+    void jamais_de_tailles();
+    void caracteres_hors_ascii();
+    void arbre_tres_profond();
+};
+
+void TstExportTexte::exemple_complet()
+{
+    const QString r = QStringLiteral("C:\\Projets\\Site");
+    QCOMPARE(generate_ascii(r, exemple(), W), u8(QStringLiteral("Site/\n"
+                                                                "├── docs/\n"
+                                                                "│   ├── img/\n"
+                                                                "│   └── a.txt\n"
+                                                                "├── src/\n"
+                                                                "└── README.md\n")));
+    QCOMPARE(corps_markdown(generate_markdown(r, exemple(), W)),
+             u8(QStringLiteral("- 📁 **Site/**\n"
+                               "  - 📁 docs/\n"
+                               "    - 📁 img/\n"
+                               "    - 📄 a.txt\n"
+                               "  - 📁 src/\n"
+                               "  - 📄 README.md\n")));
+    QCOMPARE(generate_csv(r, exemple(), W),
+             QByteArray("Type;Nom;Chemin;Niveau\n"
+                        "Dossier;Site;C:\\Projets\\Site;0\n"
+                        "Dossier;docs;C:\\Projets\\Site\\docs;1\n"
+                        "Dossier;img;C:\\Projets\\Site\\docs\\img;2\n"
+                        "Fichier;a.txt;C:\\Projets\\Site\\docs\\a.txt;2\n"
+                        "Dossier;src;C:\\Projets\\Site\\src;1\n"
+                        "Fichier;README.md;C:\\Projets\\Site\\README.md;1\n"));
+}
+
+void TstExportTexte::tete_markdown()
+{
+    const QDateTime avant = QDateTime::currentDateTime();
+    const QByteArray md = generate_markdown(u"/home/moi/Site"_qs, exemple(), P);
+    const QDateTime apres = QDateTime::currentDateTime();
+    const QList<QByteArray> lignes = md.split('\n');
+    QCOMPARE(lignes.at(0), u8(u"# Arborescence — Site"_qs));
+    QCOMPARE(lignes.at(1), QByteArray());
+    QCOMPARE(lignes.at(3), QByteArray());
+
+    const QRegularExpression date(
+        QStringLiteral("^\\*Généré par Virlane le (\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d)\\*$"));
+    const QRegularExpressionMatch m = date.match(QString::fromUtf8(lignes.at(2)));
+    QVERIFY2(m.hasMatch(), lignes.at(2).constData());
+    const QDateTime lu = QDateTime::fromString(m.captured(1), u"dd/MM/yyyy 'à' HH:mm"_qs);
+    QVERIFY(lu.isValid());
+    QVERIFY(lu >= avant.addSecs(-avant.time().second() - 1) && lu <= apres);
+}
+
+void TstExportTexte::arbre_vide_data()
+{
+    QTest::addColumn<QString>("racine");
+    QTest::addColumn<StyleChemin>("style");
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("posix") << u"/srv/vide"_qs << P << u"vide"_qs;
+    QTest::newRow("windows") << u"D:\\vide"_qs << W << u"vide"_qs;
+}
+
+void TstExportTexte::arbre_vide()
+{
+    QFETCH(QString, racine);
+    QFETCH(StyleChemin, style);
+    QFETCH(QString, nom);
+    QCOMPARE(generate_ascii(racine, {}, style), u8(nom + u"/\n"_qs));
+    const QByteArray md = generate_markdown(racine, {}, style);
+    QCOMPARE(md.count('\n'), 5);
+    QVERIFY(md.endsWith(u8(u"\n\n- 📁 **"_qs + nom + u"/**\n"_qs)));
+    QCOMPARE(generate_csv(racine, {}, style),
+             u8(u"Type;Nom;Chemin;Niveau\nDossier;"_qs + nom + u';' + racine + u";0\n"_qs));
+}
+
+void TstExportTexte::racine_data()
+{
+    QTest::addColumn<QString>("racine");
+    QTest::addColumn<StyleChemin>("style");
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("drive root") << u"C:\\"_qs << W << u"C:\\"_qs;
+    QTest::newRow("drive root with a slash") << u"E:/"_qs << W << u"E:/"_qs;
+    QTest::newRow("posix root") << u"/"_qs << P << u"/"_qs;
+    QTest::newRow("windows forward slash") << u"C:/Projets/Site"_qs << W << u"Site"_qs;
+    QTest::newRow("backslash is no separator on posix") << u"/x/a\\b"_qs << P << u"a\\b"_qs;
+    QTest::newRow("share") << u"\\\\srv\\part\\Equipe"_qs << W << u"Equipe"_qs;
+}
+
+void TstExportTexte::racine()
+{
+    QFETCH(QString, racine);
+    QFETCH(StyleChemin, style);
+    QFETCH(QString, nom);
+    const QList<Node> arbre = {dossier(racine, u"a"_qs, {}, style)};
+    QVERIFY(generate_ascii(racine, arbre, style).startsWith(u8(nom + u"/\n└── a/\n"_qs)));
+    QVERIFY(generate_markdown(racine, arbre, style).contains(u8(u"\n- 📁 **"_qs + nom + u"/**\n"_qs)));
+    QVERIFY(generate_csv(racine, arbre, style)
+                .contains(u8(u"\nDossier;"_qs + nom + u';' + racine + u";0\n"_qs)));
+}
+
+void TstExportTexte::continuation_du_dernier()
+{
+    // Only the last sibling gets └──, and below it four spaces replace │.
+    const QString r = u"/r"_qs;
+    const QList<Node> arbre = {
+        dossier(r, u"a"_qs,
+                {dossier(u"/r/a"_qs, u"a1"_qs, {fichier(u"/r/a/a1"_qs, u"f"_qs, P)}, P),
+                 dossier(u"/r/a"_qs, u"a2"_qs, {}, P)},
+                P),
+        dossier(r, u"b"_qs,
+                {dossier(u"/r/b"_qs, u"b1"_qs, {fichier(u"/r/b/b1"_qs, u"g"_qs, P)}, P)}, P),
+    };
+    QCOMPARE(generate_ascii(r, arbre, P), u8(QStringLiteral("r/\n"
+                                                             "├── a/\n"
+                                                             "│   ├── a1/\n"
+                                                             "│   │   └── f\n"
+                                                             "│   └── a2/\n"
+                                                             "└── b/\n"
+                                                             "    └── b1/\n"
+                                                             "        └── g\n")));
+    QCOMPARE(corps_markdown(generate_markdown(r, arbre, P)), u8(QStringLiteral("- 📁 **r/**\n"
+                                                                                 "  - 📁 a/\n"
+                                                                                 "    - 📁 a1/\n"
+                                                                                 "      - 📄 f\n"
+                                                                                 "    - 📁 a2/\n"
+                                                                                 "  - 📁 b/\n"
+                                                                                 "    - 📁 b1/\n"
+                                                                                 "      - 📄 g\n")));
+    QCOMPARE(generate_csv(r, arbre, P).split('\n').at(4), QByteArray("Fichier;f;/r/a/a1/f;3"));
+}
+
+void TstExportTexte::champs_csv_data()
+{
+    QTest::addColumn<QString>("racine");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QByteArray>("lignes");
+    QTest::newRow("plain") << u"/d"_qs << u"a b,c"_qs
+                           << QByteArray("Dossier;d;/d;0\nFichier;a b,c;/d/a b,c;1\n");
+    QTest::newRow("semicolon") << u"/d"_qs << u"a;b"_qs
+                               << QByteArray("Dossier;d;/d;0\nFichier;\"a;b\";\"/d/a;b\";1\n");
+    QTest::newRow("quote") << u"/d"_qs << u"dit \"oui\""_qs
+                           << QByteArray("Dossier;d;/d;0\n"
+                                         "Fichier;\"dit \"\"oui\"\"\";\"/d/dit \"\"oui\"\"\";1\n");
+    QTest::newRow("line feed") << u"/d"_qs << u"deux\nlignes"_qs
+                               << QByteArray("Dossier;d;/d;0\n"
+                                             "Fichier;\"deux\nlignes\";\"/d/deux\nlignes\";1\n");
+    QTest::newRow("carriage return") << u"/d"_qs << u"a\rb"_qs
+                                     << QByteArray("Dossier;d;/d;0\nFichier;\"a\rb\";\"/d/a\rb\";1\n");
+    QTest::newRow("root with a semicolon") << u"/r;1"_qs << u"x"_qs
+                                           << QByteArray("Dossier;\"r;1\";\"/r;1\";0\n"
+                                                         "Fichier;x;\"/r;1/x\";1\n");
+}
+
+void TstExportTexte::champs_csv()
+{
+    QFETCH(QString, racine);
+    QFETCH(QString, nom);
+    QFETCH(QByteArray, lignes);
+    QCOMPARE(generate_csv(racine, {fichier(racine, nom, P)}, P),
+             "Type;Nom;Chemin;Niveau\n" + lignes);
+}
+
+void TstExportTexte::chemins_quelconques_data()
+{
+    // Paths that are not their parent's path joined to their name, some of the same length:
+    // the CSV must still hold exactly what each node carries.
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QByteArray>("champ");
+    QTest::newRow("as built") << u"/r/d/f"_qs << QByteArray("/r/d/f");
+    QTest::newRow("same length, longer in UTF-8") << u"/é/d/é"_qs << QByteArray("/é/d/é");
+    QTest::newRow("same length, a semicolon") << u"/r;d/f"_qs << QByteArray("\"/r;d/f\"");
+    QTest::newRow("same length, quotes") << u"\"\"\"\"\"\""_qs << QByteArray("\"\"\"\"\"\"\"\"\"\"\"\"\"\"");
+    QTest::newRow("same length, emoji") << u"/🎵/f"_qs << QByteArray("/🎵/f");
+    QTest::newRow("shorter") << u"f"_qs << QByteArray("f");
+    QTest::newRow("longer") << u"/ailleurs/très/loin/f"_qs << QByteArray("/ailleurs/très/loin/f");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TstExportTexte::chemins_quelconques()
+{
+    QFETCH(QString, chemin);
+    QFETCH(QByteArray, champ);
+    Node f = fichier(u"/r/d"_qs, u"f"_qs, P);
+    f.path = chemin;
+    const QList<Node> arbre = {dossier(u"/r"_qs, u"d"_qs, {f}, P), fichier(u"/r"_qs, u"g"_qs, P)};
+    QCOMPARE(generate_csv(u"/r"_qs, arbre, P),
+             "Type;Nom;Chemin;Niveau\nDossier;r;/r;0\nDossier;d;/r/d;1\nFichier;f;" + champ +
+                 ";2\nFichier;g;/r/g;1\n");
+}
+
+void TstExportTexte::jamais_de_tailles()
+{
+    const QString r = u"C:\\Projets\\Site"_qs;
+    const QList<Node> tailles = avec_tailles(exemple());
+    QCOMPARE(generate_ascii(r, tailles, W), generate_ascii(r, exemple(), W));
+    QCOMPARE(corps_markdown(generate_markdown(r, tailles, W)),
+             corps_markdown(generate_markdown(r, exemple(), W)));
+    QCOMPARE(generate_csv(r, tailles, W), generate_csv(r, exemple(), W));
+}
+
+void TstExportTexte::caracteres_hors_ascii()
+{
+    const QString r = u"/été"_qs;
+    const QString noms[] = {u"café"_qs, u"日本語"_qs, u"🎵 musique"_qs, u"ǅ"_qs};
+    QList<Node> arbre;
+    for (const QString& nom : noms)
+        arbre.append(fichier(r, nom, P));
+    const QByteArray ascii = generate_ascii(r, arbre, P);
+    QCOMPARE(ascii, u8(u"été/\n├── café\n├── 日本語\n├── 🎵 musique\n└── ǅ\n"_qs));
+    QCOMPARE(generate_csv(r, arbre, P).split('\n').at(3), u8(u"Fichier;日本語;/été/日本語;1"_qs));
+
+    // An unpaired surrogate cannot be written as UTF-8: it becomes U+FFFD.
+    const QString seul = QString(QChar(0xD800)) + u'x' + QChar(0xDC00);
+    QCOMPARE(generate_ascii(r, {fichier(r, seul, P)}, P),
+             u8(u"été/\n└── "_qs) + "\xEF\xBF\xBD" "x" "\xEF\xBF\xBD" "\n");
+}
+
+void TstExportTexte::arbre_tres_profond()
+{
+    // Far deeper than any call stack would allow if the walk recursed with big frames.
+    constexpr int PROFONDEUR = 3000;
+    Node bas = fichier(u"/p"_qs, u"fond"_qs, P);
+    for (int i = PROFONDEUR; i >= 1; --i) {
+        Node d = dossier(u"/p"_qs, u"d"_qs + QString::number(i), {std::move(bas)}, P);
+        bas = std::move(d);
+    }
+    const QList<Node> arbre = {bas};
+    const QByteArray ascii = generate_ascii(u"/p"_qs, arbre, P);
+    QCOMPARE(ascii.count('\n'), PROFONDEUR + 2);
+    // The file sits at depth PROFONDEUR + 1: 4 characters per level above it.
+    const QByteArray derniere = ascii.split('\n').at(PROFONDEUR + 1);
+    QCOMPARE(derniere, QByteArray(4 * PROFONDEUR, ' ') + u8(u"└── fond"_qs));
+    const QByteArray md = generate_markdown(u"/p"_qs, arbre, P);
+    QVERIFY(md.endsWith(QByteArray(2 * (PROFONDEUR + 1), ' ') + u8(u"- 📄 fond\n"_qs)));
+    QVERIFY(generate_csv(u"/p"_qs, arbre, P).endsWith(";" + QByteArray::number(PROFONDEUR + 1) + "\n"));
+}
+
+QTEST_GUILESS_MAIN(TstExportTexte)
+#include "tst_export_texte.moc"
