@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <sys/resource.h>
@@ -19,8 +20,10 @@
 
 namespace {
 
+// Its configuration goes to a temporary folder, not beside the benchmark.
 class Fenetre : public MainWindow {
 public:
+    explicit Fenetre(const QString& dossier_app) : MainWindow(dossier_app) {}
     using MainWindow::_on_scan_done;
 };
 
@@ -89,7 +92,8 @@ int une_mesure(qint64 n, bool tailles)
     apply_dark_palette(app);
     app.setStyleSheet(STYLESHEET);
 
-    Fenetre fenetre;
+    QTemporaryDir dossier_app;
+    Fenetre fenetre(dossier_app.path());
     fenetre.show();
     QCoreApplication::processEvents();
     const double avant_arbre = rss_mio();

@@ -2,6 +2,7 @@
 #include "identite_windows.h"
 #include "main_window.h"
 #include "palette_sombre.h"
+#include "relancer.h"
 #include "ressources.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 int main(int argc, char* argv[])
 {
     declarer_identite_windows();
+    // Before the application object takes its own options out of argv: a restart repeats the
+    // command line exactly.
+    retenir_ligne_de_commande(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Virlane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Virlane"));
@@ -19,5 +23,9 @@ int main(int argc, char* argv[])
 
     MainWindow fenetre;
     fenetre.show();
-    return app.exec();
+    const int code = app.exec();
+    // After an import: the new instance reads the imported files, none of which is open now.
+    if (fenetre.relance_demandee())
+        relancer_virlane();
+    return code;
 }

@@ -3,6 +3,7 @@
 #include "barre_titre_sombre.h"
 #include "conventions_dialogue.h"
 #include "feuilles_style.h"
+#include "formats.h"
 #include "label_cliquable.h"
 #include "ressources.h"
 #include "scan_thread.h"
@@ -22,7 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(const QString& dossier_application)
+    : _dossier_application(dossier_application)
 {
     setWindowTitle(QStringLiteral("Virlane — Arborescence HTML"));
     setWindowIcon(icone_application());
@@ -32,6 +34,7 @@ MainWindow::MainWindow()
 
     _enable_dark_titlebar();
     _build_ui();
+    _charger_configuration();
 }
 
 MainWindow::~MainWindow()
@@ -249,8 +252,20 @@ void MainWindow::_maj_indicateur_refuses()
     }
 }
 
+void MainWindow::_maj_bouton_export_defaut()
+{
+    btn_export_defaut->setToolTip(
+        QStringLiteral("Exporter directement au format défini dans Options : %1")
+            .arg(libelle_format(reglages.format_export_defaut)));
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     _abandonner_analyse();
+    if (!_config_importee) {
+        _sauver_geometrie();
+        _sauver_reglages();
+        _sauver_colonnes();
+    }
     QMainWindow::closeEvent(event);
 }

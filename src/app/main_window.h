@@ -2,6 +2,7 @@
 
 #include "filtres.h"
 #include "node.h"
+#include "reglages.h"
 #include "scan_report.h"
 
 #include <QMainWindow>
@@ -25,8 +26,13 @@ class TitreDegrade;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow();
+    // `dossier_application` stands in for the executable's folder (tests keep their
+    // configuration apart); the program itself leaves it empty.
+    explicit MainWindow(const QString& dossier_application = QString());
     ~MainWindow() override;
+
+    // Set after an import: once the event loop has ended, start-up starts the program again.
+    bool relance_demandee() const { return _relance_demandee; }
 
     // Root folder of the current or last analysis, exactly as received; empty before the first.
     QString root_path;
@@ -34,6 +40,8 @@ public:
     QList<Node> folder_tree;
     // Exclusion rules handed to every scan; never changed while a scan runs.
     Filtres filtres;
+    // Last-used settings, read at construction and written when the window closes.
+    Reglages reglages;
 
     // Header.
     TitreDegrade* titre = nullptr;
@@ -66,6 +74,7 @@ protected:
     void _build_ui();
     void _bouton_action(QPushButton* bouton);
     void _maj_indicateur_refuses();
+    void _maj_bouton_export_defaut();
 
     void _clic_bouton_principal();
     void _choose_folder();
@@ -76,9 +85,23 @@ protected:
     void _on_scan_done(const QList<Node>& arbre, const ScanReport& rapport);
     void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
     void _ajuster_colonne_tailles();
-    QString _texte_final(const QList<Node>& arbre, const ScanReport& rapport) const;
     // Stops a running scan and waits for its thread; its late signals are then ignored.
     void _abandonner_analyse();
+
+    // Memory between runs: the data folder and what it holds for this window.
+    QString _dossier_donnees() const;
+    void _charger_configuration();
+    void _restaurer_geometrie();
+    void _sauver_geometrie();
+    void _appliquer_reglages();
+    void _sauver_reglages();
+    void _restaurer_colonnes();
+    void _sauver_colonnes();
+
+    // An import has replaced the configuration files: close without writing any of them.
+    bool _config_importee = false;
+    bool _relance_demandee = false;
+    const QString _dossier_application;
 
     std::unique_ptr<ScanThread> _scan_thread;
     bool _analyse_en_cours = false;

@@ -6,6 +6,7 @@
 #include "folder_picker_dialog.h"
 #include "item_noeud.h"
 #include "scan_thread.h"
+#include "statut_analyse.h"
 #include "tailles.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ void MainWindow::_clic_bouton_principal()
 
 void MainWindow::_choose_folder()
 {
-    QString depart = root_path;
+    QString depart = !root_path.isEmpty() ? root_path : reglages.dernier_dossier;
     if (depart.isEmpty() || !QFileInfo(depart).isDir())
         depart = QDir::homePath();
 
@@ -163,6 +164,7 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
         _ajuster_colonne_tailles();
 
     _mode_analyse(false);
+    _maj_bouton_export_defaut();
 
     const bool non_vide = !arbre.isEmpty();
     btn_export_defaut->setEnabled(non_vide);
@@ -172,7 +174,7 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
 
     _refuses = rapport.refuses;
     _maj_indicateur_refuses();
-    status->showMessage(_texte_final(arbre, rapport));
+    status->showMessage(texte_statut_final(arbre, rapport, chk_files->isChecked()));
 }
 
 void MainWindow::_populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes,
@@ -207,22 +209,4 @@ void MainWindow::_ajuster_colonne_tailles()
     if (largeur - nom - entete->sectionSize(1) >= voulu)
         return;
     entete->resizeSection(1, std::max(entete->minimumSectionSize(), largeur - nom - voulu));
-}
-
-QString MainWindow::_texte_final(const QList<Node>& arbre, const ScanReport& rapport) const
-{
-    const qint64 d = count_nodes(arbre, false);
-    const qint64 f = count_nodes(arbre, true) - d;
-    QString texte = rapport.interrompu ? QStringLiteral("⛔ Analyse interrompue — ")
-                                       : QStringLiteral("✅ Analyse terminée — ");
-    texte += QStringLiteral("%1 dossier(s)").arg(d);
-    if (chk_files->isChecked())
-        texte += QStringLiteral(", %1 fichier(s)").arg(f);
-    if (_avec_tailles)
-        texte += QStringLiteral(" — %1 · %2 fichier(s)")
-                     .arg(format_taille(_taille_totale))
-                     .arg(_nb_fichiers_total);
-    if (!_refuses.isEmpty())
-        texte += QStringLiteral(" — %1 dossier(s) inaccessible(s)").arg(_refuses.size());
-    return texte + u'.';
 }

@@ -28,9 +28,19 @@
 
 namespace {
 
+// The folder that stands in for the executable's: the window's configuration goes there,
+// apart from the build tree. Emptied before every test.
+QTemporaryDir& dossier_application_essai()
+{
+    static QTemporaryDir dossier;
+    return dossier;
+}
+
 // Opens the window's internals to the tests.
 class Fenetre : public MainWindow {
 public:
+    Fenetre() : MainWindow(dossier_application_essai().path()) {}
+
     using MainWindow::_analyse_en_cours;
     using MainWindow::_avec_tailles;
     using MainWindow::_choose_folder;
@@ -117,6 +127,7 @@ class TstMainWindow : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void demarrage();
     void cycle_complet_data();
     void cycle_complet();
@@ -146,6 +157,11 @@ void TstMainWindow::initTestCase()
     QVERIFY(_maison.isValid());
     qputenv("HOME", QFile::encodeName(_maison.path()));
     QCOMPARE(QDir::homePath(), _maison.path());
+}
+
+void TstMainWindow::init()
+{
+    QDir(dossier_application_essai().filePath(u"Backup_relatif"_qs)).removeRecursively();
 }
 
 void TstMainWindow::demarrage()
@@ -644,21 +660,27 @@ void TstMainWindow::colonne_tailles_lisible()
 void TstMainWindow::choix_dossier_depart_data()
 {
     QTest::addColumn<QString>("racine");
-    QTest::addColumn<bool>("maison");
-    QTest::newRow("aucune analyse") << "" << true;
-    QTest::newRow("racine courante") << "racine" << false;
-    QTest::newRow("racine disparue") << "disparue" << true;
+    QTest::addColumn<QString>("dernier"); // the settings' last analysed folder
+    QTest::addColumn<QString>("attendu"); // "": the home folder
+    QTest::newRow("aucune analyse") << "" << "" << "";
+    QTest::newRow("racine courante") << "racine" << "" << "racine";
+    QTest::newRow("racine disparue") << "disparue" << "" << "";
+    QTest::newRow("dernier dossier") << "" << "racine/sous" << "racine/sous";
+    QTest::newRow("racine avant dernier") << "racine" << "racine/sous" << "racine";
+    QTest::newRow("dernier disparu") << "" << "disparu" << "";
 }
 
 void TstMainWindow::choix_dossier_depart()
 {
     QFETCH(QString, racine);
-    QFETCH(bool, maison);
+    QFETCH(QString, dernier);
+    QFETCH(QString, attendu);
     ArbreTemporaire t;
     t.dossier("racine/sous");
 
     Fenetre f;
     f.root_path = racine.isEmpty() ? QString() : t.chemin(racine);
+    f.reglages.dernier_dossier = dernier.isEmpty() ? QString() : t.chemin(dernier);
     QString depart;
     QTimer::singleShot(0, this, [&] {
         auto* picker = qobject_cast<FolderPickerDialog*>(QApplication::activeModalWidget());
@@ -668,7 +690,7 @@ void TstMainWindow::choix_dossier_depart()
     });
     f._choose_folder();
 
-    QCOMPARE(depart, maison ? QDir::homePath() : t.chemin(racine));
+    QCOMPARE(depart, attendu.isEmpty() ? QDir::homePath() : t.chemin(attendu));
     // Cancelled: nothing changed.
     QVERIFY(!f._analyse_en_cours);
     QCOMPARE(f.root_path, racine.isEmpty() ? QString() : t.chemin(racine));
