@@ -83,7 +83,7 @@ void TstPageHtmlNavigateur::comportement()
     env.insert(u"PAGE_HTML"_qs, page);
     node.setProcessEnvironment(env);
     node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(u"node"_qs, {u"--test"_qs, u"--test-reporter=spec"_qs, u"page_html.test.js"_qs});
+    node.start(u"node"_qs, {u"--test"_qs, u"--test-reporter=tap"_qs, u"page_html.test.js"_qs});
     QVERIFY2(node.waitForStarted(), "node is missing");
     QVERIFY(node.waitForFinished(300000));
     const QByteArray sortie = node.readAll();
