@@ -23,7 +23,9 @@ namespace {
 // Its configuration goes to a temporary folder, not beside the benchmark.
 class Fenetre : public MainWindow {
 public:
-    explicit Fenetre(const QString& dossier_app) : MainWindow(dossier_app) {}
+    explicit Fenetre(const QString& dossier_app)
+        : MainWindow(dossier_app)
+    {}
     using MainWindow::_on_scan_done;
 };
 

@@ -111,10 +111,10 @@ int main(int argc, char* argv[])
     std::printf("HTML avec les fichiers\n");
     const Mesure hv = mesurer({virlane, "--format", "html", "--files", "--output", page_v, arbre},
                               "/dev/null", page_v, essais);
-    const Mesure ht = mesurer({"tree", "-a", "-H", ".", "-o", page_t, arbre}, "/dev/null", page_t,
-                              essais);
-    const Mesure hvn = mesurer({virlane, "--format", "html", "--files", arbre}, "/dev/null",
-                               page_v, essais);
+    const Mesure ht =
+        mesurer({"tree", "-a", "-H", ".", "-o", page_t, arbre}, "/dev/null", page_t, essais);
+    const Mesure hvn =
+        mesurer({virlane, "--format", "html", "--files", arbre}, "/dev/null", page_v, essais);
     const Mesure htn = mesurer({"tree", "-a", "-H", ".", arbre}, "/dev/null", page_t, essais);
     ligne("virlane-export --format html --files --output F", hv);
     ligne("tree -a -H . -o F", ht);
@@ -124,7 +124,8 @@ int main(int argc, char* argv[])
                 hv.secondes / ht.secondes, hvn.secondes / htn.secondes);
 
     std::printf("Arbre texte avec les fichiers\n");
-    const Mesure av = mesurer({virlane, "--format", "ascii", "--files", arbre}, texte_v, "", essais);
+    const Mesure av =
+        mesurer({virlane, "--format", "ascii", "--files", arbre}, texte_v, "", essais);
     const Mesure at = mesurer({"tree", "-a", arbre}, texte_t, "", essais);
     ligne("virlane-export --format ascii --files > F", av);
     ligne("tree -a > F", at);

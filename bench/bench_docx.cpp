@@ -43,7 +43,8 @@ double memoire_mo()
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> champs = statm.readAll().split(' ');
-    return champs.size() > 1 ? double(champs[1].toLongLong() * sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+    return champs.size() > 1 ? double(champs[1].toLongLong() * sysconf(_SC_PAGESIZE)) / (1 << 20)
+                             : 0;
 }
 
 QList<Node> construire_arbre(qint64& taille_totale, qint64& fichiers)
@@ -94,15 +95,16 @@ void mesurer(const char* titre, const QList<Node>& arbre, const QString& sortie,
     generer_docx(u"/data/"_s, arbre, sortie, options);
     const double duree = double(chrono.nsecsElapsed()) / 1e9;
     std::printf("%-22s %6.2f s wall  %6.2f s CPU  %7.1f Mo file  peak RSS so far %6.0f Mo\n", titre,
-                duree, secondes_cpu() - cpu, double(QFileInfo(sortie).size()) / (1 << 20), pic_mo());
+                duree, secondes_cpu() - cpu, double(QFileInfo(sortie).size()) / (1 << 20),
+                pic_mo());
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const QString sortie = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : u"/tmp/virlane-bench-docx.docx"_s;
+    const QString sortie =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/virlane-bench-docx.docx"_s;
     qint64 taille_totale = 0;
     qint64 fichiers = 0;
     QElapsedTimer chrono;
@@ -114,8 +116,11 @@ int main(int argc, char** argv)
 
     try {
         mesurer("docx with sizes:", arbre, sortie,
-                {.avec_tailles = true, .taille_totale = taille_totale, .nb_fichiers_total = fichiers,
-                 .texte_taille = texte_taille, .format_taille = format_taille});
+                {.avec_tailles = true,
+                 .taille_totale = taille_totale,
+                 .nb_fichiers_total = fichiers,
+                 .texte_taille = texte_taille,
+                 .format_taille = format_taille});
         mesurer("docx without sizes:", arbre, sortie, {});
     } catch (const ErreurDocx& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -45,8 +45,9 @@ Node remplir(Forme& forme, const QString& parent, const QString& nom, int niveau
         ++forme.crees;
     }
     for (int i = 0; i < sous_dossiers && forme.crees < forme.voulu; ++i) {
-        Node sous = remplir(forme, dossier.path, QStringLiteral("dossier_%1").arg(i, 3, 10, QLatin1Char('0')),
-                            niveau + 1);
+        Node sous =
+            remplir(forme, dossier.path,
+                    QStringLiteral("dossier_%1").arg(i, 3, 10, QLatin1Char('0')), niveau + 1);
         dossier.size += sous.size;
         dossier.nb_files += sous.nb_files;
         dossier.children.insert(i, std::move(sous)); // folders first
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
     mesurer("generate_markdown", [&] { return generate_markdown(racine, arbre); });
     mesurer("generate_csv", [&] { return generate_csv(racine, arbre); });
     mesurer("generate_html", [&] { return generate_html(racine, arbre); });
-    mesurer("generate_html tailles", [&] { return generate_html(racine, arbre, true, taille, nb); });
+    mesurer("generate_html tailles",
+            [&] { return generate_html(racine, arbre, true, taille, nb); });
     return 0;
 }

@@ -110,10 +110,9 @@ int main(int argc, char* argv[])
 
     const double t_complet = temps_scan(racine, true, true, tours);
     const double t_nu = temps_scan(racine, false, false, tours);
-    const double t_find = temps_commande(QStringLiteral("find"),
-                                         {racine, QStringLiteral("-printf"),
-                                          QStringLiteral("%y %s %p\\n")},
-                                         tours);
+    const double t_find =
+        temps_commande(QStringLiteral("find"),
+                       {racine, QStringLiteral("-printf"), QStringLiteral("%y %s %p\\n")}, tours);
     const double t_du = temps_commande(QStringLiteral("du"), {QStringLiteral("-s"), racine}, tours);
 
     // Memory held by a finished tree with files and sizes.
@@ -141,8 +140,8 @@ int main(int argc, char* argv[])
                 (apres - avant) / 1048576.0, double(apres - avant) / double(noeuds));
     std::printf("  dont textes : chemins de %.0f caractères en moyenne (%.0f octets en UTF-16), "
                 "noms de %.0f caractères ; enregistrement Node : %zu octets\n",
-                double(car_chemins) / noeuds, 2.0 * car_chemins / noeuds,
-                double(car_noms) / noeuds, sizeof(Node));
+                double(car_chemins) / noeuds, 2.0 * car_chemins / noeuds, double(car_noms) / noeuds,
+                sizeof(Node));
     std::printf("Pic de mémoire (RSS) du processus : %.1f Mo\n", usage.ru_maxrss / 1024.0);
     return 0;
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-const char* const MOTS[] = {"projet", "photos", "archives", "src",   "docs",   "donnees",
-                            "clients", "factures", "test",   "images", "modules", "rapports",
-                            "Été 2024", "Équipe", "build",  "lib",    "assets",  "notes"};
+const char* const MOTS[] = {"projet",   "photos",   "archives", "src",    "docs",    "donnees",
+                            "clients",  "factures", "test",     "images", "modules", "rapports",
+                            "Été 2024", "Équipe",   "build",    "lib",    "assets",  "notes"};
 const char* const EXTENSIONS[] = {".txt", ".jpg", ".pdf", ".cpp", ".h", ".md", ".json", ".png"};
 
 } // namespace
@@ -24,8 +24,10 @@ const char* const EXTENSIONS[] = {".txt", ".jpg", ".pdf", ".cpp", ".h", ".md", "
 int main(int argc, char* argv[])
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DESTINATION [--dossiers N] [--fichiers N] "
-                             "[--profondeur N] [--graine N]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s DESTINATION [--dossiers N] [--fichiers N] "
+                     "[--profondeur N] [--graine N]\n",
+                     argv[0]);
         return 2;
     }
     std::string racine = argv[1];
@@ -63,8 +65,8 @@ int main(int argc, char* argv[])
             if (dossiers[j].profondeur < profondeur_max)
                 parent = &dossiers[j];
         }
-        std::string chemin = parent->chemin + "/" + MOTS[alea() % std::size(MOTS)] + "_" +
-                             std::to_string(i);
+        std::string chemin =
+            parent->chemin + "/" + MOTS[alea() % std::size(MOTS)] + "_" + std::to_string(i);
         const long profondeur = parent->profondeur + 1;
         if (mkdir(chemin.c_str(), 0755) != 0) {
             std::perror(chemin.c_str());
@@ -75,8 +77,8 @@ int main(int argc, char* argv[])
     std::uniform_int_distribution<long> taille(0, 4 << 20);
     for (long i = 0; i < nb_fichiers; ++i) {
         const Dossier& d = dossiers[alea() % dossiers.size()];
-        const std::string chemin = d.chemin + "/fichier_" + std::to_string(i) +
-                                   EXTENSIONS[alea() % std::size(EXTENSIONS)];
+        const std::string chemin =
+            d.chemin + "/fichier_" + std::to_string(i) + EXTENSIONS[alea() % std::size(EXTENSIONS)];
         const int fd = open(chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ftruncate(fd, taille(alea)) != 0) {
             std::perror(chemin.c_str());

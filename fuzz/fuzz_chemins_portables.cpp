@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     const QStringList parties = texte.split(u'|');
     const QString base = parties.value(0);
     const QString chemin = parties.value(1);
-    const QString courant = style == StyleChemin::Windows ? QStringLiteral("C:\\Travail")
-                                                          : QStringLiteral("/travail");
+    const QString courant =
+        style == StyleChemin::Windows ? QStringLiteral("C:\\Travail") : QStringLiteral("/travail");
 
     const QString stocke = vers_relatif(chemin, base, courant, style);
     const QString relu = vers_absolu(stocke, base, courant, style);

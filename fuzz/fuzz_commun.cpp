@@ -30,7 +30,8 @@ const QString& dossier_essai()
 {
     static const QTemporaryDir dossier(QDir(QStringLiteral("/dev/shm")).exists()
                                            ? QStringLiteral("/dev/shm/virlane-fuzz-XXXXXX")
-                                           : QDir::tempPath() + QStringLiteral("/virlane-fuzz-XXXXXX"));
+                                           : QDir::tempPath() +
+                                                 QStringLiteral("/virlane-fuzz-XXXXXX"));
     static const QString chemin = dossier.path();
     return chemin;
 }

@@ -17,9 +17,9 @@ const QString& dossier_essai();
 void ecrire_fichier(const QString& nom, const uint8_t* donnees, size_t taille);
 
 // Stops the run when a property does not hold: libFuzzer records the input.
-#define EXIGER(condition)                                                                   \
-    do {                                                                                    \
-        if (!(condition))                                                                   \
-            echec_propriete(#condition, __FILE__, __LINE__);                                \
+#define EXIGER(condition)                                                                          \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            echec_propriete(#condition, __FILE__, __LINE__);                                       \
     } while (0)
 [[noreturn]] void echec_propriete(const char* condition, const char* fichier, int ligne);

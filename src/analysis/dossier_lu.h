@@ -28,7 +28,9 @@ struct EntreeListee {
 // without going through the full path again. Not copyable: it may own a descriptor.
 class DossierLu {
 public:
-    explicit DossierLu(BesoinsListage& besoins) : _besoins(besoins) {}
+    explicit DossierLu(BesoinsListage& besoins)
+        : _besoins(besoins)
+    {}
     ~DossierLu();
     DossierLu(const DossierLu&) = delete;
     DossierLu& operator=(const DossierLu&) = delete;
@@ -48,8 +50,8 @@ public:
     qsizetype nb_fichiers = 0;
 
 private:
-    void ajouter(QString nom, QString cle, const char* natif, qsizetype longueur_natif, bool dossier,
-                 qint64 taille);
+    void ajouter(QString nom, QString cle, const char* natif, qsizetype longueur_natif,
+                 bool dossier, qint64 taille);
 
     BesoinsListage& _besoins;
 #ifdef Q_OS_WIN
@@ -57,10 +59,13 @@ private:
     QString _chemin_acces; // extended-length form, children are opened below it
 #else
     bool _lister(int descripteur);
-    const char* _nom_natif(const EntreeListee& e) const { return _noms_natifs.constData() + e.natif; }
-    void* _flux = nullptr;      // DIR*, kept open while children may be opened from it
-    int _ancre = -1;            // when the folder was closed early: a held ancestor...
-    QByteArray _depuis_ancre;   // ...and the way from it to this folder
-    QByteArray _noms_natifs;    // the folders' names as the system spells them, \0-separated
+    const char* _nom_natif(const EntreeListee& e) const
+    {
+        return _noms_natifs.constData() + e.natif;
+    }
+    void* _flux = nullptr;    // DIR*, kept open while children may be opened from it
+    int _ancre = -1;          // when the folder was closed early: a held ancestor...
+    QByteArray _depuis_ancre; // ...and the way from it to this folder
+    QByteArray _noms_natifs;  // the folders' names as the system spells them, \0-separated
 #endif
 };

@@ -23,7 +23,10 @@ constexpr qsizetype CHEMIN_RELATIF_MAX = 1024;
 
 constexpr int DRAPEAUX_OUVERTURE = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-DIR* flux_de(void* flux) { return static_cast<DIR*>(flux); }
+DIR* flux_de(void* flux)
+{
+    return static_cast<DIR*>(flux);
+}
 
 } // namespace
 

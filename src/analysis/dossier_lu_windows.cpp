@@ -32,8 +32,8 @@ bool DossierLu::_lister(const QString& chemin_acces)
     const QString motif = joindre_chemin(chemin_acces, QStringLiteral("*"), StyleChemin::Windows);
     WIN32_FIND_DATAW donnees;
     HANDLE recherche =
-        FindFirstFileExW(reinterpret_cast<const wchar_t*>(motif.utf16()), FindExInfoBasic,
-                         &donnees, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        FindFirstFileExW(reinterpret_cast<const wchar_t*>(motif.utf16()), FindExInfoBasic, &donnees,
+                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (recherche == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND; // an empty drive root lists nothing
 
@@ -66,9 +66,8 @@ bool DossierLu::_lister(const QString& chemin_acces)
                 continue;
         }
         const qint64 taille =
-            _besoins.tailles
-                ? qint64((quint64(donnees.nFileSizeHigh) << 32) | donnees.nFileSizeLow)
-                : 0;
+            _besoins.tailles ? qint64((quint64(donnees.nFileSizeHigh) << 32) | donnees.nFileSizeLow)
+                             : 0;
         ajouter(std::move(nom), std::move(cle), nullptr, 0, false, taille);
     } while (FindNextFileW(recherche, &donnees));
     if (GetLastError() != ERROR_NO_MORE_FILES)

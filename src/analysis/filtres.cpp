@@ -77,8 +77,7 @@ Filtres::Filtres(std::optional<QStringList> exclusions, bool ignorer_caches, int
     : exclusions(exclusions ? *exclusions : EXCLUSIONS_DEFAUT)
     , ignorer_caches(ignorer_caches)
     , profondeur_max(profondeur_max)
-{
-}
+{}
 
 bool Filtres::exclu(const QString& nom) const
 {

@@ -6,9 +6,14 @@
 
 // Names skipped by default, in the order the filters dialog shows them.
 inline const QStringList EXCLUSIONS_DEFAUT = {
-    QStringLiteral("node_modules"), QStringLiteral(".git"),  QStringLiteral("__pycache__"),
-    QStringLiteral(".venv"),        QStringLiteral("venv"),  QStringLiteral(".idea"),
-    QStringLiteral(".vscode"),      QStringLiteral("$RECYCLE.BIN"),
+    QStringLiteral("node_modules"),
+    QStringLiteral(".git"),
+    QStringLiteral("__pycache__"),
+    QStringLiteral(".venv"),
+    QStringLiteral("venv"),
+    QStringLiteral(".idea"),
+    QStringLiteral(".vscode"),
+    QStringLiteral("$RECYCLE.BIN"),
     QStringLiteral("System Volume Information"),
 };
 

@@ -21,6 +21,9 @@ struct Node {
 
 // Written by hand: a defaulted comparison cannot see through the recursive QList.
 bool operator==(const Node& a, const Node& b);
-inline bool operator!=(const Node& a, const Node& b) { return !(a == b); }
+inline bool operator!=(const Node& a, const Node& b)
+{
+    return !(a == b);
+}
 
 Q_DECLARE_METATYPE(Node)

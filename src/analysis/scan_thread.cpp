@@ -135,7 +135,7 @@ ScanThread::Resultat ScanThread::_scan_dossier(DossierLu& dossier, bool lu, cons
 }
 
 ScanThread::Cumul ScanThread::_cumul_taille(const DossierLu& parent, const EntreeListee& entree,
-                                           const QString& path)
+                                            const QString& path)
 {
     Cumul cumul;
     if (_arret_demande())

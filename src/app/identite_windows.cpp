@@ -1,8 +1,8 @@
 #include "identite_windows.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 void declarer_identite_windows()
 {

@@ -18,9 +18,10 @@ const QBrush& brosse(QRgb couleur)
 } // namespace
 
 ItemNoeud::ItemNoeud(const Node& node, bool avec_tailles)
-    : QTreeWidgetItem(TYPE), _node(node), _avec_tailles(avec_tailles)
-{
-}
+    : QTreeWidgetItem(TYPE)
+    , _node(node)
+    , _avec_tailles(avec_tailles)
+{}
 
 QVariant ItemNoeud::data(int column, int role) const
 {
@@ -34,7 +35,7 @@ QVariant ItemNoeud::data(int column, int role) const
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return (_node.is_file   ? QStringLiteral("📄  ")
+            return (_node.is_file  ? QStringLiteral("📄  ")
                     : avec_enfants ? QStringLiteral("📁  ")
                                    : QStringLiteral("📂  ")) +
                    _node.name;

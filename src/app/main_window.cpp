@@ -225,8 +225,8 @@ void MainWindow::_build_ui()
     lbl_refuses = new LabelCliquable;
     lbl_refuses->setObjectName(QStringLiteral("lblRefuses"));
     lbl_refuses->setCursor(Qt::PointingHandCursor);
-    lbl_refuses->setStyleSheet(QStringLiteral(
-        "color: #c98a3a; font-size: 11px; font-weight: bold; padding: 0 8px;"));
+    lbl_refuses->setStyleSheet(
+        QStringLiteral("color: #c98a3a; font-size: 11px; font-weight: bold; padding: 0 8px;"));
     lbl_refuses->setToolTip(QStringLiteral("Afficher la liste des dossiers inaccessibles"));
     lbl_refuses->hide();
     status->addPermanentWidget(lbl_refuses);

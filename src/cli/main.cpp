@@ -5,8 +5,8 @@
 #include "export_html.h"
 #include "export_texte.h"
 #include "fichier_json.h"
-#include "generer_docx.h"
 #include "filtres.h"
+#include "generer_docx.h"
 #include "nettoyage_signal.h"
 #include "options_export.h"
 #include "remplacement_fichier.h"
@@ -39,7 +39,8 @@ int erreur(int code, const QString& message)
 
 int erreur_arguments(const QString& message)
 {
-    return erreur(ECHEC_ARGUMENTS, message + QStringLiteral("\nEssayez « %1 --help ».").arg(PROGRAMME));
+    return erreur(ECHEC_ARGUMENTS,
+                  message + QStringLiteral("\nEssayez « %1 --help ».").arg(PROGRAMME));
 }
 
 // The defaults, or the rules of a filters file, then the command line's own options.
@@ -210,16 +211,19 @@ int main(int argc, char** argv)
 
     const QString racine = sans_separateur_final(o.racine, style_natif());
     if (!QFileInfo(racine).isDir())
-        return erreur(ECHEC_ARGUMENTS, QStringLiteral("%1 n'est pas un dossier.").arg(cite(o.racine)));
+        return erreur(ECHEC_ARGUMENTS,
+                      QStringLiteral("%1 n'est pas un dossier.").arg(cite(o.racine)));
     const std::optional<Filtres> filtres = filtres_demandes(o);
     if (!filtres)
-        return erreur(ECHEC_ARGUMENTS, QStringLiteral("fichier de filtres introuvable : %1.")
-                                           .arg(cite(o.fichier_filtres)));
+        return erreur(
+            ECHEC_ARGUMENTS,
+            QStringLiteral("fichier de filtres introuvable : %1.").arg(cite(o.fichier_filtres)));
     if (!o.vers_sortie_standard()) {
         const QString obstacle = obstacle_sortie(o.sortie);
         if (!obstacle.isEmpty())
-            return erreur(ECHEC_ECRITURE, QStringLiteral("impossible d'écrire %1 : %2")
-                                              .arg(cite(o.sortie), obstacle));
+            return erreur(
+                ECHEC_ECRITURE,
+                QStringLiteral("impossible d'écrire %1 : %2").arg(cite(o.sortie), obstacle));
     }
 
     const Analyse analyse = analyser(racine, o, *filtres);

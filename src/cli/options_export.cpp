@@ -72,7 +72,8 @@ AnalyseArguments analyser_arguments(const QStringList& arguments)
         };
         const auto sans_valeur = [&]() {
             if (valeur)
-                resultat.erreur = QStringLiteral("l'option %1 ne prend pas de valeur.").arg(cite(nom));
+                resultat.erreur =
+                    QStringLiteral("l'option %1 ne prend pas de valeur.").arg(cite(nom));
             return !valeur;
         };
 

@@ -125,8 +125,9 @@ QString normaliser_posix(const QString& chemin)
     while (barres < chemin.size() && chemin.at(barres) == u'/')
         ++barres;
     // POSIX keeps exactly two leading slashes; one, three or more become one.
-    const QString prefixe = barres == 2 ? QStringLiteral("//") : barres > 0 ? QStringLiteral("/")
-                                                                              : QString();
+    const QString prefixe = barres == 2  ? QStringLiteral("//")
+                            : barres > 0 ? QStringLiteral("/")
+                                         : QString();
     const QStringList segments =
         resoudre_segments(chemin.mid(barres).split(u'/'), !prefixe.isEmpty());
     const QString corps = segments.join(u'/');
@@ -180,13 +181,13 @@ QString chemin_absolu(const QString& chemin, const QString& dossier_courant, Sty
             return normaliser_chemin(d.lecteur + u'\\' + d.reste, style);
         }
         if (!chemin.isEmpty() && est_separateur(chemin.front(), style))
-            return normaliser_chemin(courant.lecteur + chemin, style); // rooted on the current drive
+            return normaliser_chemin(courant.lecteur + chemin,
+                                     style); // rooted on the current drive
     }
     return normaliser_chemin(joindre_chemin(dossier_courant, chemin, style), style);
 }
 
-QString chemin_acces_long(const QString& chemin, const QString& dossier_courant,
-                          StyleChemin style)
+QString chemin_acces_long(const QString& chemin, const QString& dossier_courant, StyleChemin style)
 {
     if (style != StyleChemin::Windows || chemin.startsWith(u"\\\\?\\"))
         return chemin;
@@ -253,8 +254,7 @@ bool forme_litterale(const QString& chemin, StyleChemin style)
 
 } // namespace
 
-std::optional<QString> chemin_relatif(const QString& chemin, const QString& base,
-                                      StyleChemin style)
+std::optional<QString> chemin_relatif(const QString& chemin, const QString& base, StyleChemin style)
 {
     if (forme_litterale(chemin, style) || forme_litterale(base, style))
         return std::nullopt;

@@ -62,8 +62,7 @@ QString chemin_absolu(const QString& chemin, const QString& dossier_courant, Sty
 // The form used to open a folder listing: on Windows the extended-length form
 // (\\?\C:\... or \\?\UNC\server\share\...) of the absolute path, so listings work beyond
 // 260 characters; a path already in that form is kept. Other styles return `chemin` as is.
-QString chemin_acces_long(const QString& chemin, const QString& dossier_courant,
-                          StyleChemin style);
+QString chemin_acces_long(const QString& chemin, const QString& dossier_courant, StyleChemin style);
 
 // The folder that holds `chemin`: everything before its last separator, without trailing
 // separators unless they are the root itself ("/", "C:\", "\\server\share\"). A root is its

@@ -46,8 +46,8 @@ QString copier_fichier(const QString& source, const QString& destination)
     if (!lu)
         return texte_erreur(erreur_lecture);
 
-    HANDLE vers = CreateFileW(large(destination), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE vers = CreateFileW(large(destination), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (vers == INVALID_HANDLE_VALUE)
         return texte_erreur(GetLastError());
     const BOOL ecrit = SetFileTime(vers, nullptr, &acces, &ecriture);

@@ -7,8 +7,7 @@ DialogueMemorise::DialogueMemorise(QWidget* parent, const QString& dossier_donne
     : QDialog(parent)
     , _dossier_donnees(dossier_donnees)
     , _cle(cle)
-{
-}
+{}
 
 void DialogueMemorise::restaurer_geometrie_memorisee()
 {

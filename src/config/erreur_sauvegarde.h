@@ -19,8 +19,7 @@ public:
         : _genre(genre)
         , _message(std::move(message))
         , _utf8(_message.toUtf8())
-    {
-    }
+    {}
 
     Genre genre() const { return _genre; }
     const QString& message() const { return _message; }

@@ -9,8 +9,7 @@ class Lecteur {
 public:
     explicit Lecteur(const QByteArray& octets)
         : _octets(octets)
-    {
-    }
+    {}
 
     bool entier(quint32* valeur = nullptr)
     {
@@ -28,8 +27,9 @@ public:
     bool liste(qsizetype taille_element)
     {
         quint32 nombre = 0;
-        return entier(&nombre) && static_cast<quint64>(nombre) * static_cast<quint64>(taille_element) <=
-                                      static_cast<quint64>(reste()) &&
+        return entier(&nombre) &&
+               static_cast<quint64>(nombre) * static_cast<quint64>(taille_element) <=
+                   static_cast<quint64>(reste()) &&
                sauter(static_cast<qsizetype>(nombre) * taille_element);
     }
 
@@ -91,12 +91,14 @@ bool etat_entete_plausible(const QByteArray& etat)
     quint32 marque = 0;
     quint32 version = 0;
     return l.entier(&marque) && marque == MARQUE && l.entier(&version) && version == VERSION &&
-           l.entier() && l.entier() && l.entier() && l.booleen() // orientation, order, sort section, shown
-           && l.liste(TAILLE_ENTIER) && l.liste(TAILLE_ENTIER)    // visual and logical indices
-           && l.bits() && l.liste(2 * TAILLE_ENTIER)             // hidden sections and their sizes
-           && l.entier() && l.entier()                           // length, section count
+           l.entier() && l.entier() && l.entier() &&
+           l.booleen() // orientation, order, sort section, shown
+           && l.liste(TAILLE_ENTIER) && l.liste(TAILLE_ENTIER) // visual and logical indices
+           && l.bits() && l.liste(2 * TAILLE_ENTIER)           // hidden sections and their sizes
+           && l.entier() && l.entier()                         // length, section count
            && l.booleen() && l.booleen() && l.booleen() && l.booleen() && l.booleen() &&
-           l.entier() && l.entier() && l.entier() && l.entier() // stretch, contents, default, minimum
-           && l.entier() && l.entier()                           // alignment, resize mode
-           && l.sections(SECTIONS_MAX);                         // later fields are optional
+           l.entier() && l.entier() && l.entier() &&
+           l.entier()                   // stretch, contents, default, minimum
+           && l.entier() && l.entier()  // alignment, resize mode
+           && l.sections(SECTIONS_MAX); // later fields are optional
 }

@@ -14,8 +14,8 @@ constexpr const char* CLE_ANCIENNE = "geometrie";
 
 bool dans_alphabet(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '+' || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
 }
 
 QString chemin_fichier(const QString& dossier_donnees)
@@ -110,8 +110,7 @@ bool restaurer_geometrie(QWidget* fenetre, const QString& dossier_donnees, const
     return octets && fenetre->restoreGeometry(*octets);
 }
 
-bool restaurer_etat_entete(QHeaderView* entete, const QString& dossier_donnees,
-                           const QString& cle)
+bool restaurer_etat_entete(QHeaderView* entete, const QString& dossier_donnees, const QString& cle)
 {
     const std::optional<QByteArray> octets = relire(dossier_donnees, cle, false);
     return octets && etat_entete_plausible(*octets) && entete->restoreState(*octets);

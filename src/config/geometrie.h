@@ -24,8 +24,7 @@ void sauver_etat_entete(const QHeaderView* entete, const QString& dossier_donnee
 // For the key "principale" only, a missing or null member falls back to "geometrie", where
 // older files kept the main window's geometry.
 bool restaurer_geometrie(QWidget* fenetre, const QString& dossier_donnees, const QString& cle);
-bool restaurer_etat_entete(QHeaderView* entete, const QString& dossier_donnees,
-                           const QString& cle);
+bool restaurer_etat_entete(QHeaderView* entete, const QString& dossier_donnees, const QString& cle);
 
 // The pieces of the reading side, without any widget.
 

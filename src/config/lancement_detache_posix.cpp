@@ -50,8 +50,7 @@ bool tube_sans_heritage(int tube[2])
 
 [[noreturn]] void rapporter_echec(int tube, int code)
 {
-    while (::write(tube, &code, sizeof code) < 0 && errno == EINTR) {
-    }
+    while (::write(tube, &code, sizeof code) < 0 && errno == EINTR) {}
     ::_exit(127);
 }
 
@@ -70,8 +69,7 @@ void fermer_a_l_exec(long maximum)
     }
 }
 
-[[noreturn]] void devenir_programme(char* const argv[], const char* dossier, int tube,
-                                    long maximum)
+[[noreturn]] void devenir_programme(char* const argv[], const char* dossier, int tube, long maximum)
 {
     ::setsid();
     struct sigaction defaut {};
@@ -133,8 +131,7 @@ bool lancer_detache(const QString& programme, const QString& dossier)
 
     ::close(tube[1]);
     int statut = 0;
-    while (::waitpid(intermediaire, &statut, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(intermediaire, &statut, 0) < 0 && errno == EINTR) {}
     // Nothing to read: the exec closed the pipe. Otherwise the child sent its error code.
     int code = 0;
     ssize_t lus;

@@ -26,9 +26,7 @@ QStringList arguments_a_repasser()
 
 } // namespace
 
-void retenir_ligne_de_commande(int, char*[])
-{
-}
+void retenir_ligne_de_commande(int, char*[]) {}
 
 bool lancer_detache(const QString& programme, const QString& dossier)
 {

@@ -51,8 +51,7 @@ Reglages::Reglages(bool inclure_fichiers, std::optional<int> largeur_favoris,
                                : FORMAT_DEFAUT)
     , dossier_sauvegarde(std::move(dossier_sauvegarde))
     , dossier_icones(std::move(dossier_icones))
-{
-}
+{}
 
 Reglages Reglages::charger(const QString& dossier_donnees)
 {

@@ -22,16 +22,16 @@ public:
     // A format outside FORMATS_VALIDES becomes "html"; everything else is kept as given.
     explicit Reglages(bool inclure_fichiers = false, std::optional<int> largeur_favoris = {},
                       QString dernier_dossier = {}, bool calculer_tailles = false,
-                      QString format_export_defaut = FORMAT_DEFAUT,
-                      QString dossier_sauvegarde = {}, QString dossier_icones = {});
+                      QString format_export_defaut = FORMAT_DEFAUT, QString dossier_sauvegarde = {},
+                      QString dossier_icones = {});
 
-    bool inclure_fichiers;               // "Inclure les fichiers" box
-    std::optional<int> largeur_favoris;  // favourites panel width in pixels, when known
-    QString dernier_dossier;             // last analysed folder, may be empty
-    bool calculer_tailles;               // "Calculer les tailles" box
-    QString format_export_defaut;        // one of FORMATS_VALIDES
-    QString dossier_sauvegarde;          // folder receiving manual backups, may be empty
-    QString dossier_icones;              // folder first shown for a favourite's icon, may be empty
+    bool inclure_fichiers;              // "Inclure les fichiers" box
+    std::optional<int> largeur_favoris; // favourites panel width in pixels, when known
+    QString dernier_dossier;            // last analysed folder, may be empty
+    bool calculer_tailles;              // "Calculer les tailles" box
+    QString format_export_defaut;       // one of FORMATS_VALIDES
+    QString dossier_sauvegarde;         // folder receiving manual backups, may be empty
+    QString dossier_icones;             // folder first shown for a favourite's icon, may be empty
 
     // Never fails: a missing or damaged file gives the defaults, and each key that cannot be
     // used gives its own default without discarding the others.

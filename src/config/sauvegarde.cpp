@@ -212,8 +212,8 @@ QList<SauvegardeTrouvee> sauvegardes_disponibles(const QString& dossier)
         const QString chemin = natif(info.absoluteFilePath());
         const qsizetype nb = fichiers_a_sauver(chemin).size();
         if (nb > 0)
-            candidats.append({{chemin, info.fileName(), static_cast<int>(nb)},
-                              info.lastModified()});
+            candidats.append(
+                {{chemin, info.fileName(), static_cast<int>(nb)}, info.lastModified()});
     }
     // An invalid time (unreadable) compares lower than every valid one: the oldest.
     std::stable_sort(candidats.begin(), candidats.end(), [](const Candidat& a, const Candidat& b) {
@@ -258,17 +258,17 @@ ImportEffectue restaurer_sauvegarde(const QString& choix, const QString& dossier
         refuser(QStringLiteral("Le dossier de configuration de Virlane est introuvable."));
     const QStringList a_restaurer = fichiers_a_sauver(choix);
     if (a_restaurer.isEmpty())
-        refuser(QStringLiteral("Ce dossier ne contient aucun fichier de configuration (.json) :\n") +
-                choix);
+        refuser(
+            QStringLiteral("Ce dossier ne contient aucun fichier de configuration (.json) :\n") +
+            choix);
     if (meme_dossier(choix, dossier_donnees))
         refuser(QStringLiteral("Cette sauvegarde EST le dossier de configuration de Virlane."));
 
     ImportEffectue resultat;
     const QStringList actuels = fichiers_a_sauver(dossier_donnees);
     if (!actuels.isEmpty()) {
-        const QString parent = parent_securite.isEmpty()
-                                   ? QFileInfo(absolu(choix)).absolutePath()
-                                   : parent_securite;
+        const QString parent =
+            parent_securite.isEmpty() ? QFileInfo(absolu(choix)).absolutePath() : parent_securite;
         resultat.copie_securite =
             creer_dossier_libre(parent, PREFIXE_AVANT_IMPORT + u'_' + horodatage(moment));
         copier_tout(dossier_donnees, resultat.copie_securite, actuels);

@@ -53,7 +53,7 @@ struct SauvegardeTrouvee {
 QList<SauvegardeTrouvee> sauvegardes_disponibles(const QString& dossier);
 
 struct SauvegardeEffectuee {
-    QString dossier;     // full path of the created backup folder
+    QString dossier;      // full path of the created backup folder
     QStringList fichiers; // names copied, sorted
 };
 
@@ -65,7 +65,7 @@ SauvegardeEffectuee effectuer_sauvegarde(const QString& dossier_donnees, const Q
                                          const QString& nom = QString());
 
 struct ImportEffectue {
-    QStringList fichiers;  // names restored, sorted
+    QStringList fichiers;   // names restored, sorted
     QString copie_securite; // full path of the safety copy; empty when nothing was put aside
 };
 

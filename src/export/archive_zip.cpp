@@ -22,7 +22,8 @@ QByteArray chemin_libzip(const QString& chemin)
 
 } // namespace
 
-ArchiveZip::ArchiveZip(const QString& chemin) : _chemin(chemin)
+ArchiveZip::ArchiveZip(const QString& chemin)
+    : _chemin(chemin)
 {
     int code = 0;
     _zip = zip_open(chemin_libzip(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);

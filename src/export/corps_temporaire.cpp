@@ -29,8 +29,8 @@ void CorpsTemporaire::vider()
         throw ErreurDocx(u"« %1 » : %2"_s.arg(_fichier.fileName(), _fichier.errorString()));
 }
 
-void CorpsTemporaire::ecrire(const DocumentDocx::Producteur& producteur,
-                             const SectionDocx& section, bool avec_pied)
+void CorpsTemporaire::ecrire(const DocumentDocx::Producteur& producteur, const SectionDocx& section,
+                             bool avec_pied)
 {
     CorpsDocx corps(_xml, _tampon);
     parties_docx::debut_document(_xml);

@@ -4,9 +4,9 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QStringList>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
@@ -22,8 +22,8 @@ struct SectionDocx {
     int marge_bas = 1418;
     int marge_gauche = 1418;
     int marge_droite = 1418;
-    int distance_en_tete = 708;    // from the page edge to the header
-    int distance_pied = 708;       // from the page edge to the footer
+    int distance_en_tete = 708; // from the page edge to the header
+    int distance_pied = 708;    // from the page edge to the footer
 };
 
 // The "Normal" paragraph style: its w:pPr and w:rPr, filled with the wordml helpers.
@@ -53,7 +53,10 @@ inline const QString EMPLACEMENT = QString(QChar(0xE000));
 class CorpsDocx {
 public:
     // `xml` writes into `sortie`.
-    CorpsDocx(QXmlStreamWriter& xml, QString& sortie) : _xml(xml), _sortie(sortie) {}
+    CorpsDocx(QXmlStreamWriter& xml, QString& sortie)
+        : _xml(xml)
+        , _sortie(sortie)
+    {}
 
     void ajouter(const ElementXml& paragraphe);
 

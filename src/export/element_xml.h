@@ -23,9 +23,10 @@ struct ElementXml {
     ElementXml() = default;
     explicit ElementXml(QLatin1StringView nom_, QList<AttributXml> attributs_ = {},
                         QString texte_ = {})
-        : nom(nom_), attributs(std::move(attributs_)), texte(std::move(texte_))
-    {
-    }
+        : nom(nom_)
+        , attributs(std::move(attributs_))
+        , texte(std::move(texte_))
+    {}
 
     // Position of the first child named `n`, or -1.
     qsizetype indice(QLatin1StringView n) const;

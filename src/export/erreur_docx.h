@@ -7,7 +7,9 @@
 // system's (or the archive library's) description of the failure; what() gives it in UTF-8.
 class ErreurDocx : public std::runtime_error {
 public:
-    explicit ErreurDocx(const QString& texte) : std::runtime_error(texte.toStdString()) {}
+    explicit ErreurDocx(const QString& texte)
+        : std::runtime_error(texte.toStdString())
+    {}
 
     QString texte() const { return QString::fromUtf8(what()); }
 };

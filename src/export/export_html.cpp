@@ -17,14 +17,13 @@ struct Page {
     QString date;
     qint64 nb_dossiers = 0;
     bool avec_tailles = false;
-    QString taille_totale;  // format_taille of the report's total
+    QString taille_totale; // format_taille of the report's total
     qint64 nb_fichiers_total = 0;
 };
 
 constexpr int NIVEAU_CLASSE_MAX = 5;
 
-template <class Sortie>
-void ecrire_liste_ouverte(Sortie& s, int niveau)
+template <class Sortie> void ecrire_liste_ouverte(Sortie& s, int niveau)
 {
     s.espaces(2 * niveau);
     s.litteral("<ul class=\"level-");
@@ -32,8 +31,7 @@ void ecrire_liste_ouverte(Sortie& s, int niveau)
     s.litteral("\">\n");
 }
 
-template <class Sortie>
-void ecrire_taille(Sortie& s, const Page& page, const Node& node)
+template <class Sortie> void ecrire_taille(Sortie& s, const Page& page, const Node& node)
 {
     if (!page.avec_tailles)
         return;
@@ -43,8 +41,7 @@ void ecrire_taille(Sortie& s, const Page& page, const Node& node)
     s.litteral("</span>");
 }
 
-template <class Sortie>
-void ecrire_arbre(Sortie& s, const Page& page, const QList<Node>& arbre)
+template <class Sortie> void ecrire_arbre(Sortie& s, const Page& page, const QList<Node>& arbre)
 {
     s.litteral("<ul class=\"level-0\">\n  <li class=\"has-children root-node\">\n"
                "    <span class=\"folder-name root-name\">🏠 ");
@@ -102,8 +99,7 @@ void ecrire_arbre(Sortie& s, const Page& page, const QList<Node>& arbre)
     s.litteral("  </li>\n</ul>\n");
 }
 
-template <class Sortie>
-void ecrire_page(Sortie& s, const Page& page, const QList<Node>& arbre)
+template <class Sortie> void ecrire_page(Sortie& s, const Page& page, const QList<Node>& arbre)
 {
     s.litteral("<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"UTF-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"

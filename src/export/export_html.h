@@ -12,6 +12,6 @@
 // Returns UTF-8 text with LF line ends. With `avec_tailles`, every label carries its size
 // text and the header a size badge built from the report's totals. `style` says which
 // separators end the root name: the native ones by default.
-QByteArray generate_html(const QString& racine, const QList<Node>& arbre,
-                         bool avec_tailles = false, qint64 taille_totale = 0,
-                         qint64 nb_fichiers_total = 0, StyleChemin style = style_natif());
+QByteArray generate_html(const QString& racine, const QList<Node>& arbre, bool avec_tailles = false,
+                         qint64 taille_totale = 0, qint64 nb_fichiers_total = 0,
+                         StyleChemin style = style_natif());

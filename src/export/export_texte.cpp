@@ -10,8 +10,7 @@
 
 namespace {
 
-template <class Sortie>
-void ecrire_ascii(Sortie& s, const QString& nom, const QList<Node>& arbre)
+template <class Sortie> void ecrire_ascii(Sortie& s, const QString& nom, const QList<Node>& arbre)
 {
     s.texte(nom);
     s.litteral("/\n");

@@ -18,7 +18,8 @@ namespace {
 
 } // namespace
 
-FichierProvisoire::FichierProvisoire(const QString& cible) : _cible(cible)
+FichierProvisoire::FichierProvisoire(const QString& cible)
+    : _cible(cible)
 {
     const QFileInfo info(cible);
     for (int essai = 0;; ++essai) {

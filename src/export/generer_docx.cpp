@@ -32,10 +32,12 @@ class CorpsArborescence {
 public:
     CorpsArborescence(const QList<Node>& arbre, const QString& racine, const QString& nom_racine,
                       const QString& statistiques, const OptionsDocx& options)
-        : _arbre(arbre), _racine(racine), _nom_racine(nom_racine), _statistiques(statistiques),
-          _options(options)
-    {
-    }
+        : _arbre(arbre)
+        , _racine(racine)
+        , _nom_racine(nom_racine)
+        , _statistiques(statistiques)
+        , _options(options)
+    {}
 
     bool operator()(CorpsDocx& corps)
     {
@@ -54,9 +56,8 @@ public:
         const Node& n = _pile.back().liste->at(_pile.back().suivant++);
         const bool dossier = !n.is_file;
         const bool a_enfants = dossier && !n.children.isEmpty();
-        const QString taille = _options.avec_tailles && _options.texte_taille
-                                   ? _options.texte_taille(n)
-                                   : QString();
+        const QString taille =
+            _options.avec_tailles && _options.texte_taille ? _options.texte_taille(n) : QString();
         _ligne(corps, niveau, dossier ? ICONE_DOSSIER : ICONE_FICHIER, n.name, dossier,
                dossier ? _noir : _gris_fonce, taille, a_enfants);
         if (a_enfants)

@@ -25,9 +25,9 @@ extern const QString ERREUR_ABSENT;
 
 // Named options of generer_docx.
 struct OptionsDocx {
-    bool avec_tailles = false;       // write each node's size text
-    qint64 taille_totale = 0;        // bytes, from the scan report
-    qint64 nb_fichiers_total = 0;    // counted files, from the scan report
+    bool avec_tailles = false;    // write each node's size text
+    qint64 taille_totale = 0;     // bytes, from the scan report
+    qint64 nb_fichiers_total = 0; // counted files, from the scan report
     // A node's size text; when empty every size text is empty.
     std::function<QString(const Node&)> texte_taille = {};
     // A byte count as text; when empty the count in decimal followed by " o".

@@ -64,8 +64,8 @@ QString _statistiques(const Comptes& comptes, const OptionsDocx& options,
                       const QDateTime& maintenant)
 {
     QStringList morceaux;
-    morceaux.append(u"Généré par Virlane le "_s + maintenant.toString(u"dd/MM/yyyy"_s) +
-                    u" à "_s + maintenant.toString(u"HH:mm"_s));
+    morceaux.append(u"Généré par Virlane le "_s + maintenant.toString(u"dd/MM/yyyy"_s) + u" à "_s +
+                    maintenant.toString(u"HH:mm"_s));
     morceaux.append(QString::number(comptes.dossiers) + u" dossier(s)"_s);
     if (comptes.fichiers != 0)
         morceaux.append(QString::number(comptes.fichiers) + u" fichier(s)"_s);
@@ -108,11 +108,12 @@ void _ligne(CorpsDocx& corps, int niveau, const QString& icone, const QString& n
     const bool avec_taille = !taille_txt.isEmpty();
     const QString texte = icone + u"  "_s + nom;
     // Everything the paragraph's markup depends on, apart from its texts.
-    const bool espaces_au_bord = !texte.isEmpty() && (texte.front().isSpace() || texte.back().isSpace());
-    const quint64 forme = quint64(retrait) | quint64(gras) << 8 | quint64(garder_avec_suivant) << 9 |
-                          quint64(avec_taille) << 10 | quint64(espaces_au_bord) << 11 |
-                          quint64(couleur.rouge) << 16 | quint64(couleur.vert) << 24 |
-                          quint64(couleur.bleu) << 32;
+    const bool espaces_au_bord =
+        !texte.isEmpty() && (texte.front().isSpace() || texte.back().isSpace());
+    const quint64 forme = quint64(retrait) | quint64(gras) << 8 |
+                          quint64(garder_avec_suivant) << 9 | quint64(avec_taille) << 10 |
+                          quint64(espaces_au_bord) << 11 | quint64(couleur.rouge) << 16 |
+                          quint64(couleur.vert) << 24 | quint64(couleur.bleu) << 32;
     if (!corps.connait_forme(forme)) {
         ElementXml p = wordml::paragraphe();
         wordml::formater_paragraphe(p, {.avant_points = 0,
@@ -147,11 +148,12 @@ void _ligne_horizontale(ElementXml& p, const QString& couleur, int epaisseur)
                                                {"w:color"_L1, couleur}}));
     // The first child that must come after w:pBdr in w:pPr.
     static constexpr std::array suivants = {
-        "w:shd"_L1, "w:tabs"_L1, "w:spacing"_L1, "w:ind"_L1, "w:contextualSpacing"_L1,
-        "w:jc"_L1, "w:outlineLvl"_L1, "w:rPr"_L1, "w:sectPr"_L1, "w:pPrChange"_L1};
-    const auto apres = std::find_if(pPr.enfants.cbegin(), pPr.enfants.cend(), [](const ElementXml& e) {
-        return std::find(suivants.cbegin(), suivants.cend(), e.nom) != suivants.cend();
-    });
+        "w:shd"_L1, "w:tabs"_L1,       "w:spacing"_L1, "w:ind"_L1,    "w:contextualSpacing"_L1,
+        "w:jc"_L1,  "w:outlineLvl"_L1, "w:rPr"_L1,     "w:sectPr"_L1, "w:pPrChange"_L1};
+    const auto apres =
+        std::find_if(pPr.enfants.cbegin(), pPr.enfants.cend(), [](const ElementXml& e) {
+            return std::find(suivants.cbegin(), suivants.cend(), e.nom) != suivants.cend();
+        });
     pPr.enfants.insert(apres - pPr.enfants.cbegin(), std::move(bordure));
 }
 
@@ -161,8 +163,7 @@ void _champ(ElementXml& p, const QString& code)
     wordml::formater_proprietes_run(wordml::proprietes_run(r),
                                     {.couleur = _gris, .taille_points = 8});
     r.ajouter(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"begin"_s}}));
-    r.ajouter(ElementXml("w:instrText"_L1, {{"xml:space"_L1, u"preserve"_s}},
-                         u' ' + code + u' '));
+    r.ajouter(ElementXml("w:instrText"_L1, {{"xml:space"_L1, u"preserve"_s}}, u' ' + code + u' '));
     r.ajouter(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"end"_s}}));
     p.ajouter(std::move(r));
 }

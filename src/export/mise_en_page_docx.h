@@ -9,10 +9,10 @@
 // The steps generer_docx is built from: the layout of a tree in a Word document.
 namespace mise_en_page_docx {
 
-inline const wordml::Couleur _vert{30, 122, 74};        // the title
-inline const wordml::Couleur _gris{138, 138, 138};      // statistics, sizes, footer
-inline const wordml::Couleur _noir{32, 32, 32};         // root and folder lines
-inline const wordml::Couleur _gris_fonce{80, 80, 80};   // root path, file lines
+inline const wordml::Couleur _vert{30, 122, 74};      // the title
+inline const wordml::Couleur _gris{138, 138, 138};    // statistics, sizes, footer
+inline const wordml::Couleur _noir{32, 32, 32};       // root and folder lines
+inline const wordml::Couleur _gris_fonce{80, 80, 80}; // root path, file lines
 
 struct Comptes {
     qint64 dossiers = 0;

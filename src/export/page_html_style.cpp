@@ -1,6 +1,7 @@
 #include "page_html.h"
 
-const char STYLE_PAGE_HTML[] = R"css(@import url('https://fonts.googleapis.com/css2?family=JetBrains+Mono:wght@400;600&family=Outfit:wght@300;400;600;700&display=swap');
+const char STYLE_PAGE_HTML[] =
+    R"css(@import url('https://fonts.googleapis.com/css2?family=JetBrains+Mono:wght@400;600&family=Outfit:wght@300;400;600;700&display=swap');
 
 :root {
   --bg: #2b2b2b;

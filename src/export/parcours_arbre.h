@@ -61,7 +61,7 @@ void parcourir(const QList<Node>& arbre, Entrer&& entrer, Sortir&& sortir)
             precharger(etage.suivant->name);
         entrer(node, static_cast<int>(pile.size()), dernier);
         if (ouvre_ses_enfants(node))
-            pile.push_back({node.children.constData(),
-                            node.children.constData() + node.children.size()});
+            pile.push_back(
+                {node.children.constData(), node.children.constData() + node.children.size()});
     }
 }

@@ -10,14 +10,14 @@ namespace {
 
 constexpr char NS_PAQUET_RELATIONS[] =
     "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr char REL_OFFICE[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr char REL_OFFICE[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr char TYPE_OFFICE[] = "application/vnd.openxmlformats-officedocument.";
 
 // Id of the footer in the document's relationships.
 constexpr char ID_PIED[] = "rId3";
 
-template <typename Corps>
-QByteArray partie(Corps corps)
+template <typename Corps> QByteArray partie(Corps corps)
 {
     QByteArray octets;
     QXmlStreamWriter xml(&octets);
@@ -48,7 +48,10 @@ void vide(QXmlStreamWriter& xml, const char* nom, const QString& valeur)
     xml.writeAttribute("w:val", valeur);
 }
 
-QString date_w3c(const QDateTime& t) { return t.toUTC().toString(u"yyyy-MM-ddTHH:mm:ssZ"_s); }
+QString date_w3c(const QDateTime& t)
+{
+    return t.toUTC().toString(u"yyyy-MM-ddTHH:mm:ssZ"_s);
+}
 
 } // namespace
 
@@ -56,10 +59,12 @@ QByteArray types_de_contenu(bool avec_pied)
 {
     return partie([&](QXmlStreamWriter& xml) {
         xml.writeStartElement("Types");
-        xml.writeDefaultNamespace(u"http://schemas.openxmlformats.org/package/2006/content-types"_s);
+        xml.writeDefaultNamespace(
+            u"http://schemas.openxmlformats.org/package/2006/content-types"_s);
         xml.writeEmptyElement("Default");
         xml.writeAttribute("Extension", "rels");
-        xml.writeAttribute("ContentType", "application/vnd.openxmlformats-package.relationships+xml");
+        xml.writeAttribute("ContentType",
+                           "application/vnd.openxmlformats-package.relationships+xml");
         xml.writeEmptyElement("Default");
         xml.writeAttribute("Extension", "xml");
         xml.writeAttribute("ContentType", "application/xml");
@@ -69,7 +74,8 @@ QByteArray types_de_contenu(bool avec_pied)
         surcharge(xml, "/word/settings.xml", wml + u"settings+xml"_s);
         if (avec_pied)
             surcharge(xml, "/word/footer1.xml", wml + u"footer+xml"_s);
-        surcharge(xml, "/docProps/core.xml", u"application/vnd.openxmlformats-package.core-properties+xml"_s);
+        surcharge(xml, "/docProps/core.xml",
+                  u"application/vnd.openxmlformats-package.core-properties+xml"_s);
         surcharge(xml, "/docProps/app.xml",
                   QLatin1StringView(TYPE_OFFICE) + u"extended-properties+xml"_s);
         xml.writeEndElement();
@@ -81,10 +87,12 @@ QByteArray relations_package()
     return partie([](QXmlStreamWriter& xml) {
         xml.writeStartElement("Relationships");
         xml.writeDefaultNamespace(QLatin1StringView(NS_PAQUET_RELATIONS));
-        relation(xml, "rId1", QLatin1StringView(REL_OFFICE) + u"officeDocument"_s, "word/document.xml");
-        relation(xml, "rId2",
-                 u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"_s,
-                 "docProps/core.xml");
+        relation(xml, "rId1", QLatin1StringView(REL_OFFICE) + u"officeDocument"_s,
+                 "word/document.xml");
+        relation(
+            xml, "rId2",
+            u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"_s,
+            "docProps/core.xml");
         relation(xml, "rId3", QLatin1StringView(REL_OFFICE) + u"extended-properties"_s,
                  "docProps/app.xml");
         xml.writeEndElement();
@@ -170,7 +178,8 @@ QByteArray proprietes_coeur(const ProprietesDocx& p)
 {
     return partie([&](QXmlStreamWriter& xml) {
         xml.writeStartElement("cp:coreProperties");
-        xml.writeNamespace(u"http://schemas.openxmlformats.org/package/2006/metadata/core-properties"_s, u"cp"_s);
+        xml.writeNamespace(
+            u"http://schemas.openxmlformats.org/package/2006/metadata/core-properties"_s, u"cp"_s);
         xml.writeNamespace(u"http://purl.org/dc/elements/1.1/"_s, u"dc"_s);
         xml.writeNamespace(u"http://purl.org/dc/terms/"_s, u"dcterms"_s);
         xml.writeNamespace(u"http://purl.org/dc/dcmitype/"_s, u"dcmitype"_s);
@@ -200,7 +209,8 @@ QByteArray proprietes_application(const ProprietesDocx& p)
         xml.writeStartElement("Properties");
         xml.writeDefaultNamespace(
             u"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"_s);
-        xml.writeNamespace(u"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"_s, u"vt"_s);
+        xml.writeNamespace(
+            u"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"_s, u"vt"_s);
         if (!p.application.isEmpty())
             xml.writeTextElement("Application", texte_xml_valide(p.application));
         xml.writeTextElement("DocSecurity", "0");

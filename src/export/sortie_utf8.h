@@ -20,8 +20,14 @@
 
 namespace utf8 {
 
-constexpr bool est_haut(char16_t c) { return (c & 0xFC00) == 0xD800; }
-constexpr bool est_bas(char16_t c) { return (c & 0xFC00) == 0xDC00; }
+constexpr bool est_haut(char16_t c)
+{
+    return (c & 0xFC00) == 0xD800;
+}
+constexpr bool est_bas(char16_t c)
+{
+    return (c & 0xFC00) == 0xDC00;
+}
 
 // Several UTF-16 code units at a time (8 in an SSE2 register on x86-64, 4 in a 64-bit word
 // elsewhere), so that plain ASCII text, by far the most common, costs a few operations per
@@ -31,16 +37,23 @@ namespace bloc {
 using Bloc = __m128i;
 constexpr int LARGEUR = 8;
 
-inline Bloc lire(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline Bloc lire(const char16_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 inline bool ascii(Bloc b)
 {
     const __m128i hors = _mm_and_si128(b, _mm_set1_epi16(static_cast<short>(0xFF80)));
     return _mm_movemask_epi8(_mm_cmpeq_epi16(hors, _mm_setzero_si128())) == 0xFFFF;
 }
-inline __m128i egal(Bloc b, char16_t c) { return _mm_cmpeq_epi16(b, _mm_set1_epi16(static_cast<short>(c))); }
+inline __m128i egal(Bloc b, char16_t c)
+{
+    return _mm_cmpeq_epi16(b, _mm_set1_epi16(static_cast<short>(c)));
+}
 inline bool special_html(Bloc b)
 {
-    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(egal(b, u'&'), egal(b, u'<')), egal(b, u'>'))) != 0;
+    return _mm_movemask_epi8(
+               _mm_or_si128(_mm_or_si128(egal(b, u'&'), egal(b, u'<')), egal(b, u'>'))) != 0;
 }
 inline bool special_csv(Bloc b)
 {
@@ -65,7 +78,10 @@ inline Bloc lire(const char16_t* p)
     std::memcpy(&w, p, sizeof w);
     return w;
 }
-constexpr bool ascii(Bloc w) { return (w & 0xFF80FF80FF80FF80ull) == 0; }
+constexpr bool ascii(Bloc w)
+{
+    return (w & 0xFF80FF80FF80FF80ull) == 0;
+}
 // True when one of the four code units equals `c`.
 constexpr bool contient(Bloc w, char16_t c)
 {
@@ -108,8 +124,7 @@ inline qsizetype paires(const char16_t* p, qsizetype n)
 
 // UTF-8 length of `texte`; with `html`, &, < and > count as their entities. Every surrogate
 // counts 3 bytes (what an unpaired one becomes) and each pair is corrected to 4 at the end.
-template <bool html>
-inline qsizetype longueur(QStringView texte)
+template <bool html> inline qsizetype longueur(QStringView texte)
 {
     const char16_t* const p = texte.utf16();
     const qsizetype n = texte.size();
@@ -174,8 +189,7 @@ enum class Mode { texte, html, csv };
 // Writes `texte` at `q` and returns the end. In `html` mode &, < and > become entities; in
 // `csv` mode `*special` tells whether the field held a character that calls for quotes
 // (what was written is then to be written again, quoted).
-template <Mode mode>
-inline char* ecrire(QStringView texte, char* q, bool* special = nullptr)
+template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* special = nullptr)
 {
     const char16_t* p = texte.utf16();
     const char16_t* const fin = p + texte.size();
@@ -339,8 +353,7 @@ inline char* chiffres(qint64 valeur, char* tampon)
 class CompteurUtf8 {
 public:
     void brut(const char*, qsizetype n) { _n += n; }
-    template <std::size_t N>
-    void litteral(const char (&)[N]) { _n += N - 1; }
+    template <std::size_t N> void litteral(const char (&)[N]) { _n += N - 1; }
     void espaces(qsizetype n) { _n += n; }
     void texte(QStringView t) { _n += utf8::longueur<false>(t); }
     void entier(qint64 v)
@@ -367,15 +380,16 @@ private:
 // the size comes from running the very same calls through the counter.
 class EcrivainUtf8 {
 public:
-    explicit EcrivainUtf8(char* debut) : _q(debut) {}
+    explicit EcrivainUtf8(char* debut)
+        : _q(debut)
+    {}
 
     void brut(const char* octets, qsizetype n)
     {
         std::memcpy(_q, octets, static_cast<std::size_t>(n));
         _q += n;
     }
-    template <std::size_t N>
-    void litteral(const char (&s)[N]) { brut(s, N - 1); }
+    template <std::size_t N> void litteral(const char (&s)[N]) { brut(s, N - 1); }
     void espaces(qsizetype n)
     {
         std::memset(_q, ' ', static_cast<std::size_t>(n));
@@ -427,8 +441,7 @@ private:
 // foreseen fields (`csv_prevu`) the text may come out shorter than counted, never longer:
 // a field that needs more than foreseen throws utf8::Debordement, and the caller starts
 // again with every field counted.
-template <class Ecriture>
-QByteArray produire_utf8(Ecriture&& ecrire)
+template <class Ecriture> QByteArray produire_utf8(Ecriture&& ecrire)
 {
     CompteurUtf8 compteur;
     ecrire(compteur);

@@ -17,8 +17,8 @@ struct Couleur {
 };
 
 // Units, each rounded to the nearest whole one.
-int demi_points(double points);           // w:sz
-int vingtiemes_de_point(double points);   // w:spacing, w:ind, w:pgMar
+int demi_points(double points);         // w:sz
+int vingtiemes_de_point(double points); // w:spacing, w:ind, w:pgMar
 int vingtiemes_de_point_cm(double cm);
 
 // <w:p/>, <w:r/>.

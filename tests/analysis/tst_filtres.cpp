@@ -86,63 +86,62 @@ void TstFiltres::charger_data()
     QTest::newRow("missing") << QByteArray("<absent>") << d << true << 0;
     QTest::newRow("empty file") << QByteArray() << d << true << 0;
     QTest::newRow("not json") << QByteArray("exclusions = []") << d << true << 0;
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{\"profondeur_max\": 4}") << d
-                                     << true << 0;
-    QTest::newRow("latin-1 bytes") << QByteArray("{\"exclusions\": [\"caf\xe9\"]}") << d << true
-                                   << 0;
+    QTest::newRow("byte order mark")
+        << QByteArray("\xEF\xBB\xBF{\"profondeur_max\": 4}") << d << true << 0;
+    QTest::newRow("latin-1 bytes")
+        << QByteArray("{\"exclusions\": [\"caf\xe9\"]}") << d << true << 0;
     QTest::newRow("top-level array") << QByteArray("[\"tmp\"]") << d << true << 0;
     QTest::newRow("top-level string") << QByteArray("\"tmp\"") << d << true << 0;
     QTest::newRow("empty object") << QByteArray("{}") << d << true << 0;
     QTest::newRow("exclusions string") << QByteArray("{\"exclusions\": \"tmp\"}") << d << true << 0;
     QTest::newRow("exclusions mixed") << QByteArray("{\"exclusions\": [1, \"tmp\", null, [\"x\"]]}")
                                       << QStringList{u"tmp"_qs} << true << 0;
-    QTest::newRow("exclusions empty") << QByteArray("{\"exclusions\": []}") << QStringList() << true
-                                      << 0;
-    QTest::newRow("exclusions unicode") << QByteArray("{\"exclusions\": [\"Données\"]}")
-                                        << QStringList{u"Données"_qs} << true << 0;
+    QTest::newRow("exclusions empty")
+        << QByteArray("{\"exclusions\": []}") << QStringList() << true << 0;
+    QTest::newRow("exclusions unicode")
+        << QByteArray("{\"exclusions\": [\"Données\"]}") << QStringList{u"Données"_qs} << true << 0;
     QTest::newRow("caches false") << QByteArray("{\"ignorer_caches\": false}") << d << false << 0;
     QTest::newRow("caches null") << QByteArray("{\"ignorer_caches\": null}") << d << false << 0;
     QTest::newRow("caches zero") << QByteArray("{\"ignorer_caches\": 0}") << d << false << 0;
-    QTest::newRow("caches empty string") << QByteArray("{\"ignorer_caches\": \"\"}") << d << false
-                                         << 0;
+    QTest::newRow("caches empty string")
+        << QByteArray("{\"ignorer_caches\": \"\"}") << d << false << 0;
     QTest::newRow("caches word") << QByteArray("{\"ignorer_caches\": \"non\"}") << d << true << 0;
-    QTest::newRow("caches empty array") << QByteArray("{\"ignorer_caches\": []}") << d << false
-                                        << 0;
-    QTest::newRow("caches empty object") << QByteArray("{\"ignorer_caches\": {}}") << d << false
-                                         << 0;
+    QTest::newRow("caches empty array")
+        << QByteArray("{\"ignorer_caches\": []}") << d << false << 0;
+    QTest::newRow("caches empty object")
+        << QByteArray("{\"ignorer_caches\": {}}") << d << false << 0;
     QTest::newRow("depth whole") << QByteArray("{\"profondeur_max\": 100}") << d << true << 100;
     QTest::newRow("depth fraction") << QByteArray("{\"profondeur_max\": 2.7}") << d << true << 2;
-    QTest::newRow("depth negative fraction") << QByteArray("{\"profondeur_max\": -2.7}") << d
-                                             << true << -2;
+    QTest::newRow("depth negative fraction")
+        << QByteArray("{\"profondeur_max\": -2.7}") << d << true << -2;
     QTest::newRow("depth negative") << QByteArray("{\"profondeur_max\": -3}") << d << true << -3;
     QTest::newRow("depth true") << QByteArray("{\"profondeur_max\": true}") << d << true << 1;
     QTest::newRow("depth false") << QByteArray("{\"profondeur_max\": false}") << d << true << 0;
     QTest::newRow("depth string") << QByteArray("{\"profondeur_max\": \"3\"}") << d << true << 3;
-    QTest::newRow("depth string spaced signed") << QByteArray("{\"profondeur_max\": \" -4\\n\"}")
-                                                << d << true << -4;
-    QTest::newRow("depth string plus") << QByteArray("{\"profondeur_max\": \"+7\"}") << d << true
-                                       << 7;
-    QTest::newRow("depth string fraction") << QByteArray("{\"profondeur_max\": \"3.5\"}") << d
-                                           << true << 0;
-    QTest::newRow("depth string word") << QByteArray("{\"profondeur_max\": \"abc\"}") << d << true
-                                       << 0;
-    QTest::newRow("depth string sign only") << QByteArray("{\"profondeur_max\": \"-\"}") << d
-                                            << true << 0;
+    QTest::newRow("depth string spaced signed")
+        << QByteArray("{\"profondeur_max\": \" -4\\n\"}") << d << true << -4;
+    QTest::newRow("depth string plus")
+        << QByteArray("{\"profondeur_max\": \"+7\"}") << d << true << 7;
+    QTest::newRow("depth string fraction")
+        << QByteArray("{\"profondeur_max\": \"3.5\"}") << d << true << 0;
+    QTest::newRow("depth string word")
+        << QByteArray("{\"profondeur_max\": \"abc\"}") << d << true << 0;
+    QTest::newRow("depth string sign only")
+        << QByteArray("{\"profondeur_max\": \"-\"}") << d << true << 0;
     QTest::newRow("depth null") << QByteArray("{\"profondeur_max\": null}") << d << true << 0;
     QTest::newRow("depth array") << QByteArray("{\"profondeur_max\": [3]}") << d << true << 0;
     QTest::newRow("depth object") << QByteArray("{\"profondeur_max\": {\"a\": 3}}") << d << true
                                   << 0;
-    QTest::newRow("depth huge") << QByteArray("{\"profondeur_max\": 99999999999999999999999}")
-                                << d << true << 0;
-    QTest::newRow("depth huge negative") << QByteArray("{\"profondeur_max\": -1e300}") << d << true
-                                         << 0;
-    QTest::newRow("depth above int") << QByteArray("{\"profondeur_max\": 2147483648}") << d << true
-                                     << 0;
-    QTest::newRow("depth int max") << QByteArray("{\"profondeur_max\": 2147483647}") << d << true
-                                   << 2147483647;
+    QTest::newRow("depth huge") << QByteArray("{\"profondeur_max\": 99999999999999999999999}") << d
+                                << true << 0;
+    QTest::newRow("depth huge negative")
+        << QByteArray("{\"profondeur_max\": -1e300}") << d << true << 0;
+    QTest::newRow("depth above int")
+        << QByteArray("{\"profondeur_max\": 2147483648}") << d << true << 0;
+    QTest::newRow("depth int max")
+        << QByteArray("{\"profondeur_max\": 2147483647}") << d << true << 2147483647;
     QTest::newRow("depth huge string")
-        << QByteArray("{\"profondeur_max\": \"123456789012345678901234567890\"}") << d << true
-        << 0;
+        << QByteArray("{\"profondeur_max\": \"123456789012345678901234567890\"}") << d << true << 0;
     QTest::newRow("all keys, unknown ignored")
         << QByteArray("{\"x\": 1, \"exclusions\": [\"a\", \"B\"], \"ignorer_caches\": false, "
                       "\"profondeur_max\": 2}")

@@ -137,13 +137,12 @@ void TstScanThread::modes_data()
     QTest::addColumn<qint64>("nb_fichiers");
     QTest::addColumn<qint64>("taille_totale");
     QTest::addColumn<qint64>("nb_fichiers_total");
-    QTest::newRow("files off, sizes off") << false << false << "a/\n  sub/" << qint64(0)
-                                          << qint64(0) << qint64(0);
-    QTest::newRow("files on, sizes off")
-        << true << false << "a/\n  sub/\n    y.txt\n  x.txt\nf.txt" << qint64(3) << qint64(0)
-        << qint64(0);
-    QTest::newRow("files off, sizes on") << false << true << "a/ 150:2\n  sub/ 50:1" << qint64(0)
-                                         << qint64(160) << qint64(3);
+    QTest::newRow("files off, sizes off")
+        << false << false << "a/\n  sub/" << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("files on, sizes off") << true << false << "a/\n  sub/\n    y.txt\n  x.txt\nf.txt"
+                                         << qint64(3) << qint64(0) << qint64(0);
+    QTest::newRow("files off, sizes on")
+        << false << true << "a/ 150:2\n  sub/ 50:1" << qint64(0) << qint64(160) << qint64(3);
     QTest::newRow("files on, sizes on")
         << true << true << "a/ 150:2\n  sub/ 50:1\n    y.txt 50:0\n  x.txt 100:0\nf.txt 10:0"
         << qint64(3) << qint64(160) << qint64(3);
@@ -184,12 +183,11 @@ void TstScanThread::profondeur_data()
     QTest::newRow("depth 1") << 1 << false << "a/\ntop.txt" << qint64(1);
     QTest::newRow("depth 1 with sizes") << 1 << true << "a/ 10:2\ntop.txt 1:0" << qint64(1);
     QTest::newRow("depth 2") << 2 << false << "a/\n  b/\n  m.txt\ntop.txt" << qint64(2);
-    QTest::newRow("depth 2 with sizes") << 2 << true << "a/ 10:2\n  b/ 7:1\n  m.txt 3:0\ntop.txt 1:0"
-                                        << qint64(2);
+    QTest::newRow("depth 2 with sizes")
+        << 2 << true << "a/ 10:2\n  b/ 7:1\n  m.txt 3:0\ntop.txt 1:0" << qint64(2);
     QTest::newRow("negative acts like 1") << -5 << false << "a/\ntop.txt" << qint64(1);
-    QTest::newRow("deeper than the tree") << 100 << false
-                                          << "a/\n  b/\n    c/\n      z.txt\n  m.txt\ntop.txt"
-                                          << qint64(3);
+    QTest::newRow("deeper than the tree")
+        << 100 << false << "a/\n  b/\n    c/\n      z.txt\n  m.txt\ntop.txt" << qint64(3);
 }
 
 void TstScanThread::profondeur()
@@ -246,10 +244,9 @@ void TstScanThread::exclusions()
     QCOMPARE(defaut.rapport.taille_totale, qint64(3));
     QCOMPARE(defaut.rapport.dossiers, qint64(1));
 
-    const Scan visibles = scanner(t.chemin(u"projet"_qs), true, false,
-                                  Filtres(std::nullopt, false));
-    QCOMPARE(dessin(visibles.arbre),
-             u".cache/\n  c.bin\nsrc/\n  main.c\n.env\ngarde.txt"_qs);
+    const Scan visibles =
+        scanner(t.chemin(u"projet"_qs), true, false, Filtres(std::nullopt, false));
+    QCOMPARE(dessin(visibles.arbre), u".cache/\n  c.bin\nsrc/\n  main.c\n.env\ngarde.txt"_qs);
 
     // The root itself is never tested against the rules.
     const Scan racine_exclue = scanner(t.chemin(u"projet/Node_Modules"_qs), true, false);
@@ -351,8 +348,8 @@ void TstScanThread::noms_invalides()
     QVERIFY(::close(::open((racine + "/mauvais\xff.txt").constData(), O_CREAT | O_WRONLY, 0644)) ==
             0);
     QVERIFY(::mkdir((racine + "/dos\xfe\xfe").constData(), 0755) == 0);
-    QVERIFY(::close(::open((racine + "/dos\xfe\xfe/dedans.txt").constData(),
-                           O_CREAT | O_WRONLY, 0644)) == 0);
+    QVERIFY(::close(::open((racine + "/dos\xfe\xfe/dedans.txt").constData(), O_CREAT | O_WRONLY,
+                           0644)) == 0);
     const Scan s = scanner(t.racine(), true, true);
     QCOMPARE(dessin(s.arbre), u"dos\uFFFD\uFFFD/ 0:1\n  dedans.txt 0:0\nmauvais\uFFFD.txt 0:0"_qs);
     QVERIFY(s.rapport.refuses.isEmpty());
@@ -414,8 +411,8 @@ void TstScanThread::dossiers_illisibles_data()
         << "r" << QStringList{u"--files"_qs, u"--sizes"_qs}
         << "cache/ 3:1\n  bas/ 0:0\n  vu.txt 3:0\nferme/ 0:0\nouvert/ 5:1\n  a.txt 5:0\nlibre.txt 1:0"
         << QStringList{u"r/cache/bas"_qs, u"r/ferme"_qs};
-    QTest::newRow("unreadable root") << "r/ferme" << QStringList{u"--files"_qs} << ""
-                                     << QStringList{u"r/ferme"_qs};
+    QTest::newRow("unreadable root")
+        << "r/ferme" << QStringList{u"--files"_qs} << "" << QStringList{u"r/ferme"_qs};
     QTest::newRow("below the depth limit, with sizes")
         << "r" << QStringList{u"--depth"_qs, u"1"_qs, u"--sizes"_qs}
         << "cache/ 3:1\nferme/ 0:0\nouvert/ 5:1" << QStringList{u"r/cache/bas"_qs, u"r/ferme"_qs};

@@ -68,7 +68,8 @@ void TstStatutAnalyse::texte()
     for (int i = 0; i < refuses; ++i)
         rapport.refuses.append(u"/r/x"_qs + QString::number(i));
     QCOMPARE(texte_statut_final(arbre(), rapport, fichiers), attendu);
-    QCOMPARE(texte_statut_final({}, ScanReport(), true), u"✅ Analyse terminée — 0 dossier(s), 0 fichier(s)."_qs);
+    QCOMPARE(texte_statut_final({}, ScanReport(), true),
+             u"✅ Analyse terminée — 0 dossier(s), 0 fichier(s)."_qs);
 }
 
 QTEST_GUILESS_MAIN(TstStatutAnalyse)

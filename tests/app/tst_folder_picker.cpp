@@ -96,8 +96,7 @@ void TstFolderPicker::liste()
     QCOMPARE(textes(d.list_widget), CONTENU);
     for (int i = 0; i < d.list_widget->count(); ++i) {
         const QListWidgetItem* item = d.list_widget->item(i);
-        QCOMPARE(item->data(Qt::UserRole).toString(),
-                 _dossier + u'/' + item->text().mid(4));
+        QCOMPARE(item->data(Qt::UserRole).toString(), _dossier + u'/' + item->text().mid(4));
         QCOMPARE(item->foreground().color(), QColor(0xd0, 0xd0, 0xd0));
     }
     QCOMPARE(d.breadcrumb->text(), _dossier);
@@ -185,10 +184,14 @@ void TstFolderPicker::chemin_tape_data()
 {
     QTest::addColumn<QString>("tape");
     QTest::addColumn<QString>("attendu"); // relative to the fixture; empty: nothing changes
-    QTest::newRow("normalisé") << "  {d}//b/./dedans/../  " << "dossier/b";
-    QTest::newRow("absent") << "{d}/absent" << "";
-    QTest::newRow("un fichier") << "{d}/x.txt" << "";
-    QTest::newRow("vide") << "   " << "";
+    QTest::newRow("normalisé") << "  {d}//b/./dedans/../  "
+                               << "dossier/b";
+    QTest::newRow("absent") << "{d}/absent"
+                            << "";
+    QTest::newRow("un fichier") << "{d}/x.txt"
+                                << "";
+    QTest::newRow("vide") << "   "
+                          << "";
 }
 
 void TstFolderPicker::chemin_tape()

@@ -39,7 +39,9 @@ QTemporaryDir& dossier_application_essai()
 // Opens the window's internals to the tests.
 class Fenetre : public MainWindow {
 public:
-    Fenetre() : MainWindow(dossier_application_essai().path()) {}
+    Fenetre()
+        : MainWindow(dossier_application_essai().path())
+    {}
 
     using MainWindow::_analyse_en_cours;
     using MainWindow::_avec_tailles;
@@ -311,8 +313,8 @@ void TstMainWindow::cycle_complet()
 
     // Expanded to depth 1: the root and its children, not below.
     QVERIFY(r->isExpanded());
-    QVERIFY(r->child(0)->isExpanded()); // Alpha
-    QVERIFY(r->child(2)->isExpanded()); // gamma
+    QVERIFY(r->child(0)->isExpanded());            // Alpha
+    QVERIFY(r->child(2)->isExpanded());            // gamma
     QVERIFY(!r->child(2)->child(0)->isExpanded()); // delta
 
     // Idle again, the default export is the next step.
@@ -369,7 +371,8 @@ void TstMainWindow::texte_final_data()
     complet.taille_totale = 1572864;
     complet.nb_fichiers_total = 40;
     complet.refuses = QStringList{"/r/d0/s0", "/r/d2"};
-    QTest::newRow("tout") << arbre_synthetique(true) << true << complet
+    QTest::newRow("tout")
+        << arbre_synthetique(true) << true << complet
         << "✅ Analyse terminée — 12 dossier(s), 40 fichier(s) — 1,5 Mo · 40 fichier(s)"
            " — 2 dossier(s) inaccessible(s)."
         << "⚠ 2 inaccessible(s) — détails";
@@ -377,13 +380,16 @@ void TstMainWindow::texte_final_data()
     ScanReport interrompu;
     interrompu.interrompu = true;
     QTest::newRow("interrompue") << arbre_synthetique(false) << false << interrompu
-        << "⛔ Analyse interrompue — 12 dossier(s)." << "";
+                                 << "⛔ Analyse interrompue — 12 dossier(s)."
+                                 << "";
     QTest::newRow("fichiers demandés, aucun") << arbre_synthetique(false) << true << ScanReport()
-        << "✅ Analyse terminée — 12 dossier(s), 0 fichier(s)." << "";
+                                              << "✅ Analyse terminée — 12 dossier(s), 0 fichier(s)."
+                                              << "";
 
     ScanReport tailles_un_refus = complet;
     tailles_un_refus.refuses = QStringList{"/r/d1"};
-    QTest::newRow("tailles sans fichiers") << arbre_synthetique(false) << false << tailles_un_refus
+    QTest::newRow("tailles sans fichiers")
+        << arbre_synthetique(false) << false << tailles_un_refus
         << "✅ Analyse terminée — 12 dossier(s) — 1,5 Mo · 40 fichier(s)"
            " — 1 dossier(s) inaccessible(s)."
         << "⚠ 1 inaccessible(s) — détails";
@@ -395,8 +401,9 @@ void TstMainWindow::texte_final_data()
         n.path = QStringLiteral("/r/") + n.name;
         large << n;
     }
-    QTest::newRow("milliers sans séparateur") << large << false << ScanReport()
-        << "✅ Analyse terminée — 1234 dossier(s)." << "";
+    QTest::newRow("milliers sans séparateur")
+        << large << false << ScanReport() << "✅ Analyse terminée — 1234 dossier(s)."
+        << "";
 }
 
 void TstMainWindow::texte_final()
@@ -427,13 +434,14 @@ void TstMainWindow::arbre_vide_ou_racine_illisible_data()
     QTest::addColumn<bool>("tailles");
     QTest::addColumn<QString>("statut");
 
-    QTest::newRow("racine absente") << "absent" << false
-        << "✅ Analyse terminée — 0 dossier(s) — 1 dossier(s) inaccessible(s).";
-    QTest::newRow("racine fichier, tailles") << "fichier.txt" << true
+    QTest::newRow("racine absente")
+        << "absent" << false << "✅ Analyse terminée — 0 dossier(s) — 1 dossier(s) inaccessible(s).";
+    QTest::newRow("racine fichier, tailles")
+        << "fichier.txt" << true
         << "✅ Analyse terminée — 0 dossier(s) — 0 o · 0 fichier(s)"
            " — 1 dossier(s) inaccessible(s).";
-    QTest::newRow("que des dossiers exclus") << "exclus" << false
-        << "✅ Analyse terminée — 0 dossier(s).";
+    QTest::newRow("que des dossiers exclus")
+        << "exclus" << false << "✅ Analyse terminée — 0 dossier(s).";
 }
 
 void TstMainWindow::arbre_vide_ou_racine_illisible()
@@ -492,21 +500,27 @@ void TstMainWindow::arret_pendant_analyse()
     QString statut_arret;
     bool bouton_actif = true;
     QString texte_bouton;
-    connect(scan, &ScanThread::progression, this, [&] {
-        if (clique)
-            return;
-        clique = true;
-        f._clic_bouton_principal();
-        statut_arret = f.status->currentMessage();
-        bouton_actif = f.btn_choose->isEnabled();
-        texte_bouton = f.btn_choose->text();
-        f._lancer_analyse(t.chemin("racine/d0")); // ignored while one runs
-        feu_vert.release();
-    }, Qt::QueuedConnection);
-    connect(scan, &ScanThread::progression, scan, [&] {
-        if (premier.exchange(false))
-            feu_vert.acquire();
-    }, Qt::DirectConnection);
+    connect(
+        scan, &ScanThread::progression, this,
+        [&] {
+            if (clique)
+                return;
+            clique = true;
+            f._clic_bouton_principal();
+            statut_arret = f.status->currentMessage();
+            bouton_actif = f.btn_choose->isEnabled();
+            texte_bouton = f.btn_choose->text();
+            f._lancer_analyse(t.chemin("racine/d0")); // ignored while one runs
+            feu_vert.release();
+        },
+        Qt::QueuedConnection);
+    connect(
+        scan, &ScanThread::progression, scan,
+        [&] {
+            if (premier.exchange(false))
+                feu_vert.acquire();
+        },
+        Qt::DirectConnection);
 
     QTRY_VERIFY_WITH_TIMEOUT(clique, DELAI);
     QCOMPARE(statut_arret, QStringLiteral("⛔ Interruption demandée…"));
@@ -552,12 +566,15 @@ void TstMainWindow::fermeture_pendant_analyse()
     QSemaphore arrive;
     QSemaphore jamais;
     std::atomic<bool> premier{true};
-    connect(scan, &ScanThread::progression, scan, [&] {
-        if (premier.exchange(false)) {
-            arrive.release();
-            jamais.tryAcquire(1, 300);
-        }
-    }, Qt::DirectConnection);
+    connect(
+        scan, &ScanThread::progression, scan,
+        [&] {
+            if (premier.exchange(false)) {
+                arrive.release();
+                jamais.tryAcquire(1, 300);
+            }
+        },
+        Qt::DirectConnection);
     QVERIFY(arrive.tryAcquire(1, DELAI));
 
     if (detruire) {
@@ -585,14 +602,18 @@ void TstMainWindow::analyses_enchainees()
     Fenetre f;
     const auto lancer = [&] {
         f._lancer_analyse(t.chemin("racine"));
-        connect(f._scan_thread.get(), &ScanThread::analyse_finie, f._scan_thread.get(),
-                [] { QThread::msleep(100); }, Qt::DirectConnection);
+        connect(
+            f._scan_thread.get(), &ScanThread::analyse_finie, f._scan_thread.get(),
+            [] { QThread::msleep(100); }, Qt::DirectConnection);
     };
     int restantes = 5;
-    connect(f.status, &QStatusBar::messageChanged, this, [&](const QString& texte) {
-        if (texte.startsWith(QStringLiteral("✅")) && restantes-- > 0)
-            lancer();
-    }, Qt::QueuedConnection);
+    connect(
+        f.status, &QStatusBar::messageChanged, this,
+        [&](const QString& texte) {
+            if (texte.startsWith(QStringLiteral("✅")) && restantes-- > 0)
+                lancer();
+        },
+        Qt::QueuedConnection);
     lancer();
     QTRY_VERIFY_WITH_TIMEOUT(restantes < 0 && !f._analyse_en_cours, DELAI);
     QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 300 dossier(s)."));
@@ -662,12 +683,24 @@ void TstMainWindow::choix_dossier_depart_data()
     QTest::addColumn<QString>("racine");
     QTest::addColumn<QString>("dernier"); // the settings' last analysed folder
     QTest::addColumn<QString>("attendu"); // "": the home folder
-    QTest::newRow("aucune analyse") << "" << "" << "";
-    QTest::newRow("racine courante") << "racine" << "" << "racine";
-    QTest::newRow("racine disparue") << "disparue" << "" << "";
-    QTest::newRow("dernier dossier") << "" << "racine/sous" << "racine/sous";
-    QTest::newRow("racine avant dernier") << "racine" << "racine/sous" << "racine";
-    QTest::newRow("dernier disparu") << "" << "disparu" << "";
+    QTest::newRow("aucune analyse") << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("racine courante") << "racine"
+                                     << ""
+                                     << "racine";
+    QTest::newRow("racine disparue") << "disparue"
+                                     << ""
+                                     << "";
+    QTest::newRow("dernier dossier") << ""
+                                     << "racine/sous"
+                                     << "racine/sous";
+    QTest::newRow("racine avant dernier") << "racine"
+                                          << "racine/sous"
+                                          << "racine";
+    QTest::newRow("dernier disparu") << ""
+                                     << "disparu"
+                                     << "";
 }
 
 void TstMainWindow::choix_dossier_depart()

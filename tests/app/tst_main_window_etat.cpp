@@ -15,7 +15,9 @@ namespace {
 
 class Fenetre : public MainWindow {
 public:
-    explicit Fenetre(const QString& dossier_app) : MainWindow(dossier_app) {}
+    explicit Fenetre(const QString& dossier_app)
+        : MainWindow(dossier_app)
+    {}
     using MainWindow::_analyse_en_cours;
     using MainWindow::_config_importee;
     using MainWindow::_lancer_analyse;

@@ -184,8 +184,9 @@ QString paragraphes(const QString& docx)
 {
     QProcess python;
     python.start(u"/usr/bin/python3"_qs,
-                 {u"-c"_qs, u"import docx, sys\n"
-                            "for p in docx.Document(sys.argv[1]).paragraphs: print(p.text)"_qs,
+                 {u"-c"_qs,
+                  u"import docx, sys\n"
+                  "for p in docx.Document(sys.argv[1]).paragraphs: print(p.text)"_qs,
                   docx});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
         return u"<illisible> "_qs + QString::fromUtf8(python.readAllStandardError());
@@ -200,8 +201,8 @@ void TstVirlaneExport::document_word()
     // temporary file.
     QTemporaryDir dossier;
     const QString cible = dossier.filePath(u"arbre.docx"_qs);
-    const Execution e = lancer({u"--format=docx"_qs, u"--files"_qs, u"--sizes"_qs, u"--output"_qs,
-                                cible, _racine});
+    const Execution e =
+        lancer({u"--format=docx"_qs, u"--files"_qs, u"--sizes"_qs, u"--output"_qs, cible, _racine});
     QCOMPARE(e.code, 0);
     QVERIFY(e.sortie.isEmpty());
     QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -221,8 +222,8 @@ void TstVirlaneExport::document_word()
     QCOMPARE(texte, paragraphes(reference));
 
     // A folder that does not exist: nothing written, exit code 1.
-    const Execution echec = lancer({u"--format=docx"_qs, u"--output"_qs,
-                                    dossier.filePath(u"absent/arbre.docx"_qs), _racine});
+    const Execution echec = lancer(
+        {u"--format=docx"_qs, u"--output"_qs, dossier.filePath(u"absent/arbre.docx"_qs), _racine});
     QCOMPARE(echec.code, 1);
 }
 
@@ -236,7 +237,8 @@ void TstVirlaneExport::filtres_data()
     QTest::newRow("exclude, case ignored")
         << QStringList{u"--files"_qs, u"--exclude"_qs, u"DOCS"_qs, u"--exclude=readme.md"_qs}
         << u"src/ main.c a;b \"c\".txt"_qs;
-    QTest::newRow("hidden") << QStringList{u"--hidden"_qs, u"--files"_qs, u"--exclude"_qs, u"docs"_qs}
+    QTest::newRow("hidden") << QStringList{u"--hidden"_qs, u"--files"_qs, u"--exclude"_qs,
+                                           u"docs"_qs}
                             << u"src/ main.c .env a;b \"c\".txt README.md"_qs;
     QTest::newRow("no default excludes")
         << QStringList{u"--no-default-excludes"_qs, u"--exclude"_qs, u"docs"_qs}
@@ -272,8 +274,9 @@ void TstVirlaneExport::fichier_de_filtres()
     f.close();
     Execution e = lancer({u"--format=ascii"_qs, u"--filters"_qs, chemin, _racine});
     QCOMPARE(e.code, 0);
-    QCOMPARE(e.sortie, QByteArray("Site/\n├── .git/\n│   └── objects/\n├── docs/\n└── node_modules/\n"
-                                  "    └── x/\n"));
+    QCOMPARE(e.sortie,
+             QByteArray("Site/\n├── .git/\n│   └── objects/\n├── docs/\n└── node_modules/\n"
+                        "    └── x/\n"));
     e = lancer({u"--format=ascii"_qs, u"--filters"_qs, chemin, u"--depth=1"_qs, u"--exclude"_qs,
                 u".git"_qs, _racine});
     QCOMPARE(e.sortie, QByteArray("Site/\n├── docs/\n└── node_modules/\n"));
@@ -281,8 +284,9 @@ void TstVirlaneExport::fichier_de_filtres()
     // A folder holding a filtres.json is read like the data folder.
     QVERIFY(QFile::copy(chemin, _arbre.chemin(u"filtres.json"_qs)));
     e = lancer({u"--format=ascii"_qs, u"--filters"_qs, _arbre.racine(), _racine});
-    QCOMPARE(e.sortie, QByteArray("Site/\n├── .git/\n│   └── objects/\n├── docs/\n└── node_modules/\n"
-                                  "    └── x/\n"));
+    QCOMPARE(e.sortie,
+             QByteArray("Site/\n├── .git/\n│   └── objects/\n├── docs/\n└── node_modules/\n"
+                        "    └── x/\n"));
 
     // A damaged file gives the defaults, with a warning.
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -301,19 +305,28 @@ void TstVirlaneExport::arguments_invalides_data()
     const QString r = QStringLiteral("ROOT");
     QTest::newRow("no root") << QStringList{u"--files"_qs} << u"il manque le dossier RACINE"_qs;
     QTest::newRow("two roots") << QStringList{r, r} << u"un seul dossier RACINE"_qs;
-    QTest::newRow("unknown option") << QStringList{u"--fichiers"_qs, r} << u"option inconnue : « --fichiers »"_qs;
-    QTest::newRow("missing value") << QStringList{r, u"--format"_qs} << u"« --format » attend une valeur"_qs;
-    QTest::newRow("unknown format") << QStringList{u"--format=pdf"_qs, r} << u"format inconnu : « pdf »"_qs;
-    QTest::newRow("format in capitals") << QStringList{u"--format=HTML"_qs, r} << u"format inconnu"_qs;
-    QTest::newRow("negative depth") << QStringList{u"--depth"_qs, u"-1"_qs, r} << u"« --depth » attend"_qs;
-    QTest::newRow("depth not a number") << QStringList{u"--depth=deux"_qs, r} << u"« --depth » attend"_qs;
-    QTest::newRow("flag with a value") << QStringList{u"--files=oui"_qs, r} << u"ne prend pas de valeur"_qs;
-    QTest::newRow("docx to standard output") << QStringList{u"--format=docx"_qs, r} << u"--output FICHIER"_qs;
-    QTest::newRow("docx to -") << QStringList{u"--format=docx"_qs, u"--output=-"_qs, r} << u"--output FICHIER"_qs;
+    QTest::newRow("unknown option")
+        << QStringList{u"--fichiers"_qs, r} << u"option inconnue : « --fichiers »"_qs;
+    QTest::newRow("missing value")
+        << QStringList{r, u"--format"_qs} << u"« --format » attend une valeur"_qs;
+    QTest::newRow("unknown format")
+        << QStringList{u"--format=pdf"_qs, r} << u"format inconnu : « pdf »"_qs;
+    QTest::newRow("format in capitals")
+        << QStringList{u"--format=HTML"_qs, r} << u"format inconnu"_qs;
+    QTest::newRow("negative depth")
+        << QStringList{u"--depth"_qs, u"-1"_qs, r} << u"« --depth » attend"_qs;
+    QTest::newRow("depth not a number")
+        << QStringList{u"--depth=deux"_qs, r} << u"« --depth » attend"_qs;
+    QTest::newRow("flag with a value")
+        << QStringList{u"--files=oui"_qs, r} << u"ne prend pas de valeur"_qs;
+    QTest::newRow("docx to standard output")
+        << QStringList{u"--format=docx"_qs, r} << u"--output FICHIER"_qs;
+    QTest::newRow("docx to -") << QStringList{u"--format=docx"_qs, u"--output=-"_qs, r}
+                               << u"--output FICHIER"_qs;
     QTest::newRow("root is a file") << QStringList{u"FILE"_qs} << u"n'est pas un dossier"_qs;
     QTest::newRow("root missing") << QStringList{u"MISSING"_qs} << u"n'est pas un dossier"_qs;
-    QTest::newRow("filters file missing") << QStringList{u"--filters=MISSING"_qs, r}
-                                          << u"fichier de filtres introuvable"_qs;
+    QTest::newRow("filters file missing")
+        << QStringList{u"--filters=MISSING"_qs, r} << u"fichier de filtres introuvable"_qs;
 }
 
 void TstVirlaneExport::arguments_invalides()
@@ -358,9 +371,11 @@ void TstVirlaneExport::remplace_le_fichier()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(100000, 'x'));
     f.close();
-    const Execution e = lancer({u"--format=markdown"_qs, u"--output"_qs, chemin, _racine + u"//"_qs});
+    const Execution e =
+        lancer({u"--format=markdown"_qs, u"--output"_qs, chemin, _racine + u"//"_qs});
     QCOMPARE(e.code, 0);
-    QCOMPARE(sans_date(lire(chemin)), sans_date(generate_markdown(_racine, scanner(_racine, false, false).arbre)));
+    QCOMPARE(sans_date(lire(chemin)),
+             sans_date(generate_markdown(_racine, scanner(_racine, false, false).arbre)));
     QCOMPARE(QDir(_arbre.racine()).entryList({u"arbre.md*"_qs}), QStringList{u"arbre.md"_qs});
 }
 

@@ -59,8 +59,10 @@ void TstFichierJson::mise_en_page()
 
     // A string that is not valid UTF-8 (a name from an odd file system) must not abort.
     JsonOrdonne bizarre = JsonOrdonne::object();
-    bizarre["nom"] = std::string("a\xff" "b");
-    QCOMPARE(texte_json(bizarre, false), QByteArray("{\n  \"nom\": \"a\xef\xbf\xbd" "b\"\n}"));
+    bizarre["nom"] = std::string("a\xff"
+                                 "b");
+    QCOMPARE(texte_json(bizarre, false), QByteArray("{\n  \"nom\": \"a\xef\xbf\xbd"
+                                                    "b\"\n}"));
 }
 
 void TstFichierJson::ecriture_remplace_sans_reste()

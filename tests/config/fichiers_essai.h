@@ -25,9 +25,8 @@ inline bool ecrire_octets(const QString& chemin, const QByteArray& octets)
 // Everything directly inside `dossier`, hidden entries included, sorted.
 inline QStringList contenu(const QString& dossier)
 {
-    return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                       QDir::NoDotAndDotDot,
-                                   QDir::Name);
+    return QDir(dossier).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Sets the modification and access times of a file.

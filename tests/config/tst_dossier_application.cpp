@@ -51,59 +51,95 @@ void TstDossierApplication::conversions_data()
     QTest::addColumn<QString>("stocke");
     QTest::addColumn<QString>("relu");
     const QString arbo = QStringLiteral("C:\\Apps\\Arbo");
-    QTest::newRow("windows empty") << W << arbo << "" << "" << "";
+    QTest::newRow("windows empty") << W << arbo << ""
+                                   << ""
+                                   << "";
     QTest::newRow("windows inside") << W << arbo << "C:\\Apps\\Arbo\\Backup_relatif\\logo.png"
                                     << "Backup_relatif\\logo.png"
                                     << "C:\\Apps\\Arbo\\Backup_relatif\\logo.png";
     QTest::newRow("windows the folder itself") << W << arbo << arbo << "." << arbo;
-    QTest::newRow("windows sibling starting with the name")
-        << W << arbo << "C:\\Apps\\Arbo2\\x" << "C:\\Apps\\Arbo2\\x" << "C:\\Apps\\Arbo2\\x";
-    QTest::newRow("windows other drive") << W << arbo << "D:\\Photos" << "D:\\Photos"
+    QTest::newRow("windows sibling starting with the name") << W << arbo << "C:\\Apps\\Arbo2\\x"
+                                                            << "C:\\Apps\\Arbo2\\x"
+                                                            << "C:\\Apps\\Arbo2\\x";
+    QTest::newRow("windows other drive") << W << arbo << "D:\\Photos"
+                                         << "D:\\Photos"
                                          << "D:\\Photos";
     QTest::newRow("windows network share") << W << arbo << "\\\\serveur\\partage\\Equipe"
                                            << "\\\\serveur\\partage\\Equipe"
                                            << "\\\\serveur\\partage\\Equipe";
-    QTest::newRow("windows letter case ignored") << W << arbo << "c:\\apps\\ARBO\\Sub" << "Sub"
+    QTest::newRow("windows letter case ignored") << W << arbo << "c:\\apps\\ARBO\\Sub"
+                                                 << "Sub"
                                                  << "C:\\Apps\\Arbo\\Sub";
-    QTest::newRow("windows forward slashes") << W << arbo << "C:/Apps/Arbo/a/b" << "a\\b"
+    QTest::newRow("windows forward slashes") << W << arbo << "C:/Apps/Arbo/a/b"
+                                             << "a\\b"
                                              << "C:\\Apps\\Arbo\\a\\b";
-    QTest::newRow("windows dotdot resolving inside")
-        << W << arbo << "C:\\Apps\\Arbo\\x\\..\\y" << "y" << "C:\\Apps\\Arbo\\y";
-    QTest::newRow("windows dotdot resolving outside")
-        << W << arbo << "C:\\Apps\\Arbo\\..\\Autre" << "C:\\Apps\\Autre" << "C:\\Apps\\Autre";
-    QTest::newRow("windows base with trailing separator")
-        << W << "C:\\Apps\\Arbo\\" << "C:\\Apps\\Arbo\\x" << "x" << "C:\\Apps\\Arbo\\x";
-    QTest::newRow("windows drive root base") << W << "E:\\" << "E:\\Photos\\Été"
-                                             << "Photos\\Été" << "E:\\Photos\\Été";
-    QTest::newRow("windows drive root itself") << W << "E:\\" << "E:\\" << "." << "E:\\";
-    QTest::newRow("windows drive root, other drive") << W << "E:\\" << "F:\\Photos"
-                                                     << "F:\\Photos" << "F:\\Photos";
+    QTest::newRow("windows dotdot resolving inside") << W << arbo << "C:\\Apps\\Arbo\\x\\..\\y"
+                                                     << "y"
+                                                     << "C:\\Apps\\Arbo\\y";
+    QTest::newRow("windows dotdot resolving outside") << W << arbo << "C:\\Apps\\Arbo\\..\\Autre"
+                                                      << "C:\\Apps\\Autre"
+                                                      << "C:\\Apps\\Autre";
+    QTest::newRow("windows base with trailing separator") << W << "C:\\Apps\\Arbo\\"
+                                                          << "C:\\Apps\\Arbo\\x"
+                                                          << "x"
+                                                          << "C:\\Apps\\Arbo\\x";
+    QTest::newRow("windows drive root base") << W << "E:\\"
+                                             << "E:\\Photos\\Été"
+                                             << "Photos\\Été"
+                                             << "E:\\Photos\\Été";
+    QTest::newRow("windows drive root itself") << W << "E:\\"
+                                               << "E:\\"
+                                               << "."
+                                               << "E:\\";
+    QTest::newRow("windows drive root, other drive") << W << "E:\\"
+                                                     << "F:\\Photos"
+                                                     << "F:\\Photos"
+                                                     << "F:\\Photos";
     QTest::newRow("windows base on a share") << W << "\\\\srv\\part\\Arbo"
                                              << "\\\\srv\\part\\Arbo\\Backup_relatif"
                                              << "Backup_relatif"
                                              << "\\\\srv\\part\\Arbo\\Backup_relatif";
     QTest::newRow("windows first component that reads as a drive")
-        << W << arbo << "C:\\Apps\\Arbo\\d:\\x" << "C:\\Apps\\Arbo\\d:\\x" << "C:\\Apps\\Arbo\\d:\\x";
+        << W << arbo << "C:\\Apps\\Arbo\\d:\\x"
+        << "C:\\Apps\\Arbo\\d:\\x"
+        << "C:\\Apps\\Arbo\\d:\\x";
     QTest::newRow("windows relative input resolved against the current folder")
-        << W << "C:\\Travail" << "sous\\x" << "sous\\x" << "C:\\Travail\\sous\\x";
+        << W << "C:\\Travail"
+        << "sous\\x"
+        << "sous\\x"
+        << "C:\\Travail\\sous\\x";
 
     const QString opt = QStringLiteral("/opt/arbo");
-    QTest::newRow("posix empty") << P << opt << "" << "" << "";
+    QTest::newRow("posix empty") << P << opt << ""
+                                 << ""
+                                 << "";
     QTest::newRow("posix inside") << P << opt << "/opt/arbo/Backup_relatif/logo.png"
-                                  << "Backup_relatif/logo.png" << "/opt/arbo/Backup_relatif/logo.png";
-    QTest::newRow("posix the folder itself") << P << opt << "/opt/arbo/" << "." << opt;
+                                  << "Backup_relatif/logo.png"
+                                  << "/opt/arbo/Backup_relatif/logo.png";
+    QTest::newRow("posix the folder itself") << P << opt << "/opt/arbo/"
+                                             << "." << opt;
     QTest::newRow("posix sibling starting with the name") << P << opt << "/opt/arbo2/x"
-                                                          << "/opt/arbo2/x" << "/opt/arbo2/x";
-    QTest::newRow("posix letter case counts") << P << opt << "/opt/Arbo/x" << "/opt/Arbo/x"
+                                                          << "/opt/arbo2/x"
+                                                          << "/opt/arbo2/x";
+    QTest::newRow("posix letter case counts") << P << opt << "/opt/Arbo/x"
+                                              << "/opt/Arbo/x"
                                               << "/opt/Arbo/x";
-    QTest::newRow("posix dotdot resolving inside") << P << opt << "/opt/arbo/x/../y//z" << "y/z"
+    QTest::newRow("posix dotdot resolving inside") << P << opt << "/opt/arbo/x/../y//z"
+                                                   << "y/z"
                                                    << "/opt/arbo/y/z";
     QTest::newRow("posix dotdot resolving outside") << P << opt << "/opt/arbo/../autre"
-                                                    << "/opt/autre" << "/opt/autre";
-    QTest::newRow("posix root base") << P << "/" << "/home/moi" << "home/moi" << "/home/moi";
-    QTest::newRow("posix home stays absolute") << P << opt << "/home/moi/Été" << "/home/moi/Été"
+                                                    << "/opt/autre"
+                                                    << "/opt/autre";
+    QTest::newRow("posix root base") << P << "/"
+                                     << "/home/moi"
+                                     << "home/moi"
+                                     << "/home/moi";
+    QTest::newRow("posix home stays absolute") << P << opt << "/home/moi/Été"
+                                               << "/home/moi/Été"
                                                << "/home/moi/Été";
-    QTest::newRow("posix relative base") << P << "arbo" << "/travail/arbo/x" << "x"
+    QTest::newRow("posix relative base") << P << "arbo"
+                                         << "/travail/arbo/x"
+                                         << "x"
                                          << "/travail/arbo/x";
 }
 
@@ -126,16 +162,24 @@ void TstDossierApplication::lecture_data()
     QTest::addColumn<QString>("stocke");
     QTest::addColumn<QString>("relu");
     QTest::newRow("windows older absolute path kept, not re-based")
-        << W << "C:/Anciens/Arbo//Backup_relatif/x.png" << "C:\\Anciens\\Arbo\\Backup_relatif\\x.png";
+        << W << "C:/Anciens/Arbo//Backup_relatif/x.png"
+        << "C:\\Anciens\\Arbo\\Backup_relatif\\x.png";
     QTest::newRow("windows slashes accepted") << W << "Backup_relatif/logo.png"
                                               << "C:\\Apps\\Arbo\\Backup_relatif\\logo.png";
-    QTest::newRow("windows dot") << W << "." << "C:\\Apps\\Arbo";
-    QTest::newRow("windows dotdot") << W << "..\\Voisin" << "C:\\Apps\\Voisin";
-    QTest::newRow("windows share") << W << "//srv/part/x" << "\\\\srv\\part\\x";
-    QTest::newRow("posix older absolute path") << P << "/anciens/arbo/./x/" << "/anciens/arbo/x";
-    QTest::newRow("posix dot") << P << "." << "/opt/arbo";
-    QTest::newRow("posix backslash is a character") << P << "a\\b" << "/opt/arbo/a\\b";
-    QTest::newRow("posix dotdot") << P << "../voisin" << "/opt/voisin";
+    QTest::newRow("windows dot") << W << "."
+                                 << "C:\\Apps\\Arbo";
+    QTest::newRow("windows dotdot") << W << "..\\Voisin"
+                                    << "C:\\Apps\\Voisin";
+    QTest::newRow("windows share") << W << "//srv/part/x"
+                                   << "\\\\srv\\part\\x";
+    QTest::newRow("posix older absolute path") << P << "/anciens/arbo/./x/"
+                                               << "/anciens/arbo/x";
+    QTest::newRow("posix dot") << P << "."
+                               << "/opt/arbo";
+    QTest::newRow("posix backslash is a character") << P << "a\\b"
+                                                    << "/opt/arbo/a\\b";
+    QTest::newRow("posix dotdot") << P << "../voisin"
+                                  << "/opt/voisin";
 }
 
 void TstDossierApplication::lecture()
@@ -143,7 +187,8 @@ void TstDossierApplication::lecture()
     QFETCH(StyleChemin, style);
     QFETCH(QString, stocke);
     QFETCH(QString, relu);
-    const QString base = style == W ? QStringLiteral("C:\\Apps\\Arbo") : QStringLiteral("/opt/arbo");
+    const QString base =
+        style == W ? QStringLiteral("C:\\Apps\\Arbo") : QStringLiteral("/opt/arbo");
     QCOMPARE(vers_absolu(stocke, base, QStringLiteral("C:\\Ailleurs"), style), relu);
 }
 
@@ -157,15 +202,16 @@ void TstDossierApplication::suit_le_dossier_deplace_data()
     QTest::addColumn<QStringList>("avant");
     QTest::addColumn<QStringList>("apres");
     QTest::newRow("windows to another drive letter")
-        << W << "C:\\Apps\\Arbo" << "F:\\Arbo"
+        << W << "C:\\Apps\\Arbo"
+        << "F:\\Arbo"
         << QStringList{"C:\\Apps\\Arbo", "C:\\Apps\\Arbo\\Icônes\\a.png", "D:\\Photos"}
         << QStringList{"F:\\Arbo", "F:\\Arbo\\Icônes\\a.png", "D:\\Photos"};
-    QTest::newRow("windows from a key's root") << W << "E:\\" << "G:\\"
-                                               << QStringList{"E:\\Projets", "C:\\Temp"}
+    QTest::newRow("windows from a key's root") << W << "E:\\"
+                                               << "G:\\" << QStringList{"E:\\Projets", "C:\\Temp"}
                                                << QStringList{"G:\\Projets", "C:\\Temp"};
     QTest::newRow("posix to another mount point")
-        << P << "/media/cle/arbo" << "/mnt/arbo"
-        << QStringList{"/media/cle/arbo/Backup_relatif", "/home/moi"}
+        << P << "/media/cle/arbo"
+        << "/mnt/arbo" << QStringList{"/media/cle/arbo/Backup_relatif", "/home/moi"}
         << QStringList{"/mnt/arbo/Backup_relatif", "/home/moi"};
 }
 

@@ -140,8 +140,8 @@ void TstGeometrie::etat_entete_abime_data()
     QTest::newRow("wrong version") << avec(7, "\x01") << false << false;
     QTest::newRow("billions of visual indices") << avec(21, "\xff\xff\xff\xf0") << false << false;
     QTest::newRow("billions of sections") << avec(83, "\x7f\xff\xff\xff") << false << false;
-    QTest::newRow("more sections than bytes") << avec(83, QByteArray("\0\0\0\x05", 4)) << false
-                                              << false;
+    QTest::newRow("more sections than bytes")
+        << avec(83, QByteArray("\0\0\0\x05", 4)) << false << false;
     QTest::newRow("a section standing for 65534 columns")
         << avec(91, QByteArray("\0\0\xff\xfe", 4)) << true << false;
     QTest::newRow("a section standing for 65535 columns")
@@ -177,17 +177,21 @@ void TstGeometrie::repli_ancienne_cle_data()
     QTest::addColumn<QRect>("attendu"); // null rect: nothing restored
     QTest::newRow("only the old key") << "{\"geometrie\": \"" + ancienne + "\"}"
                                       << "principale" << QRect(10, 20, 500, 400);
-    QTest::newRow("principale null") << "{\"principale\": null, \"geometrie\": \"" + ancienne + "\"}"
-                                     << "principale" << QRect(10, 20, 500, 400);
-    QTest::newRow("principale wins") << "{\"geometrie\": \"" + ancienne + "\", \"principale\": \"" +
-                                            nouvelle + "\"}"
-                                     << "principale" << QRect(30, 40, 700, 600);
+    QTest::newRow("principale null")
+        << "{\"principale\": null, \"geometrie\": \"" + ancienne + "\"}"
+        << "principale" << QRect(10, 20, 500, 400);
+    QTest::newRow("principale wins")
+        << "{\"geometrie\": \"" + ancienne + "\", \"principale\": \"" + nouvelle + "\"}"
+        << "principale" << QRect(30, 40, 700, 600);
     QTest::newRow("principale empty: no fallback")
-        << "{\"principale\": \"\", \"geometrie\": \"" + ancienne + "\"}" << "principale" << QRect();
+        << "{\"principale\": \"\", \"geometrie\": \"" + ancienne + "\"}"
+        << "principale" << QRect();
     QTest::newRow("principale false: no fallback")
-        << "{\"principale\": false, \"geometrie\": \"" + ancienne + "\"}" << "principale" << QRect();
+        << "{\"principale\": false, \"geometrie\": \"" + ancienne + "\"}"
+        << "principale" << QRect();
     QTest::newRow("principale damaged: no fallback")
-        << "{\"principale\": \"QUJ\", \"geometrie\": \"" + ancienne + "\"}" << "principale" << QRect();
+        << "{\"principale\": \"QUJ\", \"geometrie\": \"" + ancienne + "\"}"
+        << "principale" << QRect();
     QTest::newRow("another key never falls back") << "{\"geometrie\": \"" + ancienne + "\"}"
                                                   << "options" << QRect();
     QTest::newRow("old key read by its own name") << "{\"geometrie\": \"" + ancienne + "\"}"
@@ -216,14 +220,15 @@ void TstGeometrie::ancienne_cle_puis_sauvegarde()
 {
     QTemporaryDir dossier;
     const QByteArray ancienne = geometrie_de(QRect(10, 20, 500, 400));
-    QVERIFY(ecrire_octets(dossier.filePath(FICHIER_FENETRE), "{\"geometrie\": \"" + ancienne + "\"}"));
+    QVERIFY(
+        ecrire_octets(dossier.filePath(FICHIER_FENETRE), "{\"geometrie\": \"" + ancienne + "\"}"));
     QWidget fenetre;
     QVERIFY(restaurer_geometrie(&fenetre, dossier.path(), QStringLiteral("principale")));
     fenetre.setGeometry(60, 70, 800, 500);
     sauver_geometrie(&fenetre, dossier.path(), QStringLiteral("principale"));
-    QCOMPARE(lire_octets(dossier.filePath(FICHIER_FENETRE)),
-             "{\n  \"geometrie\": \"" + ancienne + "\",\n  \"principale\": \"" + base64_de(fenetre) +
-                 "\"\n}");
+    QCOMPARE(lire_octets(dossier.filePath(FICHIER_FENETRE)), "{\n  \"geometrie\": \"" + ancienne +
+                                                                 "\",\n  \"principale\": \"" +
+                                                                 base64_de(fenetre) + "\"\n}");
     QWidget suivante;
     QVERIFY(restaurer_geometrie(&suivante, dossier.path(), QStringLiteral("principale")));
     QCOMPARE(suivante.geometry(), QRect(60, 70, 800, 500));
@@ -249,11 +254,15 @@ void TstGeometrie::membres_inconnus_gardes()
              "      \"a\": \"é\"\n"
              "    }\n"
              "  ],\n"
-             "  \"principale\": \"" + base64_de(w) + "\",\n"
-             "  \"autre\": 3.5,\n"
-             "  \"vide\": {},\n"
-             "  \"colonnes\": \"" + arbre.header()->saveState().toBase64() + "\"\n"
-             "}");
+             "  \"principale\": \"" +
+                 base64_de(w) +
+                 "\",\n"
+                 "  \"autre\": 3.5,\n"
+                 "  \"vide\": {},\n"
+                 "  \"colonnes\": \"" +
+                 arbre.header()->saveState().toBase64() +
+                 "\"\n"
+                 "}");
 }
 
 // A damaged file restores nothing, and the next save replaces it by that one key.
@@ -290,11 +299,12 @@ void TstGeometrie::base64_data()
     QTest::newRow("three bytes") << QByteArray("\"QUJD\"") << true << QByteArray("ABC");
     QTest::newRow("one padding") << QByteArray("\"QUI=\"") << true << QByteArray("AB");
     QTest::newRow("two paddings") << QByteArray("\"QQ==\"") << true << QByteArray("A");
-    QTest::newRow("both extra characters") << QByteArray("\"+/8=\"") << true << QByteArray("\xfb\xff");
-    QTest::newRow("line breaks and spaces skipped") << QByteArray("\"QU JD\\nQQ\\r\\n==\"") << true
-                                                   << QByteArray("ABCA");
-    QTest::newRow("other characters skipped") << QByteArray("\"Q*U!J@D-_\"") << true
-                                              << QByteArray("ABC");
+    QTest::newRow("both extra characters")
+        << QByteArray("\"+/8=\"") << true << QByteArray("\xfb\xff");
+    QTest::newRow("line breaks and spaces skipped")
+        << QByteArray("\"QU JD\\nQQ\\r\\n==\"") << true << QByteArray("ABCA");
+    QTest::newRow("other characters skipped")
+        << QByteArray("\"Q*U!J@D-_\"") << true << QByteArray("ABC");
     QTest::newRow("empty text") << QByteArray("\"\"") << true << QByteArray();
     QTest::newRow("padding missing") << QByteArray("\"QUI\"") << false << QByteArray();
     QTest::newRow("padding short") << QByteArray("\"QQ=\"") << false << QByteArray();

@@ -32,9 +32,9 @@ QString decrire(const Reglages& r)
 QByteArray fichier_avec(const QByteArray& cle, const QByteArray& valeur)
 {
     const QList<QPair<QByteArray, QByteArray>> membres = {
-        {"inclure_fichiers", "true"},        {"largeur_favoris", "300"},
-        {"dernier_dossier", "\"/srv/Été\""}, {"calculer_tailles", "true"},
-        {"format_export_defaut", "\"csv\""}, {"dossier_sauvegarde", "\"/srv/sauve\""},
+        {"inclure_fichiers", "true"},          {"largeur_favoris", "300"},
+        {"dernier_dossier", "\"/srv/Été\""},   {"calculer_tailles", "true"},
+        {"format_export_defaut", "\"csv\""},   {"dossier_sauvegarde", "\"/srv/sauve\""},
         {"dossier_icones", "\"/srv/icônes\""},
     };
     QByteArrayList lignes;
@@ -83,8 +83,7 @@ private slots:
 void TstReglages::constantes_et_invariants()
 {
     QCOMPARE(Reglages::FICHIER, QStringLiteral("reglages.json"));
-    QCOMPARE(Reglages::FORMATS_VALIDES,
-             (QStringList{"html", "ascii", "markdown", "csv", "docx"}));
+    QCOMPARE(Reglages::FORMATS_VALIDES, (QStringList{"html", "ascii", "markdown", "csv", "docx"}));
     const Reglages defaut;
     QCOMPARE(decrire(defaut), decrire(Reglages(false, std::nullopt, "", false, "html", "", "")));
     QCOMPARE(Reglages(false, {}, {}, false, QStringLiteral("pdf")).format_export_defaut,
@@ -139,8 +138,8 @@ void TstReglages::cle_par_cle_data()
     QTest::newRow("width written with a fraction part")
         << fichier_avec("largeur_favoris", "250.0") << sans_largeur;
     QTest::newRow("width with exponent") << fichier_avec("largeur_favoris", "2e2") << sans_largeur;
-    QTest::newRow("width beyond int") << fichier_avec("largeur_favoris", "4294967296")
-                                      << sans_largeur;
+    QTest::newRow("width beyond int")
+        << fichier_avec("largeur_favoris", "4294967296") << sans_largeur;
     QTest::newRow("width huge") << fichier_avec("largeur_favoris", "18446744073709551615")
                                 << sans_largeur;
     QTest::newRow("width as text") << fichier_avec("largeur_favoris", "\"250\"") << sans_largeur;
@@ -149,17 +148,24 @@ void TstReglages::cle_par_cle_data()
     QTest::newRow("width 1") << fichier_avec("largeur_favoris", "1")
                              << complet_sauf([](Reglages& r) { r.largeur_favoris = 1; });
 
-    const auto inclure = [](bool v) { return complet_sauf([v](Reglages& r) { r.inclure_fichiers = v; }); };
+    const auto inclure = [](bool v) {
+        return complet_sauf([v](Reglages& r) { r.inclure_fichiers = v; });
+    };
     QTest::newRow("include missing") << fichier_avec("inclure_fichiers", "") << inclure(false);
     QTest::newRow("include false") << fichier_avec("inclure_fichiers", "false") << inclure(false);
     QTest::newRow("include null") << fichier_avec("inclure_fichiers", "null") << inclure(false);
     QTest::newRow("include zero") << fichier_avec("inclure_fichiers", "0") << inclure(false);
     QTest::newRow("include 0.0") << fichier_avec("inclure_fichiers", "0.0") << inclure(false);
-    QTest::newRow("include empty text") << fichier_avec("inclure_fichiers", "\"\"") << inclure(false);
-    QTest::newRow("include empty array") << fichier_avec("inclure_fichiers", "[]") << inclure(false);
-    QTest::newRow("include empty object") << fichier_avec("inclure_fichiers", "{}") << inclure(false);
-    QTest::newRow("include the word non") << fichier_avec("inclure_fichiers", "\"non\"") << inclure(true);
-    QTest::newRow("include the word false") << fichier_avec("inclure_fichiers", "\"false\"") << inclure(true);
+    QTest::newRow("include empty text")
+        << fichier_avec("inclure_fichiers", "\"\"") << inclure(false);
+    QTest::newRow("include empty array")
+        << fichier_avec("inclure_fichiers", "[]") << inclure(false);
+    QTest::newRow("include empty object")
+        << fichier_avec("inclure_fichiers", "{}") << inclure(false);
+    QTest::newRow("include the word non")
+        << fichier_avec("inclure_fichiers", "\"non\"") << inclure(true);
+    QTest::newRow("include the word false")
+        << fichier_avec("inclure_fichiers", "\"false\"") << inclure(true);
     QTest::newRow("include 2") << fichier_avec("inclure_fichiers", "2") << inclure(true);
     QTest::newRow("include [0]") << fichier_avec("inclure_fichiers", "[0]") << inclure(true);
     QTest::newRow("sizes null") << fichier_avec("calculer_tailles", "null")
@@ -170,16 +176,18 @@ void TstReglages::cle_par_cle_data()
         return complet_sauf([f](Reglages& r) { r.format_export_defaut = QString::fromUtf8(f); });
     };
     QTest::newRow("format missing") << fichier_avec("format_export_defaut", "") << format("html");
-    QTest::newRow("format pdf") << fichier_avec("format_export_defaut", "\"pdf\"") << format("html");
-    QTest::newRow("format in capitals") << fichier_avec("format_export_defaut", "\"HTML\"")
-                                        << format("html");
-    QTest::newRow("format with a space") << fichier_avec("format_export_defaut", "\" docx\"")
-                                         << format("html");
+    QTest::newRow("format pdf") << fichier_avec("format_export_defaut", "\"pdf\"")
+                                << format("html");
+    QTest::newRow("format in capitals")
+        << fichier_avec("format_export_defaut", "\"HTML\"") << format("html");
+    QTest::newRow("format with a space")
+        << fichier_avec("format_export_defaut", "\" docx\"") << format("html");
     QTest::newRow("format number") << fichier_avec("format_export_defaut", "1") << format("html");
     QTest::newRow("format null") << fichier_avec("format_export_defaut", "null") << format("html");
-    QTest::newRow("format docx") << fichier_avec("format_export_defaut", "\"docx\"") << format("docx");
-    QTest::newRow("format markdown") << fichier_avec("format_export_defaut", "\"markdown\"")
-                                     << format("markdown");
+    QTest::newRow("format docx") << fichier_avec("format_export_defaut", "\"docx\"")
+                                 << format("docx");
+    QTest::newRow("format markdown")
+        << fichier_avec("format_export_defaut", "\"markdown\"") << format("markdown");
 
     const auto dernier = [](const QString& d) {
         return complet_sauf([d](Reglages& r) { r.dernier_dossier = d; });
@@ -187,23 +195,26 @@ void TstReglages::cle_par_cle_data()
     QTest::newRow("last folder number") << fichier_avec("dernier_dossier", "42") << dernier("");
     QTest::newRow("last folder null") << fichier_avec("dernier_dossier", "null") << dernier("");
     QTest::newRow("last folder true") << fichier_avec("dernier_dossier", "true") << dernier("");
-    QTest::newRow("last folder array") << fichier_avec("dernier_dossier", "[\"/srv\"]") << dernier("");
+    QTest::newRow("last folder array")
+        << fichier_avec("dernier_dossier", "[\"/srv\"]") << dernier("");
     QTest::newRow("last folder object") << fichier_avec("dernier_dossier", "{}") << dernier("");
     QTest::newRow("last folder missing") << fichier_avec("dernier_dossier", "") << dernier("");
-    QTest::newRow("last folder normalised") << fichier_avec("dernier_dossier", "\"/srv//a/./b/\"")
-                                            << dernier("/srv/a/b");
-    QTest::newRow("backup folder number") << fichier_avec("dossier_sauvegarde", "7")
-                                          << complet_sauf([](Reglages& r) { r.dossier_sauvegarde.clear(); });
-    QTest::newRow("icons folder false") << fichier_avec("dossier_icones", "false")
-                                        << complet_sauf([](Reglages& r) { r.dossier_icones.clear(); });
+    QTest::newRow("last folder normalised")
+        << fichier_avec("dernier_dossier", "\"/srv//a/./b/\"") << dernier("/srv/a/b");
+    QTest::newRow("backup folder number")
+        << fichier_avec("dossier_sauvegarde", "7")
+        << complet_sauf([](Reglages& r) { r.dossier_sauvegarde.clear(); });
+    QTest::newRow("icons folder false")
+        << fichier_avec("dossier_icones", "false")
+        << complet_sauf([](Reglages& r) { r.dossier_icones.clear(); });
     QTest::newRow("icons folder relative")
         << fichier_avec("dossier_icones", "\"Backup_relatif/icônes\"")
         << complet_sauf([](Reglages& r) { r.dossier_icones = sous_app("Backup_relatif/icônes"); });
     QTest::newRow("backup folder is the application folder")
         << fichier_avec("dossier_sauvegarde", "\".\"")
         << complet_sauf([](Reglages& r) { r.dossier_sauvegarde = dossier_application(); });
-    QTest::newRow("last folder relative") << fichier_avec("dernier_dossier", "\"../voisin\"")
-                                          << dernier(sous_app("../voisin"));
+    QTest::newRow("last folder relative")
+        << fichier_avec("dernier_dossier", "\"../voisin\"") << dernier(sous_app("../voisin"));
 }
 
 void TstReglages::cle_par_cle()
@@ -223,9 +234,9 @@ void TstReglages::aller_retour_data()
     QTest::newRow("paths inside the application folder")
         << Reglages(false, 1, dossier_application(), true, QStringLiteral("docx"),
                     sous_app("Backup_relatif"), sous_app("Icônes « perso »/x"));
-    QTest::newRow("odd characters") << Reglages(true, 2147483647, QStringLiteral("/a\"b\\c\td"),
-                                                false, QStringLiteral("ascii"),
-                                                QStringLiteral("/\U0001F600"), QStringLiteral("/{}"));
+    QTest::newRow("odd characters")
+        << Reglages(true, 2147483647, QStringLiteral("/a\"b\\c\td"), false, QStringLiteral("ascii"),
+                    QStringLiteral("/\U0001F600"), QStringLiteral("/{}"));
 }
 
 void TstReglages::aller_retour()

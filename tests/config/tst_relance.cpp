@@ -19,8 +19,7 @@ private slots:
 namespace {
 // The command line this process pretends to have received; the toolkit removes its own
 // "-platform offscreen" from its arguments, the restart must not.
-const QStringList ARGUMENTS = {"-platform", "offscreen", "deux mots", "é", "", "--x=1",
-                               "a\nb"};
+const QStringList ARGUMENTS = {"-platform", "offscreen", "deux mots", "é", "", "--x=1", "a\nb"};
 } // namespace
 
 void TstRelance::nouveau_processus_memes_arguments()

@@ -117,8 +117,7 @@ QMap<QString, Empreinte> seulement(const QMap<QString, Empreinte>& m, const QStr
 }
 
 // Runs `action` and returns the failure it raised ("" when none), with its kind.
-template <typename F>
-QString echec(F action, ErreurSauvegarde::Genre* genre = nullptr)
+template <typename F> QString echec(F action, ErreurSauvegarde::Genre* genre = nullptr)
 {
     try {
         action();
@@ -169,7 +168,8 @@ void TstSauvegarde::noms_horodates()
     QCOMPARE(defaut_nom_sauvegarde(MOMENT), nom_sauvegarde(MOMENT));
     QCOMPARE(nom_sauvegarde(QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59))),
              QStringLiteral("Virlane_sauvegarde_31-01-2024_23h59"));
-    QVERIFY(QRegularExpression(QStringLiteral("^Virlane_sauvegarde_\\d\\d-\\d\\d-\\d{4}_\\d\\dh\\d\\d$"))
+    QVERIFY(QRegularExpression(
+                QStringLiteral("^Virlane_sauvegarde_\\d\\d-\\d\\d-\\d{4}_\\d\\dh\\d\\d$"))
                 .match(nom_sauvegarde())
                 .hasMatch());
     QCOMPARE(CARACTERES_INTERDITS.size(), 9);
@@ -183,22 +183,28 @@ void TstSauvegarde::probleme_de_nom_test_data()
     const QString point =
         QStringLiteral("Un nom de dossier ne peut pas se terminer par un point ou une espace.");
     const QString long_ = QStringLiteral("Ce nom est trop long (120 caractères au maximum).");
-    QTest::newRow("empty") << "" << "Donnez un nom au dossier de sauvegarde.";
-    QTest::newRow("blank") << " \t " << "Donnez un nom au dossier de sauvegarde.";
-    QTest::newRow("plain") << "Projet X" << "";
-    QTest::newRow("spaces around") << "  Projet X  " << "";
-    QTest::newRow("accents and emoji") << "Été 🌞 « bis »" << "";
+    QTest::newRow("empty") << ""
+                           << "Donnez un nom au dossier de sauvegarde.";
+    QTest::newRow("blank") << " \t "
+                           << "Donnez un nom au dossier de sauvegarde.";
+    QTest::newRow("plain") << "Projet X"
+                           << "";
+    QTest::newRow("spaces around") << "  Projet X  "
+                                   << "";
+    QTest::newRow("accents and emoji") << "Été 🌞 « bis »"
+                                       << "";
     QTest::newRow("colon and question mark") << "a:b?c" << interdit + ": ?";
     QTest::newRow("angle brackets") << "a<b>c" << interdit + "< >";
-    QTest::newRow("each reported once, sorted") << "|a/b\\c*d\"e<f>g?h:i|/"
-                                                << interdit + "\" * / : < > ? \\ |";
+    QTest::newRow("each reported once, sorted")
+        << "|a/b\\c*d\"e<f>g?h:i|/" << interdit + "\" * / : < > ? \\ |";
     QTest::newRow("forbidden character before final dot") << "a*." << interdit + "*";
     QTest::newRow("final dot") << "nom." << point;
     QTest::newRow("dot dot") << ".." << point;
     QTest::newRow("final dot then spaces") << "nom.  " << point;
     QTest::newRow("120 characters") << QString(120, u'x') << "";
     QTest::newRow("121 characters") << QString(121, u'x') << long_;
-    QTest::newRow("120 characters with spaces around") << "  " + QString(120, u'x') + " " << "";
+    QTest::newRow("120 characters with spaces around") << "  " + QString(120, u'x') + " "
+                                                       << "";
     QTest::newRow("120 characters beyond U+FFFF") << QString("😀").repeated(120) << "";
     QTest::newRow("121 characters beyond U+FFFF") << QString("😀").repeated(121) << long_;
 }
@@ -225,8 +231,8 @@ void TstSauvegarde::fichiers_de_configuration()
     QVERIFY(QFile::link(QDir(d).filePath("sous"), QDir(d).filePath("vers_dossier.json")));
 
     // Code point order: U+FF5A before U+1F600, although its UTF-16 form sorts after.
-    QCOMPARE(fichiers_a_sauver(d), (QStringList{".cache.json", "A.json", "FAVORIS.JSON",
-                                                "b.json", "lien.json", "ｚ.json", "😀.json"}));
+    QCOMPARE(fichiers_a_sauver(d), (QStringList{".cache.json", "A.json", "FAVORIS.JSON", "b.json",
+                                                "lien.json", "ｚ.json", "😀.json"}));
     QCOMPARE(fichiers_a_sauver(racine.filePath("absent")), QStringList());
     QCOMPARE(fichiers_a_sauver(QDir(d).filePath("b.json")), QStringList());
     QCOMPARE(fichiers_a_sauver(QString()), QStringList());
@@ -271,15 +277,16 @@ void TstSauvegarde::liste_des_sauvegardes()
     QVERIFY(ecrire_octets(QDir(d).filePath("directement.json"), "{}"));
 
     const QString natif = QDir::toNativeSeparators(d);
-    const auto chemin = [&](const QString& nom) { return QDir::toNativeSeparators(QDir(d).filePath(nom)); };
-    QCOMPARE(sauvegardes_disponibles(natif),
-             (QList<SauvegardeTrouvee>{
-                 {chemin("mon nom"), "mon nom", 2},
-                 {chemin("Virlane_avant_import_02-01-2020_08h00"),
-                  "Virlane_avant_import_02-01-2020_08h00", 3},
-                 {chemin("Virlane_sauvegarde_01-01-2030_10h00"),
-                  "Virlane_sauvegarde_01-01-2030_10h00", 1},
-             }));
+    const auto chemin = [&](const QString& nom) {
+        return QDir::toNativeSeparators(QDir(d).filePath(nom));
+    };
+    QCOMPARE(sauvegardes_disponibles(natif), (QList<SauvegardeTrouvee>{
+                                                 {chemin("mon nom"), "mon nom", 2},
+                                                 {chemin("Virlane_avant_import_02-01-2020_08h00"),
+                                                  "Virlane_avant_import_02-01-2020_08h00", 3},
+                                                 {chemin("Virlane_sauvegarde_01-01-2030_10h00"),
+                                                  "Virlane_sauvegarde_01-01-2030_10h00", 1},
+                                             }));
     QCOMPARE(sauvegardes_disponibles(racine.filePath("absent")), QList<SauvegardeTrouvee>());
     QCOMPARE(sauvegardes_disponibles(QDir(d).filePath("directement.json")),
              QList<SauvegardeTrouvee>());
@@ -311,7 +318,8 @@ void TstSauvegarde::sauvegardes_de_la_meme_minute()
                                 "Virlane_sauvegarde_03-11-2025_09h05_2",
                                 "Virlane_sauvegarde_03-11-2025_09h05_3"}));
     QCOMPARE(empreintes(donnees).keys(), avant.keys()); // the source is left alone
-    QCOMPARE(empreintes(donnees).value("reglages.json").octets, avant.value("reglages.json").octets);
+    QCOMPARE(empreintes(donnees).value("reglages.json").octets,
+             avant.value("reglages.json").octets);
 }
 
 void TstSauvegarde::nom_choisi()
@@ -336,22 +344,26 @@ void TstSauvegarde::refus_de_sauvegarde_data()
     QTest::addColumn<bool>("donnees_vides");
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("message"); // {cible}: the target as given
-    QTest::newRow("no target") << "" << false << "" << "Aucun dossier de sauvegarde n'a été choisi.";
-    QTest::newRow("no target, no data") << "" << true << "" << "Aucun dossier de sauvegarde n'a été choisi.";
+    QTest::newRow("no target") << "" << false << ""
+                               << "Aucun dossier de sauvegarde n'a été choisi.";
+    QTest::newRow("no target, no data") << "" << true << ""
+                                        << "Aucun dossier de sauvegarde n'a été choisi.";
     QTest::newRow("missing target") << "absent" << false << ""
                                     << "Ce dossier n'existe pas :\n{cible}";
     QTest::newRow("target is a file") << "Backup_relatif/favoris.json" << false << ""
                                       << "Ce dossier n'existe pas :\n{cible}";
     QTest::newRow("nothing to save") << "cible" << true << ""
                                      << "Aucun fichier de configuration à sauvegarder.";
-    QTest::newRow("nothing to save before a bad name") << "cible" << true << "a:b"
-                                                       << "Aucun fichier de configuration à sauvegarder.";
+    QTest::newRow("nothing to save before a bad name")
+        << "cible" << true << "a:b"
+        << "Aucun fichier de configuration à sauvegarder.";
     QTest::newRow("forbidden characters") << "cible" << false << "a<b>c"
                                           << "Un nom de dossier ne peut pas contenir : < >";
     QTest::newRow("a path as name") << "cible" << false << "../ailleurs"
                                     << "Un nom de dossier ne peut pas contenir : /";
-    QTest::newRow("final dot") << "cible" << false << "sauvegarde."
-                               << "Un nom de dossier ne peut pas se terminer par un point ou une espace.";
+    QTest::newRow("final dot")
+        << "cible" << false << "sauvegarde."
+        << "Un nom de dossier ne peut pas se terminer par un point ou une espace.";
     QTest::newRow("121 characters") << "cible" << false << QString(121, u'n')
                                     << "Ce nom est trop long (120 caractères au maximum).";
 }
@@ -391,14 +403,18 @@ void TstSauvegarde::noms_epuises()
     for (int i = 2; i <= 99; ++i)
         QDir().mkpath(QDir(cible).filePath(voulu + "_" + QString::number(i)));
     QCOMPARE(nom_de_dossier_libre(cible, "Projet_98"), QStringLiteral("Projet_98_2"));
-    QVERIFY(QRegularExpression("^Projet_[0-5]\\d$").match(nom_de_dossier_libre(cible, voulu)).hasMatch());
+    QVERIFY(QRegularExpression("^Projet_[0-5]\\d$")
+                .match(nom_de_dossier_libre(cible, voulu))
+                .hasMatch());
 
     for (int s = 0; s < 10; ++s)
         QDir().mkpath(QDir(cible).filePath(voulu + "_0" + QString::number(s)));
     ErreurSauvegarde::Genre genre = ErreurSauvegarde::Genre::Refus;
-    const QString message = echec([&] { effectuer_sauvegarde(donnees, cible, MOMENT, voulu); }, &genre);
+    const QString message =
+        echec([&] { effectuer_sauvegarde(donnees, cible, MOMENT, voulu); }, &genre);
     QCOMPARE(genre, ErreurSauvegarde::Genre::Systeme);
-    QVERIFY2(message.startsWith(QStringLiteral("Impossible de créer le dossier « ") + cible + "/Projet_"),
+    QVERIFY2(message.startsWith(QStringLiteral("Impossible de créer le dossier « ") + cible +
+                                "/Projet_"),
              qPrintable(message));
     QVERIFY2(message.endsWith(QStringLiteral("File exists")), qPrintable(message));
 }
@@ -477,23 +493,33 @@ void TstSauvegarde::refus_d_import_data()
     QTest::addColumn<QString>("choix");   // relative to the test folder; "" stays empty
     QTest::addColumn<QString>("donnees"); // idem
     QTest::addColumn<QString>("message"); // {choix}: the choice as given
-    const QString est = QStringLiteral("Cette sauvegarde EST le dossier de configuration de Virlane.");
+    const QString est =
+        QStringLiteral("Cette sauvegarde EST le dossier de configuration de Virlane.");
     const QString introuvable =
         QStringLiteral("Le dossier de configuration de Virlane est introuvable.");
-    QTest::newRow("no choice") << "" << "Backup_relatif" << "Aucune sauvegarde n'a été choisie.";
-    QTest::newRow("missing choice") << "absente" << "Backup_relatif"
+    QTest::newRow("no choice") << ""
+                               << "Backup_relatif"
+                               << "Aucune sauvegarde n'a été choisie.";
+    QTest::newRow("missing choice") << "absente"
+                                    << "Backup_relatif"
                                     << "Ce dossier n'existe pas :\n{choix}";
-    QTest::newRow("choice is a file") << "sauvegarde/favoris.json" << "Backup_relatif"
+    QTest::newRow("choice is a file") << "sauvegarde/favoris.json"
+                                      << "Backup_relatif"
                                       << "Ce dossier n'existe pas :\n{choix}";
-    QTest::newRow("no data folder") << "sauvegarde" << "" << introuvable;
-    QTest::newRow("missing data folder") << "sauvegarde" << "absent" << introuvable;
-    QTest::newRow("no configuration file") << "vide" << "Backup_relatif"
+    QTest::newRow("no data folder") << "sauvegarde"
+                                    << "" << introuvable;
+    QTest::newRow("missing data folder") << "sauvegarde"
+                                         << "absent" << introuvable;
+    QTest::newRow("no configuration file") << "vide"
+                                           << "Backup_relatif"
                                            << "Ce dossier ne contient aucun fichier de "
                                               "configuration (.json) :\n{choix}";
-    QTest::newRow("the data folder itself") << "Backup_relatif" << "Backup_relatif" << est;
+    QTest::newRow("the data folder itself") << "Backup_relatif"
+                                            << "Backup_relatif" << est;
     QTest::newRow("the data folder spelled otherwise") << "sauvegarde/../Backup_relatif/."
                                                        << "Backup_relatif" << est;
-    QTest::newRow("a link to the data folder") << "lien" << "Backup_relatif" << est;
+    QTest::newRow("a link to the data folder") << "lien"
+                                               << "Backup_relatif" << est;
 }
 
 void TstSauvegarde::refus_d_import()
@@ -537,9 +563,8 @@ void TstSauvegarde::import_interrompu_pendant_la_copie()
     const auto avant = empreintes(donnees);
 
     ErreurSauvegarde::Genre genre = ErreurSauvegarde::Genre::Refus;
-    const QString message =
-        echec([&] { restaurer_sauvegarde(choix, donnees, racine.filePath("securite"), MOMENT); },
-              &genre);
+    const QString message = echec(
+        [&] { restaurer_sauvegarde(choix, donnees, racine.filePath("securite"), MOMENT); }, &genre);
     QCOMPARE(genre, ErreurSauvegarde::Genre::Systeme);
     QVERIFY2(message.startsWith(QStringLiteral("Impossible de copier « ") +
                                 QDir(choix).filePath("reglages.json") + " » dans « " + donnees +

@@ -31,7 +31,8 @@ bool executer(const QString& programme, const QStringList& arguments, const QStr
     if (!p.waitForFinished(240000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished();
-        QTest::qFail(qPrintable(programme + u" failed: "_s + QString::fromLocal8Bit(p.readAllStandardError())),
+        QTest::qFail(qPrintable(programme + u" failed: "_s +
+                                QString::fromLocal8Bit(p.readAllStandardError())),
                      __FILE__, __LINE__);
         return false;
     }
@@ -65,13 +66,16 @@ void TstDocxLibreOffice::pages_et_pied_de_page()
     QVERIFY(dossier.isValid());
     const QString docx = dossier.filePath(u"arbre.docx"_s);
     generer_docx(u"/srv/partage/Photos/"_s, arbre, docx,
-                 {.avec_tailles = true, .taille_totale = 240000, .texte_taille = texte_taille,
+                 {.avec_tailles = true,
+                  .taille_totale = 240000,
+                  .texte_taille = texte_taille,
                   .format_taille = format_taille});
 
     // soffice exits with 0 even when it could not load the file: the PDF must exist.
     QVERIFY(executer(soffice,
                      {u"-env:UserInstallation=file://"_s + dossier.filePath(u"profil"_s),
-                      u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, dossier.path(), docx},
+                      u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, dossier.path(),
+                      docx},
                      dossier.path()));
     const QString pdf = dossier.filePath(u"arbre.pdf"_s);
     QVERIFY2(QFile::exists(pdf), "LibreOffice did not convert the document");
@@ -95,7 +99,8 @@ void TstDocxLibreOffice::pages_et_pied_de_page()
     // Every page has its own number and the page count, computed by the word processor.
     for (int i = 0; i < n; ++i) {
         const QString pied = u"Virlane — Photos — page %1 / %2"_s.arg(i + 1).arg(n);
-        QVERIFY2(pages.at(i).contains(pied), qPrintable(u"page %1 lacks « %2 »:\n"_s.arg(i + 1).arg(pied) + pages.at(i)));
+        QVERIFY2(pages.at(i).contains(pied),
+                 qPrintable(u"page %1 lacks « %2 »:\n"_s.arg(i + 1).arg(pied) + pages.at(i)));
     }
 }
 

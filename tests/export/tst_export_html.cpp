@@ -83,57 +83,61 @@ private slots:
 void TstExportHtml::balisage_sans_tailles()
 {
     const QString html = page(u"/srv/Site"_qs, petit_arbre(false));
-    QCOMPARE(arbre_de(html), QStringLiteral("<ul class=\"level-0\">\n"
-                                            "  <li class=\"has-children root-node\">\n"
-                                            "    <span class=\"folder-name root-name\">🏠 Site</span>\n"
-                                            "  <ul class=\"level-1\">\n"
-                                            "    <li class=\"has-children\">\n"
-                                            "      <span class=\"folder-name\">📁 docs</span>\n"
-                                            "    <ul class=\"level-2\">\n"
-                                            "      <li class=\"leaf\">\n"
-                                            "        <span class=\"folder-name\">📂 img</span>\n"
-                                            "      </li>\n"
-                                            "      <li class=\"file-item\">\n"
-                                            "        <span class=\"file-name\">📄 a.txt</span>\n"
-                                            "      </li>\n"
-                                            "    </ul>\n"
-                                            "    </li>\n"
-                                            "    <li class=\"file-item\">\n"
-                                            "      <span class=\"file-name\">📄 README.md</span>\n"
-                                            "    </li>\n"
-                                            "  </ul>\n"
-                                            "  </li>\n"
-                                            "</ul>\n"));
+    QCOMPARE(arbre_de(html),
+             QStringLiteral("<ul class=\"level-0\">\n"
+                            "  <li class=\"has-children root-node\">\n"
+                            "    <span class=\"folder-name root-name\">🏠 Site</span>\n"
+                            "  <ul class=\"level-1\">\n"
+                            "    <li class=\"has-children\">\n"
+                            "      <span class=\"folder-name\">📁 docs</span>\n"
+                            "    <ul class=\"level-2\">\n"
+                            "      <li class=\"leaf\">\n"
+                            "        <span class=\"folder-name\">📂 img</span>\n"
+                            "      </li>\n"
+                            "      <li class=\"file-item\">\n"
+                            "        <span class=\"file-name\">📄 a.txt</span>\n"
+                            "      </li>\n"
+                            "    </ul>\n"
+                            "    </li>\n"
+                            "    <li class=\"file-item\">\n"
+                            "      <span class=\"file-name\">📄 README.md</span>\n"
+                            "    </li>\n"
+                            "  </ul>\n"
+                            "  </li>\n"
+                            "</ul>\n"));
     QVERIFY(!html.contains(u"class=\"node-size\""_qs));
     QVERIFY(!html.contains(u"💾"_qs));
-    QCOMPARE(texte_entre(html, u"<span class=\"badge red\">"_qs, u"</span>"_qs), u"🗂 2 dossiers"_qs);
+    QCOMPARE(texte_entre(html, u"<span class=\"badge red\">"_qs, u"</span>"_qs),
+             u"🗂 2 dossiers"_qs);
 }
 
 void TstExportHtml::balisage_avec_tailles()
 {
     const QString html = page(u"/srv/Site"_qs, petit_arbre(true), true, 2388, 2);
-    QCOMPARE(arbre_de(html),
-             QStringLiteral("<ul class=\"level-0\">\n"
-                            "  <li class=\"has-children root-node\">\n"
-                            "    <span class=\"folder-name root-name\">🏠 Site<span class=\"node-size\">2,3 Ko · 2 fichiers</span></span>\n"
-                            "  <ul class=\"level-1\">\n"
-                            "    <li class=\"has-children\">\n"
-                            "      <span class=\"folder-name\">📁 docs<span class=\"node-size\">2,0 Ko · 1 fichier</span></span>\n"
-                            "    <ul class=\"level-2\">\n"
-                            "      <li class=\"leaf\">\n"
-                            "        <span class=\"folder-name\">📂 img<span class=\"node-size\">0 o · 0 fichier</span></span>\n"
-                            "      </li>\n"
-                            "      <li class=\"file-item\">\n"
-                            "        <span class=\"file-name\">📄 a.txt<span class=\"node-size\">2,0 Ko</span></span>\n"
-                            "      </li>\n"
-                            "    </ul>\n"
-                            "    </li>\n"
-                            "    <li class=\"file-item\">\n"
-                            "      <span class=\"file-name\">📄 README.md<span class=\"node-size\">340 o</span></span>\n"
-                            "    </li>\n"
-                            "  </ul>\n"
-                            "  </li>\n"
-                            "</ul>\n"));
+    QCOMPARE(
+        arbre_de(html),
+        QStringLiteral(
+            "<ul class=\"level-0\">\n"
+            "  <li class=\"has-children root-node\">\n"
+            "    <span class=\"folder-name root-name\">🏠 Site<span class=\"node-size\">2,3 Ko · 2 fichiers</span></span>\n"
+            "  <ul class=\"level-1\">\n"
+            "    <li class=\"has-children\">\n"
+            "      <span class=\"folder-name\">📁 docs<span class=\"node-size\">2,0 Ko · 1 fichier</span></span>\n"
+            "    <ul class=\"level-2\">\n"
+            "      <li class=\"leaf\">\n"
+            "        <span class=\"folder-name\">📂 img<span class=\"node-size\">0 o · 0 fichier</span></span>\n"
+            "      </li>\n"
+            "      <li class=\"file-item\">\n"
+            "        <span class=\"file-name\">📄 a.txt<span class=\"node-size\">2,0 Ko</span></span>\n"
+            "      </li>\n"
+            "    </ul>\n"
+            "    </li>\n"
+            "    <li class=\"file-item\">\n"
+            "      <span class=\"file-name\">📄 README.md<span class=\"node-size\">340 o</span></span>\n"
+            "    </li>\n"
+            "  </ul>\n"
+            "  </li>\n"
+            "</ul>\n"));
     const QString meta = texte_entre(html, u"<div class=\"meta\">\n"_qs, u"  </div>"_qs);
     QCOMPARE(meta.count(u"class=\"badge"_qs), 3);
     QVERIFY(meta.endsWith(u"<span class=\"badge green\">💾 2,3 Ko · 2 fichiers</span>\n"_qs));
@@ -165,9 +169,10 @@ void TstExportHtml::ordre_du_document()
     const QDateTime avant = QDateTime::currentDateTime();
     const QString html = page(u"/srv/Site"_qs, petit_arbre(false));
     const QDateTime apres = QDateTime::currentDateTime();
-    QVERIFY(html.startsWith(u"<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"UTF-8\">\n"
-                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
-                            "<title>Arborescence — Site</title>\n<style>\n@import url("_qs));
+    QVERIFY(html.startsWith(
+        u"<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"UTF-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
+        "<title>Arborescence — Site</title>\n<style>\n@import url("_qs));
     QVERIFY(html.endsWith(u"</script>\n</body>\n</html>\n"_qs));
     QVERIFY(!html.contains(u'\r'));
 
@@ -176,9 +181,11 @@ void TstExportHtml::ordre_du_document()
     const QRegularExpression balise(QStringLiteral("<(body|header|main|footer|script)[ >]"));
     for (auto it = balise.globalMatch(html); it.hasNext();)
         ordre.append(it.next().captured(1));
-    QCOMPARE(ordre, (QStringList{u"body"_qs, u"header"_qs, u"main"_qs, u"footer"_qs, u"script"_qs}));
+    QCOMPARE(ordre,
+             (QStringList{u"body"_qs, u"header"_qs, u"main"_qs, u"footer"_qs, u"script"_qs}));
     QVERIFY(html.contains(u"<h1>📁 Arbo<span>rescence</span></h1>"_qs));
-    QCOMPARE(texte_entre(html, u"<div class=\"path-bar\">"_qs, u"</div>"_qs), u"Racine : /srv/Site"_qs);
+    QCOMPARE(texte_entre(html, u"<div class=\"path-bar\">"_qs, u"</div>"_qs),
+             u"Racine : /srv/Site"_qs);
     const QString controles = texte_entre(html, u"<div class=\"controls\">"_qs, u"</div>"_qs);
     QVERIFY(controles.indexOf(u">⊞ Tout déplier</button>"_qs) <
             controles.indexOf(u">⊟ Tout replier</button>"_qs));
@@ -202,8 +209,8 @@ void TstExportHtml::niveaux_plafonnes()
     const QString arbre = arbre_de(page(u"/c"_qs, {bas}));
     for (int niveau = 1; niveau <= 8; ++niveau) {
         const QString indentation(2 * niveau, u' ');
-        const QString liste = indentation + u"<ul class=\"level-"_qs +
-                              QString::number(qMin(niveau, 5)) + u"\">\n"_qs;
+        const QString liste =
+            indentation + u"<ul class=\"level-"_qs + QString::number(qMin(niveau, 5)) + u"\">\n"_qs;
         QVERIFY2(arbre.contains(u'\n' + liste), qPrintable(liste));
         const QString libelle = indentation + u"    <span class=\"folder-name\">"_qs +
                                 (niveau < 8 ? u"📁"_qs : u"📂"_qs) + u" d"_qs +
@@ -219,8 +226,8 @@ void TstExportHtml::echappement()
 {
     const QString nom = u"a & <b>\"c\""_qs;
     const QString racine = u"/x/R&D <1>"_qs;
-    const QString html =
-        page(racine, {noeud(racine, nom, false), noeud(racine, u"<img src=x onerror=alert(1)>"_qs, true)});
+    const QString html = page(racine, {noeud(racine, nom, false),
+                                       noeud(racine, u"<img src=x onerror=alert(1)>"_qs, true)});
     QVERIFY(html.contains(u"<title>Arborescence — R&amp;D &lt;1&gt;</title>"_qs));
     QVERIFY(html.contains(u"🏠 R&amp;D &lt;1&gt;</span>"_qs));
     QVERIFY(html.contains(u"Racine : /x/R&amp;D &lt;1&gt;</div>"_qs));
@@ -233,12 +240,14 @@ void TstExportHtml::echappement()
 void TstExportHtml::arbre_vide()
 {
     const QString html = page(u"/vide"_qs, {});
-    QCOMPARE(arbre_de(html), QStringLiteral("<ul class=\"level-0\">\n"
-                                            "  <li class=\"has-children root-node\">\n"
-                                            "    <span class=\"folder-name root-name\">🏠 vide</span>\n"
-                                            "  </li>\n"
-                                            "</ul>\n"));
-    QCOMPARE(texte_entre(html, u"<span class=\"badge red\">"_qs, u"</span>"_qs), u"🗂 0 dossiers"_qs);
+    QCOMPARE(arbre_de(html),
+             QStringLiteral("<ul class=\"level-0\">\n"
+                            "  <li class=\"has-children root-node\">\n"
+                            "    <span class=\"folder-name root-name\">🏠 vide</span>\n"
+                            "  </li>\n"
+                            "</ul>\n"));
+    QCOMPARE(texte_entre(html, u"<span class=\"badge red\">"_qs, u"</span>"_qs),
+             u"🗂 0 dossiers"_qs);
 }
 
 void TstExportHtml::racine_lecteur()

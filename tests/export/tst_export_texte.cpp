@@ -49,7 +49,10 @@ QList<Node> avec_tailles(QList<Node> arbre)
     return arbre;
 }
 
-QByteArray u8(const QString& texte) { return texte.toUtf8(); }
+QByteArray u8(const QString& texte)
+{
+    return texte.toUtf8();
+}
 
 // The Markdown text below its four head lines.
 QByteArray corps_markdown(const QByteArray& md)
@@ -166,7 +169,8 @@ void TstExportTexte::racine()
     QFETCH(QString, nom);
     const QList<Node> arbre = {dossier(racine, u"a"_qs, {}, style)};
     QVERIFY(generate_ascii(racine, arbre, style).startsWith(u8(nom + u"/\n└── a/\n"_qs)));
-    QVERIFY(generate_markdown(racine, arbre, style).contains(u8(u"\n- 📁 **"_qs + nom + u"/**\n"_qs)));
+    QVERIFY(
+        generate_markdown(racine, arbre, style).contains(u8(u"\n- 📁 **"_qs + nom + u"/**\n"_qs)));
     QVERIFY(generate_csv(racine, arbre, style)
                 .contains(u8(u"\nDossier;"_qs + nom + u';' + racine + u";0\n"_qs)));
 }
@@ -184,21 +188,21 @@ void TstExportTexte::continuation_du_dernier()
                 {dossier(u"/r/b"_qs, u"b1"_qs, {fichier(u"/r/b/b1"_qs, u"g"_qs, P)}, P)}, P),
     };
     QCOMPARE(generate_ascii(r, arbre, P), u8(QStringLiteral("r/\n"
-                                                             "├── a/\n"
-                                                             "│   ├── a1/\n"
-                                                             "│   │   └── f\n"
-                                                             "│   └── a2/\n"
-                                                             "└── b/\n"
-                                                             "    └── b1/\n"
-                                                             "        └── g\n")));
+                                                            "├── a/\n"
+                                                            "│   ├── a1/\n"
+                                                            "│   │   └── f\n"
+                                                            "│   └── a2/\n"
+                                                            "└── b/\n"
+                                                            "    └── b1/\n"
+                                                            "        └── g\n")));
     QCOMPARE(corps_markdown(generate_markdown(r, arbre, P)), u8(QStringLiteral("- 📁 **r/**\n"
-                                                                                 "  - 📁 a/\n"
-                                                                                 "    - 📁 a1/\n"
-                                                                                 "      - 📄 f\n"
-                                                                                 "    - 📁 a2/\n"
-                                                                                 "  - 📁 b/\n"
-                                                                                 "    - 📁 b1/\n"
-                                                                                 "      - 📄 g\n")));
+                                                                               "  - 📁 a/\n"
+                                                                               "    - 📁 a1/\n"
+                                                                               "      - 📄 f\n"
+                                                                               "    - 📁 a2/\n"
+                                                                               "  - 📁 b/\n"
+                                                                               "    - 📁 b1/\n"
+                                                                               "      - 📄 g\n")));
     QCOMPARE(generate_csv(r, arbre, P).split('\n').at(4), QByteArray("Fichier;f;/r/a/a1/f;3"));
 }
 
@@ -217,8 +221,8 @@ void TstExportTexte::champs_csv_data()
     QTest::newRow("line feed") << u"/d"_qs << u"deux\nlignes"_qs
                                << QByteArray("Dossier;d;/d;0\n"
                                              "Fichier;\"deux\nlignes\";\"/d/deux\nlignes\";1\n");
-    QTest::newRow("carriage return") << u"/d"_qs << u"a\rb"_qs
-                                     << QByteArray("Dossier;d;/d;0\nFichier;\"a\rb\";\"/d/a\rb\";1\n");
+    QTest::newRow("carriage return")
+        << u"/d"_qs << u"a\rb"_qs << QByteArray("Dossier;d;/d;0\nFichier;\"a\rb\";\"/d/a\rb\";1\n");
     QTest::newRow("root with a semicolon") << u"/r;1"_qs << u"x"_qs
                                            << QByteArray("Dossier;\"r;1\";\"/r;1\";0\n"
                                                          "Fichier;x;\"/r;1/x\";1\n");
@@ -242,7 +246,8 @@ void TstExportTexte::chemins_quelconques_data()
     QTest::newRow("as built") << u"/r/d/f"_qs << QByteArray("/r/d/f");
     QTest::newRow("same length, longer in UTF-8") << u"/é/d/é"_qs << QByteArray("/é/d/é");
     QTest::newRow("same length, a semicolon") << u"/r;d/f"_qs << QByteArray("\"/r;d/f\"");
-    QTest::newRow("same length, quotes") << u"\"\"\"\"\"\""_qs << QByteArray("\"\"\"\"\"\"\"\"\"\"\"\"\"\"");
+    QTest::newRow("same length, quotes")
+        << u"\"\"\"\"\"\""_qs << QByteArray("\"\"\"\"\"\"\"\"\"\"\"\"\"\"");
     QTest::newRow("same length, emoji") << u"/🎵/f"_qs << QByteArray("/🎵/f");
     QTest::newRow("shorter") << u"f"_qs << QByteArray("f");
     QTest::newRow("longer") << u"/ailleurs/très/loin/f"_qs << QByteArray("/ailleurs/très/loin/f");
@@ -284,8 +289,10 @@ void TstExportTexte::caracteres_hors_ascii()
 
     // An unpaired surrogate cannot be written as UTF-8: it becomes U+FFFD.
     const QString seul = QString(QChar(0xD800)) + u'x' + QChar(0xDC00);
-    QCOMPARE(generate_ascii(r, {fichier(r, seul, P)}, P),
-             u8(u"été/\n└── "_qs) + "\xEF\xBF\xBD" "x" "\xEF\xBF\xBD" "\n");
+    QCOMPARE(generate_ascii(r, {fichier(r, seul, P)}, P), u8(u"été/\n└── "_qs) + "\xEF\xBF\xBD"
+                                                                                 "x"
+                                                                                 "\xEF\xBF\xBD"
+                                                                                 "\n");
 }
 
 void TstExportTexte::arbre_tres_profond()
@@ -305,7 +312,8 @@ void TstExportTexte::arbre_tres_profond()
     QCOMPARE(derniere, QByteArray(4 * PROFONDEUR, ' ') + u8(u"└── fond"_qs));
     const QByteArray md = generate_markdown(u"/p"_qs, arbre, P);
     QVERIFY(md.endsWith(QByteArray(2 * (PROFONDEUR + 1), ' ') + u8(u"- 📄 fond\n"_qs)));
-    QVERIFY(generate_csv(u"/p"_qs, arbre, P).endsWith(";" + QByteArray::number(PROFONDEUR + 1) + "\n"));
+    QVERIFY(
+        generate_csv(u"/p"_qs, arbre, P).endsWith(";" + QByteArray::number(PROFONDEUR + 1) + "\n"));
 }
 
 QTEST_GUILESS_MAIN(TstExportTexte)

@@ -23,13 +23,20 @@ void TstFormats::libelle_data()
 {
     QTest::addColumn<QString>("cle");
     QTest::addColumn<QString>("libelle");
-    QTest::newRow("docx") << "docx" << "Word (.docx)";
-    QTest::newRow("markdown") << "markdown" << "Markdown";
-    QTest::newRow("ascii") << "ascii" << "Arbre ASCII (presse-papier)";
-    QTest::newRow("unknown") << "pdf" << "HTML";
-    QTest::newRow("empty") << "" << "HTML";
-    QTest::newRow("capitals") << "HTML" << "HTML";
-    QTest::newRow("capital CSV is not csv") << "CSV" << "HTML";
+    QTest::newRow("docx") << "docx"
+                          << "Word (.docx)";
+    QTest::newRow("markdown") << "markdown"
+                              << "Markdown";
+    QTest::newRow("ascii") << "ascii"
+                           << "Arbre ASCII (presse-papier)";
+    QTest::newRow("unknown") << "pdf"
+                             << "HTML";
+    QTest::newRow("empty") << ""
+                           << "HTML";
+    QTest::newRow("capitals") << "HTML"
+                              << "HTML";
+    QTest::newRow("capital CSV is not csv") << "CSV"
+                                            << "HTML";
 }
 
 void TstFormats::libelle()

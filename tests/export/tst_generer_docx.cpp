@@ -319,8 +319,7 @@ void TstGenererDocx::statistiques_data()
     QTest::newRow("sizes without files in the tree")
         << false << true << 1536LL << 4LL << true << QStringList{dossiers, u"1,5 Ko"_s};
     QTest::newRow("sizes, 0 bytes, counted files")
-        << false << true << 0LL << 7LL << true
-        << QStringList{dossiers, u"7 fichier(s) au total"_s};
+        << false << true << 0LL << 7LL << true << QStringList{dossiers, u"7 fichier(s) au total"_s};
     QTest::newRow("sizes, 0 bytes, no files")
         << false << true << 0LL << 0LL << true << QStringList{dossiers};
     QTest::newRow("no size function: bytes")
@@ -356,7 +355,8 @@ void TstGenererDocx::statistiques()
     QStringList morceaux = paragraphe(doc, 2)[u"texte"_s].toString().split(u"  ·  "_s);
     const QString date = morceaux.takeFirst();
     QCOMPARE(morceaux, attendu);
-    const QRegularExpression forme(u"^Généré par Virlane le (\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d)$"_s);
+    const QRegularExpression forme(
+        u"^Généré par Virlane le (\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d)$"_s);
     const QRegularExpressionMatch m = forme.match(date);
     QVERIFY2(m.hasMatch(), qPrintable(date));
     const QDateTime lue = QDateTime::fromString(m.captured(1), u"dd/MM/yyyy à HH:mm"_s);
@@ -401,7 +401,8 @@ void TstGenererDocx::tailles()
 void TstGenererDocx::arbre_vide()
 {
     const QString chemin = _dossier.filePath(u"vide.docx"_s);
-    generer_docx(u"/data/Site"_s, {}, chemin, {.avec_tailles = true, .format_taille = format_taille});
+    generer_docx(u"/data/Site"_s, {}, chemin,
+                 {.avec_tailles = true, .format_taille = format_taille});
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
     const QJsonArray paragraphes = doc[u"paragraphes"_s].toArray();
@@ -542,8 +543,10 @@ void TstGenererDocx::message_module_absent()
     QVERIFY(DOCX_DISPONIBLE);
     const QStringList lignes = ERREUR_ABSENT.split(u'\n');
     QCOMPARE(lignes.size(), 5);
-    QVERIFY(QRegularExpression(u"^L'export Word nécessite le module « [^»]+ », qui n'est pas installé\\.$"_s)
-                .match(lignes[0]).hasMatch());
+    QVERIFY(QRegularExpression(
+                u"^L'export Word nécessite le module « [^»]+ », qui n'est pas installé\\.$"_s)
+                .match(lignes[0])
+                .hasMatch());
     QCOMPARE(lignes[1], QString());
     QCOMPARE(lignes[2], u"Dans une invite de commandes :"_s);
     QCOMPARE(lignes[3], QString());

@@ -41,15 +41,17 @@ QList<Node> arbre(const QString& r)
                        {noeud(d, u"cible.profonde"_qs, false), profond,
                         noeud(d, u"fichier_delta.txt"_qs, true, {}, 100)});
     Node gamma = noeud(b, u"gamma"_qs, false, {delta, noeud(g, u"autre"_qs, false)});
-    Node alpha = noeud(r, u"alpha"_qs, false,
-                       {noeud(a, u"beta"_qs, false, {gamma}), noeud(a, u"readme.txt"_qs, true, {}, 2048)});
-    return {alpha,
-            noeud(r, u"a.b (c)"_qs, false),
-            noeud(r, u"axb (c)"_qs, false),
-            noeud(r, u"<img src=x onerror=window.__pirate=1>"_qs, false),
-            noeud(r, u"Été été"_qs, false),
-            noeud(r, u"zeta-dossier"_qs, false, {noeud(r + u"/zeta-dossier"_qs, u"z.txt"_qs, true)}),
-            noeud(r, u"zeta.txt"_qs, true, {}, 10)};
+    Node alpha =
+        noeud(r, u"alpha"_qs, false,
+              {noeud(a, u"beta"_qs, false, {gamma}), noeud(a, u"readme.txt"_qs, true, {}, 2048)});
+    return {
+        alpha,
+        noeud(r, u"a.b (c)"_qs, false),
+        noeud(r, u"axb (c)"_qs, false),
+        noeud(r, u"<img src=x onerror=window.__pirate=1>"_qs, false),
+        noeud(r, u"Été été"_qs, false),
+        noeud(r, u"zeta-dossier"_qs, false, {noeud(r + u"/zeta-dossier"_qs, u"z.txt"_qs, true)}),
+        noeud(r, u"zeta.txt"_qs, true, {}, 10)};
 }
 
 } // namespace

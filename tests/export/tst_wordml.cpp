@@ -104,8 +104,8 @@ void TstWordml::ordre_des_proprietes()
     wordml::formater_run(r, {.couleur = wordml::Couleur{1, 2, 255}});
     wordml::formater_run(r, {.gras = true, .italique = true, .police = u"Segoe UI"_s});
     QCOMPARE(enfants(r), (QStringList{u"w:rPr"_s, u"w:t"_s}));
-    QCOMPARE(enfants(r.enfants.first()), (QStringList{u"w:rFonts"_s, u"w:b"_s, u"w:i"_s,
-                                                      u"w:color"_s, u"w:sz"_s}));
+    QCOMPARE(enfants(r.enfants.first()),
+             (QStringList{u"w:rFonts"_s, u"w:b"_s, u"w:i"_s, u"w:color"_s, u"w:sz"_s}));
     QCOMPARE(r.enfants.first().enfant("w:color"_L1)->attribut("w:val"_L1), u"0102FF"_s);
     QCOMPARE(r.enfants.first().enfant("w:sz"_L1)->attribut("w:val"_L1), u"16"_s);
 }
@@ -117,12 +117,13 @@ void TstWordml::texte_hors_xml_data()
     const QChar haut(0xD83D), bas(0xDCC1); // 📁 as a surrogate pair
     QTest::newRow("plain") << u"a < b & c"_s << u"a < b & c"_s;
     QTest::newRow("tab, line feed, return kept") << u"a\tb\nc\rd"_s << u"a\tb\nc\rd"_s;
-    QTest::newRow("control characters") << (u"a"_s + QChar(0x01) + QChar(0x1F)) << u"a\uFFFD\uFFFD"_s;
+    QTest::newRow("control characters")
+        << (u"a"_s + QChar(0x01) + QChar(0x1F)) << u"a\uFFFD\uFFFD"_s;
     QTest::newRow("pair kept") << (QString(haut) + bas) << (QString(haut) + bas);
     QTest::newRow("lone high surrogate at the end") << (u"x"_s + haut) << u"x\uFFFD"_s;
     QTest::newRow("lone low surrogate") << (QString(bas) + u"x"_s) << u"\uFFFDx"_s;
-    QTest::newRow("two highs then a low") << (QString(haut) + haut + bas)
-                                          << (u"\uFFFD"_s + haut + bas);
+    QTest::newRow("two highs then a low")
+        << (QString(haut) + haut + bas) << (u"\uFFFD"_s + haut + bas);
     QTest::newRow("non-characters") << u"\uFFFE\uFFFF"_s << u"\uFFFD\uFFFD"_s;
 }
 

@@ -44,7 +44,8 @@ void vider(int fd)
 void dessiner(const QList<Node>& arbre, int niveau, QStringList& lignes)
 {
     for (const Node& n : arbre) {
-        QString ligne = QString(niveau * 2, u' ') + n.name + (n.is_file ? QString() : QStringLiteral("/"));
+        QString ligne =
+            QString(niveau * 2, u' ') + n.name + (n.is_file ? QString() : QStringLiteral("/"));
         if (n.has_sizes)
             ligne += QStringLiteral(" %1:%2").arg(n.size).arg(n.nb_files);
         lignes.append(ligne);
@@ -57,17 +58,16 @@ void dessiner(const QList<Node>& arbre, int niveau, QStringList& lignes)
 ArbreTemporaire::ArbreTemporaire()
 {
     // Readable by others too, so that a scan run as an unprivileged user can enter it.
-    QFile::setPermissions(_dossier.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                               QFile::ExeOwner | QFile::ReadOther |
-                                               QFile::ExeOther | QFile::ReadGroup |
-                                               QFile::ExeGroup);
+    QFile::setPermissions(_dossier.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadOther | QFile::ExeOther |
+                                               QFile::ReadGroup | QFile::ExeGroup);
 }
 
 ArbreTemporaire::~ArbreTemporaire()
 {
 #ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(_dossier.path()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(_dossier.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0)
         vider(fd);
 #endif

@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <dwmapi.h>
+#include <windows.h>
 
 namespace {
 constexpr DWORD ATTRIBUT_MODE_SOMBRE = 20;        // DWMWA_USE_IMMERSIVE_DARK_MODE

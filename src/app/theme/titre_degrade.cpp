@@ -4,7 +4,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-TitreDegrade::TitreDegrade(const QString& texte, QWidget* parent) : QLabel(texte, parent) {}
+TitreDegrade::TitreDegrade(const QString& texte, QWidget* parent)
+    : QLabel(texte, parent)
+{}
 
 void TitreDegrade::paintEvent(QPaintEvent*)
 {
