@@ -12,6 +12,7 @@ struct BesoinsListage {
     bool fichiers = false;                    // file entries matter (listed or counted)
     bool tailles = false;                     // read each file's own size
     int descripteurs_tenus = 0;               // folders currently held open (POSIX)
+    std::vector<char> tampon;                 // listing buffer, shared by the whole scan
 };
 
 // One entry kept from a listing: a real folder (never a symbolic link), or a file (a link
@@ -63,7 +64,9 @@ private:
     {
         return _noms_natifs.constData() + e.natif;
     }
-    void* _flux = nullptr;    // DIR*, kept open while children may be opened from it
+    void _examiner(const char* natif, unsigned char genre);
+    void _fermer();
+    int _descripteur = -1;    // kept open while children may be opened from it
     int _ancre = -1;          // when the folder was closed early: a held ancestor...
     QByteArray _depuis_ancre; // ...and the way from it to this folder
     QByteArray _noms_natifs;  // the folders' names as the system spells them, \0-separated

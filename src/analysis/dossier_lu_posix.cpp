@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
+
 namespace {
 
 // Each folder stays open while its sub-folders are scanned, so they are opened relative to it
@@ -23,17 +27,36 @@ constexpr qsizetype CHEMIN_RELATIF_MAX = 1024;
 
 constexpr int DRAPEAUX_OUVERTURE = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-DIR* flux_de(void* flux)
+constexpr std::size_t TAILLE_TAMPON = 64 * 1024;
+
+bool point_ou_point_point(const char* n)
 {
-    return static_cast<DIR*>(flux);
+    return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
 }
+
+#ifdef __linux__
+// The kernel's own record, as getdents64 writes it.
+struct EntreeNoyau {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+#endif
 
 } // namespace
 
 DossierLu::~DossierLu()
 {
-    if (_flux) {
-        closedir(flux_de(_flux));
+    _fermer();
+}
+
+void DossierLu::_fermer()
+{
+    if (_descripteur >= 0) {
+        ::close(_descripteur);
+        _descripteur = -1;
         --_besoins.descripteurs_tenus;
     }
 }
@@ -47,8 +70,8 @@ bool DossierLu::lire(const QString& chemin_acces)
 bool DossierLu::lire(const DossierLu& parent, const EntreeListee& entree)
 {
     const char* nom = parent._nom_natif(entree);
-    if (parent._flux) {
-        _ancre = dirfd(flux_de(parent._flux));
+    if (parent._descripteur >= 0) {
+        _ancre = parent._descripteur;
         _depuis_ancre = QByteArray(nom);
     } else {
         _ancre = parent._ancre;
@@ -62,18 +85,38 @@ bool DossierLu::lire(const DossierLu& parent, const EntreeListee& entree)
 
 bool DossierLu::_lister(int descripteur)
 {
-    DIR* flux = fdopendir(descripteur);
+    _descripteur = descripteur;
+    ++_besoins.descripteurs_tenus;
+    bool complet = true;
+
+#ifdef __linux__
+    // Read straight from the kernel into the scan's buffer: unlike fdopendir, this costs no
+    // stat and no fcntl per folder, and no allocation.
+    std::vector<char>& tampon = _besoins.tampon;
+    if (tampon.size() < TAILLE_TAMPON)
+        tampon.resize(TAILLE_TAMPON);
+    for (;;) {
+        const long lus = syscall(SYS_getdents64, descripteur, tampon.data(), tampon.size());
+        if (lus <= 0) {
+            complet = lus == 0;
+            break;
+        }
+        for (long position = 0; position < lus;) {
+            const auto* e = reinterpret_cast<const EntreeNoyau*>(tampon.data() + position);
+            position += e->d_reclen;
+            if (!point_ou_point_point(e->d_name))
+                _examiner(e->d_name, e->d_type);
+        }
+    }
+#else
+    // Elsewhere the standard listing, on a copy of the descriptor (closedir closes its own).
+    const int copie = dup(descripteur);
+    DIR* flux = copie >= 0 ? fdopendir(copie) : nullptr;
     if (!flux) {
-        ::close(descripteur);
+        if (copie >= 0)
+            ::close(copie);
         return false;
     }
-    _flux = flux;
-    ++_besoins.descripteurs_tenus;
-
-    const TestExclusion& exclusion = *_besoins.exclusion;
-    const bool fichiers = _besoins.fichiers;
-    const bool tailles = _besoins.tailles;
-    bool complet = true;
     for (;;) {
         errno = 0;
         const dirent* d = readdir(flux);
@@ -81,71 +124,74 @@ bool DossierLu::_lister(int descripteur)
             complet = errno == 0;
             break;
         }
-        const char* natif = d->d_name;
-        if (natif[0] == '.' && (natif[1] == '\0' || (natif[1] == '.' && natif[2] == '\0')))
-            continue;
-        unsigned char genre = d->d_type;
-        // Entries that cannot matter are dropped before their name is even decoded: files when
-        // neither files nor sizes are asked, devices, sockets and pipes always.
-        if (genre != DT_DIR && genre != DT_UNKNOWN &&
-            !(fichiers && (genre == DT_REG || genre == DT_LNK)))
-            continue;
-        const qsizetype longueur = qsizetype(std::strlen(natif));
-        // Invalid UTF-8 becomes U+FFFD: the name stays readable, and the folder is still
-        // opened through its native spelling.
-        QString nom = QString::fromUtf8(natif, longueur);
-        QString cle = nom.toLower();
-        if (exclusion.exclu(nom, cle))
-            continue;
-
-        struct stat infos;
-        bool infos_lues = false;
-        if (genre == DT_UNKNOWN) {
-            if (fstatat(descripteur, natif, &infos, AT_SYMLINK_NOFOLLOW) != 0)
-                continue; // vanished meanwhile: skipped
-            infos_lues = true;
-            genre = S_ISDIR(infos.st_mode)   ? DT_DIR
-                    : S_ISREG(infos.st_mode) ? DT_REG
-                    : S_ISLNK(infos.st_mode) ? DT_LNK
-                                             : DT_UNKNOWN;
-        }
-        bool dossier = false;
-        switch (genre) {
-        case DT_DIR:
-            dossier = true;
-            break;
-        case DT_REG:
-            if (!fichiers)
-                continue;
-            break;
-        case DT_LNK: {
-            // Only a link that leads to a file is kept, as a file; links to folders and
-            // broken links are dropped without a trace.
-            if (!fichiers)
-                continue;
-            struct stat cible;
-            if (fstatat(descripteur, natif, &cible, 0) != 0 || !S_ISREG(cible.st_mode))
-                continue;
-            break;
-        }
-        default:
-            continue;
-        }
-        qint64 taille = 0;
-        if (!dossier && tailles) {
-            // The entry's own size: a link counts with its own size, never its target's.
-            if (!infos_lues)
-                infos_lues = fstatat(descripteur, natif, &infos, AT_SYMLINK_NOFOLLOW) == 0;
-            taille = infos_lues ? qint64(infos.st_size) : 0;
-        }
-        ajouter(std::move(nom), std::move(cle), natif, longueur, dossier, taille);
+        if (!point_ou_point_point(d->d_name))
+            _examiner(d->d_name, d->d_type);
     }
+    closedir(flux);
+#endif
 
     if (_besoins.descripteurs_tenus > OUVERTS_MAX && !_depuis_ancre.isEmpty() &&
-        _depuis_ancre.size() < CHEMIN_RELATIF_MAX) {
-        closedir(flux);
-        _flux = nullptr;
-        --_besoins.descripteurs_tenus;
-    }
+        _depuis_ancre.size() < CHEMIN_RELATIF_MAX)
+        _fermer();
     return complet;
+}
+
+void DossierLu::_examiner(const char* natif, unsigned char genre)
+{
+    const bool fichiers = _besoins.fichiers;
+    // Entries that cannot matter are dropped before their name is even decoded: files when
+    // neither files nor sizes are asked, devices, sockets and pipes always.
+    if (genre != DT_DIR && genre != DT_UNKNOWN &&
+        !(fichiers && (genre == DT_REG || genre == DT_LNK)))
+        return;
+    const qsizetype longueur = qsizetype(std::strlen(natif));
+    // Invalid UTF-8 becomes U+FFFD: the name stays readable, and the folder is still
+    // opened through its native spelling.
+    QString nom = QString::fromUtf8(natif, longueur);
+    QString cle = nom.toLower();
+    if (_besoins.exclusion->exclu(nom, cle))
+        return;
+
+    struct stat infos;
+    bool infos_lues = false;
+    if (genre == DT_UNKNOWN) {
+        // The file system does not give kinds in its listings: ask for this one.
+        if (fstatat(_descripteur, natif, &infos, AT_SYMLINK_NOFOLLOW) != 0)
+            return; // vanished meanwhile: skipped
+        infos_lues = true;
+        genre = S_ISDIR(infos.st_mode)   ? DT_DIR
+                : S_ISREG(infos.st_mode) ? DT_REG
+                : S_ISLNK(infos.st_mode) ? DT_LNK
+                                         : DT_UNKNOWN;
+    }
+    bool dossier = false;
+    switch (genre) {
+    case DT_DIR:
+        dossier = true;
+        break;
+    case DT_REG:
+        if (!fichiers)
+            return;
+        break;
+    case DT_LNK: {
+        // Only a link that leads to a file is kept, as a file; links to folders and broken
+        // links are dropped without a trace.
+        if (!fichiers)
+            return;
+        struct stat cible;
+        if (fstatat(_descripteur, natif, &cible, 0) != 0 || !S_ISREG(cible.st_mode))
+            return;
+        break;
+    }
+    default:
+        return;
+    }
+    qint64 taille = 0;
+    if (!dossier && _besoins.tailles) {
+        // The entry's own size: a link counts with its own size, never its target's.
+        if (!infos_lues)
+            infos_lues = fstatat(_descripteur, natif, &infos, AT_SYMLINK_NOFOLLOW) == 0;
+        taille = infos_lues ? qint64(infos.st_size) : 0;
+    }
+    ajouter(std::move(nom), std::move(cle), natif, longueur, dossier, taille);
 }
