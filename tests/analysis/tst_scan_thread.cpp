@@ -18,30 +18,6 @@
 
 namespace {
 
-struct Scan {
-    QList<Node> arbre;
-    ScanReport rapport;
-    QStringList progressions;
-    int emissions = 0;
-};
-
-// Runs a scan on the calling thread and collects what it emits.
-Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres = Filtres())
-{
-    Scan s;
-    ScanThread scan(racine, fichiers, &filtres, tailles);
-    QObject::connect(&scan, &ScanThread::progression,
-                     [&](const QString& texte) { s.progressions.append(texte); });
-    QObject::connect(&scan, &ScanThread::analyse_finie,
-                     [&](const QList<Node>& arbre, const ScanReport& rapport) {
-                         s.arbre = arbre;
-                         s.rapport = rapport;
-                         ++s.emissions;
-                     });
-    scan.run();
-    return s;
-}
-
 // Runs the scan in a child process, as an unprivileged user when the tests run as root (root
 // reads folders whatever their permission bits say).
 QJsonObject scanner_sans_privileges(const QStringList& arguments)

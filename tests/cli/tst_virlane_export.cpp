@@ -58,24 +58,6 @@ QByteArray sans_date(QByteArray texte)
     return QString::fromUtf8(texte).replace(date, QStringLiteral("DATE")).toUtf8();
 }
 
-struct Scan {
-    QList<Node> arbre;
-    ScanReport rapport;
-};
-
-Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres = Filtres())
-{
-    Scan s;
-    ScanThread scan(racine, fichiers, &filtres, tailles);
-    QObject::connect(&scan, &ScanThread::analyse_finie,
-                     [&](const QList<Node>& arbre, const ScanReport& rapport) {
-                         s.arbre = arbre;
-                         s.rapport = rapport;
-                     });
-    scan.run();
-    return s;
-}
-
 QByteArray attendu(const QString& format, const QString& racine, const Scan& s)
 {
     if (format == u"ascii")

@@ -1,5 +1,7 @@
 #include "arbre_temporaire.h"
 
+#include "scan_thread.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,4 +122,20 @@ QString dessin(const QList<Node>& arbre)
     QStringList lignes;
     dessiner(arbre, 0, lignes);
     return lignes.join(u'\n');
+}
+
+Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres)
+{
+    Scan s;
+    ScanThread scan(racine, fichiers, &filtres, tailles);
+    QObject::connect(&scan, &ScanThread::progression,
+                     [&](const QString& texte) { s.progressions.append(texte); });
+    QObject::connect(&scan, &ScanThread::analyse_finie,
+                     [&](const QList<Node>& arbre, const ScanReport& rapport) {
+                         s.arbre = arbre;
+                         s.rapport = rapport;
+                         ++s.emissions;
+                     });
+    scan.run();
+    return s;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "filtres.h"
 #include "node.h"
+#include "scan_report.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,3 +34,13 @@ private:
 // A compact drawing of a tree, one line per node, two spaces per level: "name/" for a folder,
 // "name" for a file, and " size:nb_files" when the node carries sizes.
 QString dessin(const QList<Node>& arbre);
+
+// What one scan emitted, run on the calling thread.
+struct Scan {
+    QList<Node> arbre;
+    ScanReport rapport;
+    QStringList progressions;
+    int emissions = 0;
+};
+Scan scanner(const QString& racine, bool fichiers, bool tailles,
+             const Filtres& filtres = Filtres());
