@@ -1,6 +1,6 @@
 #include "fichier_json.h"
 
-#include "remplacement_fichier.h"
+#include "ecriture_sure.h"
 
 #include <QFile>
 
@@ -26,7 +26,8 @@ bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur)
 #else
     constexpr bool crlf = false;
 #endif
-    return remplacer_par_contenu(chemin, texte_json(valeur, crlf));
+    const QByteArray texte = texte_json(valeur, crlf);
+    return ecrire_fichier(chemin, {texte}, nullptr, EcritureSure::Provisoire::NomTmp);
 }
 
 std::optional<JsonOrdonne> analyser_json(const QByteArray& octets)

@@ -12,9 +12,9 @@ using JsonOrdonne = nlohmann::ordered_json;
 // empty array, lines ended by LF or by CR LF, no line break after the closing bracket.
 QByteArray texte_json(const JsonOrdonne& valeur, bool fins_crlf);
 
-// Writes `valeur` to `chemin` with the platform's line ending: the whole content goes to
-// `chemin` + ".tmp", is flushed to disk, then replaces `chemin` in one rename. Returns false
-// on any failure (nothing is reported; the previous file stays as it was).
+// Writes `valeur` to `chemin` with the platform's line ending through EcritureSure: the whole
+// content goes to `chemin` + ".tmp", is flushed to disk, then replaces `chemin` in one rename.
+// Returns false on any failure (nothing is reported; the previous file stays as it was).
 bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur);
 
 // Reads a configuration file. Missing, unreadable, starting with a byte order mark, not UTF-8,

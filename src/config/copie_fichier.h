@@ -1,14 +1,11 @@
 #pragma once
 
+#include "ecriture_sure.h"
+
 #include <QString>
 
-// Writes a copy of the file `source` (a link is followed) at `destination`, replacing whatever
-// file is there: same content, same modification and access times, same permission bits,
-// flushed to the disk on POSIX systems. Returns empty text on success, otherwise the system's
-// error text, and `destination` may then be left partly written: callers write to a temporary
-// name and rename it.
-QString copier_fichier(const QString& source, const QString& destination);
-
-// The system's text for the last failed call of this thread (errno, or GetLastError on
-// Windows).
-QString texte_derniere_erreur();
+// Opens `ecriture` and writes into it a copy of the file `source` (a link is followed): same
+// content, same modification and access times, same permission bits. The copy replaces the
+// target once `ecriture` is validated. Returns empty text on success, otherwise the system's
+// error text (the writing is then abandoned).
+QString copier_dans(const QString& source, EcritureSure& ecriture);

@@ -2,7 +2,6 @@
 
 #include "chemins.h"
 #include "copie_fichier.h"
-#include "remplacement_fichier.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,12 +9,12 @@
 #include <QTime>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
 
 constexpr int SUFFIXE_MAX = 99;
-const QString SUFFIXE_TEMPORAIRE = QStringLiteral(".tmp");
 
 [[noreturn]] void refuser(const QString& message)
 {
@@ -72,36 +71,35 @@ void creer_dossier_neuf(const QString& chemin)
                     .arg(natif(chemin), QString::fromStdString(erreur.message())));
 }
 
-// Copies `nom` from `source` into `dossier` as `nom` + ".tmp"; returns that path.
-QString copier_a_cote(const QString& source, const QString& dossier, const QString& nom)
+using Copie = std::unique_ptr<EcritureSure>;
+
+// Copies `nom` from `source` towards `dossier`: complete in `nom` + ".tmp" beside its target,
+// ready to replace it.
+Copie copier_a_cote(const QString& source, const QString& dossier, const QString& nom)
 {
     const QString origine = QDir(source).filePath(nom);
-    const QString temporaire = QDir(dossier).filePath(nom + SUFFIXE_TEMPORAIRE);
-    const QString erreur = copier_fichier(origine, temporaire);
-    if (!erreur.isEmpty()) {
-        QFile::remove(temporaire);
+    Copie copie = std::make_unique<EcritureSure>(QDir(dossier).filePath(nom),
+                                                 EcritureSure::Provisoire::NomTmp);
+    const QString erreur = copier_dans(origine, *copie);
+    if (!erreur.isEmpty())
         echouer(QStringLiteral("Impossible de copier « %1 » dans « %2 » : %3")
                     .arg(natif(origine), natif(dossier), erreur));
-    }
-    return temporaire;
+    return copie;
 }
 
-// Renames a finished copy over its target.
-void mettre_en_place(const QString& temporaire)
+// Puts a finished copy in place of its target.
+void mettre_en_place(EcritureSure& copie, const QString& cible)
 {
-    const QString cible = temporaire.chopped(SUFFIXE_TEMPORAIRE.size());
-    if (!renommer_en_remplacant(temporaire, cible)) {
-        const QString erreur = texte_derniere_erreur();
-        QFile::remove(temporaire);
-        echouer(QStringLiteral("Impossible de remplacer « %1 » : %2").arg(natif(cible), erreur));
-    }
+    if (!copie.valider())
+        echouer(QStringLiteral("Impossible de remplacer « %1 » : %2")
+                    .arg(natif(cible), copie.erreur()));
 }
 
 // Copies the named files of `source` into `dossier`, one complete file after another.
 void copier_tout(const QString& source, const QString& dossier, const QStringList& noms)
 {
     for (const QString& nom : noms)
-        mettre_en_place(copier_a_cote(source, dossier, nom));
+        mettre_en_place(*copier_a_cote(source, dossier, nom), QDir(dossier).filePath(nom));
 }
 
 // A new folder named after `voulu` (suffixed when taken) in `parent`; returns its full path.
@@ -274,18 +272,13 @@ ImportEffectue restaurer_sauvegarde(const QString& choix, const QString& dossier
         copier_tout(dossier_donnees, resultat.copie_securite, actuels);
     }
 
-    // Every file is complete beside its target before the first one replaces anything.
-    QStringList prets;
-    try {
-        for (const QString& nom : a_restaurer)
-            prets.append(copier_a_cote(choix, dossier_donnees, nom));
-        while (!prets.isEmpty())
-            mettre_en_place(prets.takeFirst());
-    } catch (const ErreurSauvegarde&) {
-        for (const QString& temporaire : prets)
-            QFile::remove(temporaire);
-        throw;
-    }
+    // Every file is complete beside its target before the first one replaces anything; a
+    // copy not put in place is removed when dropped.
+    std::vector<Copie> prets;
+    for (const QString& nom : a_restaurer)
+        prets.push_back(copier_a_cote(choix, dossier_donnees, nom));
+    for (qsizetype i = 0; i < a_restaurer.size(); ++i)
+        mettre_en_place(*prets[size_t(i)], QDir(dossier_donnees).filePath(a_restaurer.at(i)));
     resultat.fichiers = a_restaurer;
     return resultat;
 }

@@ -82,8 +82,12 @@ private:
 
 } // namespace
 
-QString generer_docx(const QString& racine, const QList<Node>& arbre, const QString& chemin_sortie,
-                     const OptionsDocx& options)
+namespace {
+
+// Builds the document of `arbre` and hands it to `enregistrer`.
+template <typename Enregistrer>
+void produire(const QString& racine, const QList<Node>& arbre, const OptionsDocx& options,
+              Enregistrer&& enregistrer)
 {
     if (!DOCX_DISPONIBLE)
         throw ErreurDocx(ERREUR_ABSENT);
@@ -100,7 +104,24 @@ QString generer_docx(const QString& racine, const QList<Node>& arbre, const QStr
     proprietes.application = u"Virlane"_s;
 
     const QString statistiques = _statistiques(comptes, options, QDateTime::currentDateTime());
-    document.enregistrer(chemin_sortie,
-                         CorpsArborescence(arbre, racine, nom, statistiques, options));
+    enregistrer(document, CorpsArborescence(arbre, racine, nom, statistiques, options));
+}
+
+} // namespace
+
+QString generer_docx(const QString& racine, const QList<Node>& arbre, const QString& chemin_sortie,
+                     const OptionsDocx& options)
+{
+    produire(racine, arbre, options, [&](const DocumentDocx& document, auto&& producteur) {
+        document.enregistrer(chemin_sortie, producteur);
+    });
     return chemin_sortie;
+}
+
+void generer_docx(const QString& racine, const QList<Node>& arbre, EcritureSure& ecriture,
+                  const QString& nom_sortie, const OptionsDocx& options)
+{
+    produire(racine, arbre, options, [&](const DocumentDocx& document, auto&& producteur) {
+        document.enregistrer(ecriture, nom_sortie, producteur);
+    });
 }

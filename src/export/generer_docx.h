@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class EcritureSure;
+
 // Word document export: the tree as a .docx with a header block, one indented line per node
 // and a numbered footer.
 
@@ -42,3 +44,8 @@ struct OptionsDocx {
 // left at `chemin_sortie` that was not there before.
 QString generer_docx(const QString& racine, const QList<Node>& arbre, const QString& chemin_sortie,
                      const OptionsDocx& options = {});
+
+// The same into a writer already opened (EcritureSure), which this validates; `nom_sortie`
+// names the target in messages.
+void generer_docx(const QString& racine, const QList<Node>& arbre, EcritureSure& ecriture,
+                  const QString& nom_sortie, const OptionsDocx& options = {});

@@ -4,16 +4,20 @@
 #include <QList>
 #include <QString>
 
+class EcritureSure;
 struct zip;
+struct zip_source;
 
-// A new ZIP archive written at `chemin` (created or replaced when closed), its entries
-// deflated. Every entry's size is known before it is written, so the archive needs no ZIP64
-// extensions, which some office suites reject.
+// A new ZIP archive written into an open EcritureSure when closed, its entries deflated. Every
+// entry's size is known before it is written, so the archive needs no ZIP64 extensions, which
+// some office suites reject. The archive is written in place when the file can be
+// repositioned, otherwise (a pipe) made in memory first and then written out.
 class ArchiveZip {
 public:
-    // Throws ErreurDocx when the archive cannot be started.
-    explicit ArchiveZip(const QString& chemin);
-    ~ArchiveZip(); // an archive not closed is discarded: nothing is written
+    // `nom` names the target in messages. Throws ErreurDocx when the archive cannot be
+    // started.
+    ArchiveZip(EcritureSure& ecriture, const QString& nom);
+    ~ArchiveZip(); // an archive not closed is discarded: nothing more is written
     ArchiveZip(const ArchiveZip&) = delete;
     ArchiveZip& operator=(const ArchiveZip&) = delete;
 
@@ -25,11 +29,17 @@ public:
     // Writes the archive. Throws ErreurDocx with libzip's text, which carries the system's.
     void fermer();
 
+    // What libzip asks of the file it writes (internal).
+    struct Sortie;
+
 private:
     [[noreturn]] void echouer(const QString& raison);
-    void ajouter_source(const char* nom, struct zip_source* source);
+    void ajouter_source(const char* nom, zip_source* source);
 
-    QString _chemin;
+    EcritureSure& _ecriture;
+    QString _nom;
+    Sortie* _sortie = nullptr;
+    zip_source* _memoire = nullptr; // the archive made in memory, when not written in place
     struct zip* _zip = nullptr;
     QList<QByteArray> _contenus; // libzip reads them only when the archive is closed
 };

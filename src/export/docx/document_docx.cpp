@@ -2,10 +2,13 @@
 
 #include "archive_zip.h"
 #include "corps_temporaire.h"
-#include "fichier_provisoire.h"
+#include "ecriture_sure.h"
+#include "erreur_docx.h"
 #include "parties_docx.h"
 
 #include <QXmlStreamWriter>
+
+using namespace Qt::StringLiterals;
 
 #include <stdexcept>
 
@@ -40,13 +43,23 @@ void CorpsDocx::ajouter(quint64 forme, std::initializer_list<QString> textes)
 
 void DocumentDocx::enregistrer(const QString& chemin, const Producteur& producteur) const
 {
+    // Opened first, to stop early on a target that cannot be written, before a long body is
+    // produced.
+    EcritureSure ecriture(chemin);
+    if (!ecriture.ouvrir())
+        throw ErreurDocx(u"« %1 » : %2"_s.arg(chemin, ecriture.erreur()));
+    enregistrer(ecriture, chemin, producteur);
+}
+
+void DocumentDocx::enregistrer(EcritureSure& ecriture, const QString& nom,
+                               const Producteur& producteur) const
+{
     using namespace parties_docx;
     const bool avec_pied = !_pied_de_page.isEmpty();
-    FichierProvisoire provisoire(chemin); // first, to stop early on a target that cannot be
-    CorpsTemporaire corps;                // written, before a long body is produced
+    CorpsTemporaire corps;
     corps.ecrire(producteur, _section, avec_pied);
     {
-        ArchiveZip archive(provisoire.chemin());
+        ArchiveZip archive(ecriture, nom);
         archive.ajouter("[Content_Types].xml", types_de_contenu(avec_pied));
         archive.ajouter("_rels/.rels", relations_package());
         archive.ajouter("docProps/core.xml", proprietes_coeur(_proprietes));
@@ -59,5 +72,6 @@ void DocumentDocx::enregistrer(const QString& chemin, const Producteur& producte
             archive.ajouter("word/footer1.xml", parties_docx::pied_de_page(_pied_de_page));
         archive.fermer();
     }
-    provisoire.remplacer_cible();
+    if (!ecriture.valider())
+        throw ErreurDocx(u"« %1 » : %2"_s.arg(nom, ecriture.erreur()));
 }

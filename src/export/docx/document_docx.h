@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 
+class EcritureSure;
 class QXmlStreamWriter;
 
 // Page of the document's only section, in twentieths of a point. A blank document is A4
@@ -89,10 +90,14 @@ public:
     // Paragraphs (w:p) of the section's default footer; none means no footer.
     QList<ElementXml>& pied_de_page() { return _pied_de_page; }
 
-    // Saves the package at `chemin`, replacing an existing file only once the new one is
-    // complete: the package is written to a temporary file beside it, then renamed over it.
-    // Throws ErreurDocx (or the producer's exception); the target is then left as it was.
+    // Saves the package at `chemin` through EcritureSure: an existing file is replaced only
+    // once the new one is complete. Throws ErreurDocx (or the producer's exception); the
+    // target is then left as it was (a pipe or a device may have received a part).
     void enregistrer(const QString& chemin, const Producteur& producteur) const;
+    // The same into a writer already opened, which this validates; `nom` names the target in
+    // messages.
+    void enregistrer(EcritureSure& ecriture, const QString& nom,
+                     const Producteur& producteur) const;
 
 private:
     SectionDocx _section;

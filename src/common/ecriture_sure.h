@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The one way this program writes a file: configuration files, exports, command-line output.
+//
+// A regular file (new or existing) is replaced whole or not at all: the content goes to a
+// temporary file created exclusively beside it, is flushed to the disk, takes the permission
+// bits of the file it replaces (and its owner and group when running as root), then is renamed
+// over it in one step. A symbolic link is followed: the file it leads to is replaced and the
+// link stays a link. A target that exists and is not a regular file (a named pipe, a device, a
+// socket, /dev/stdout, /proc/self/fd/N) is opened and written directly, with no temporary file.
+//
+// Every failure carries the system's own description ("No space left on device").
+class EcritureSure {
+public:
+    enum class Provisoire {
+        Unique, // a short unique hidden name (.virlane-….tmp) in the target's folder
+        NomTmp, // the target's name followed by ".tmp" (a stale one is removed first)
+    };
+
+    explicit EcritureSure(const QString& cible, Provisoire provisoire = Provisoire::Unique);
+    // A target given as the system spells it (a name that is not valid UTF-8, say).
+    explicit EcritureSure(const QByteArray& cible_native,
+                          Provisoire provisoire = Provisoire::Unique);
+    // Abandons the writing when it was not validated: the temporary file is removed.
+    ~EcritureSure();
+    EcritureSure(const EcritureSure&) = delete;
+    EcritureSure& operator=(const EcritureSure&) = delete;
+
+    // Finds where to write and opens it (creates the temporary file). False on failure.
+    bool ouvrir();
+    // Appends bytes; false on failure (the writing is then abandoned).
+    bool ecrire(QByteArrayView octets);
+    // Makes the content the target's: flush, permissions, rename. False on failure; the
+    // target is then as it was before (except in direct writing, which cannot be undone).
+    bool valider();
+    // Removes the temporary file, if any; the target stays as it was.
+    void abandonner();
+
+    // The system's description of the first failure, empty when none.
+    const QString& erreur() const { return _erreur; }
+    // True when the target is written in place (a pipe, a device…).
+    bool direct() const { return _direct; }
+    // The open descriptor (POSIX) or handle (Windows, as an integer), -1 when closed.
+    qintptr descripteur() const { return _descripteur; }
+    // Whether the open file can be repositioned (false for a pipe or a terminal), and its
+    // position: for writers that go back to fill in what they wrote (the zip writer).
+    bool positionnable() const;
+    qint64 position() const;
+    bool positionner(qint64 position);
+    // The temporary file (empty in direct writing): what a signal handler must remove if the
+    // process ends before validation. Its native form is the system's spelling (POSIX).
+    const QByteArray& chemin_provisoire_natif() const { return _provisoire_complet; }
+    QString chemin_provisoire() const;
+    // Permission bits that the new file takes, instead of the replaced file's (copies).
+    void imposer_droits(unsigned droits) { _droits_imposes = int(droits); }
+
+private:
+    bool _echouer(int code);
+    bool _ouvrir_direct(const QByteArray& chemin, bool regulier);
+    void _fermer();
+
+    QByteArray _cible;
+    Provisoire _provisoire;
+    QString _erreur;
+    bool _direct = false;
+    bool _ouvert = false;
+    qintptr _descripteur = -1;
+    qintptr _dossier = -1;      // the target's folder (POSIX descriptor), for *at calls
+    QByteArray _nom;            // the target's own name in that folder
+    QByteArray _nom_provisoire; // the temporary file's name in that folder
+    QByteArray _provisoire_complet;
+    bool _existait = false;
+    unsigned _droits = 0;
+    unsigned _proprietaire = 0;
+    unsigned _groupe = 0;
+    int _droits_imposes = -1;
+};
+
+// Writes `parties` one after another into `cible` through EcritureSure. On failure `erreur`,
+// when given, receives the system's description.
+bool ecrire_fichier(const QString& cible, const QList<QByteArrayView>& parties,
+                    QString* erreur = nullptr,
+                    EcritureSure::Provisoire provisoire = EcritureSure::Provisoire::Unique);
