@@ -1,6 +1,8 @@
 #include "console.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -28,14 +30,17 @@ bool erreur_est_un_terminal()
 #endif
 }
 
-bool ecrire_sortie_standard(const QList<QByteArrayView>& parties)
+QString ecrire_sortie_standard(const QList<QByteArrayView>& parties)
 {
+    errno = 0;
     for (const QByteArrayView partie : parties) {
         const auto taille = static_cast<std::size_t>(partie.size());
         if (std::fwrite(partie.data(), 1, taille, stdout) != taille)
-            return false;
+            return QString::fromLocal8Bit(std::strerror(errno));
     }
-    return std::fflush(stdout) == 0;
+    if (std::fflush(stdout) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
 }
 
 void ecrire_erreur(const QString& texte)

@@ -14,8 +14,9 @@ void preparer_console();
 // True when standard error is a terminal (progress is shown there only then).
 bool erreur_est_un_terminal();
 
-// Writes `parties` to standard output; false when it failed (full disk, closed pipe, ...).
-bool ecrire_sortie_standard(const QList<QByteArrayView>& parties);
+// Writes `parties` to standard output. Returns the system's description of a failure (full
+// disk, closed pipe, ...), or empty text.
+QString ecrire_sortie_standard(const QList<QByteArrayView>& parties);
 
 // Writes `texte` to standard error at once.
 void ecrire_erreur(const QString& texte);

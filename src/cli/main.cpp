@@ -1,7 +1,9 @@
 // virlane-export: scans a folder and exports its tree from the command line, with the
 // scanner, filters and generators of the application.
 
+#include "chemin_natif.h"
 #include "console.h"
+#include "ecriture_sure.h"
 #include "export_html.h"
 #include "export_texte.h"
 #include "fichier_json.h"
@@ -9,14 +11,16 @@
 #include "generer_docx.h"
 #include "nettoyage_signal.h"
 #include "options_export.h"
-#include "remplacement_fichier.h"
 #include "scan_thread.h"
 #include "statut_analyse.h"
 #include "tailles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -25,6 +29,11 @@ constexpr int ECHEC_ECRITURE = 1;
 constexpr int ECHEC_ARGUMENTS = 2;
 
 const QString PROGRAMME = QStringLiteral("virlane-export");
+
+QString nom_visible(const QByteArray& octets)
+{
+    return QString::fromUtf8(octets);
+}
 
 QString cite(const QString& texte)
 {
@@ -71,14 +80,21 @@ std::optional<Filtres> filtres_demandes(const OptionsExport& o)
     return filtres;
 }
 
-// A reason not to write to `chemin`, found before a possibly long scan.
-QString obstacle_sortie(const QString& chemin)
+// The path as the system spells it: the bytes given on the command line when there are some.
+QByteArray natif(const QString& chemin, const QByteArray& donne)
 {
-    const QFileInfo info(chemin);
-    if (info.isDir())
-        return QStringLiteral("%1 est un dossier.").arg(cite(chemin));
-    if (!QFileInfo(info.absolutePath()).isDir())
-        return QStringLiteral("le dossier %1 n'existe pas.").arg(cite(info.absolutePath()));
+    return donne.isEmpty() ? QFile::encodeName(chemin) : donne;
+}
+
+// A reason not to write to the output, found before a possibly long scan.
+QString obstacle_sortie(const OptionsExport& o)
+{
+    const QByteArray sortie = natif(o.sortie, o.sortie_native);
+    if (genre_chemin(sortie) == GenreChemin::Dossier)
+        return QStringLiteral("%1 est un dossier.").arg(cite(o.sortie));
+    const QByteArray dossier = dossier_parent(sortie);
+    if (genre_chemin(dossier) != GenreChemin::Dossier)
+        return QStringLiteral("le dossier %1 n'existe pas.").arg(cite(QFile::decodeName(dossier)));
     return QString();
 }
 
@@ -89,10 +105,12 @@ struct Analyse {
 
 // Runs the scanner on its own thread (it has the stack for very deep trees) and waits for
 // it; its progress goes to standard error when that is a terminal.
-Analyse analyser(const QString& racine, const OptionsExport& o, const Filtres& filtres)
+Analyse analyser(const QString& racine, const QByteArray& racine_native, const OptionsExport& o,
+                 const Filtres& filtres)
 {
     Analyse analyse;
     ScanThread scan(racine, o.fichiers, &filtres, o.tailles);
+    Q_UNUSED(racine_native);
     const bool terminal = erreur_est_un_terminal();
     qsizetype largeur = 0;
     const auto montrer = [&](const QString& texte) {
@@ -129,9 +147,14 @@ QByteArray generer(const QString& format, const QString& racine, const Analyse& 
                          a.rapport.nb_fichiers_total);
 }
 
+QString echec_ecriture(const OptionsExport& o, const QString& raison)
+{
+    return QStringLiteral("impossible d'écrire %1 : %2").arg(cite(o.sortie), raison);
+}
+
 // The export written as the application writes it: CSV after a byte order mark, line ends of
 // the platform. Returns an error message, or empty text.
-QString ecrire_texte(const OptionsExport& o, QByteArray texte)
+QString ecrire_texte(const OptionsExport& o, EcritureSure* ecriture, QByteArray texte)
 {
 #ifdef Q_OS_WIN
     texte.replace("\n", "\r\n");
@@ -141,24 +164,27 @@ QString ecrire_texte(const OptionsExport& o, QByteArray texte)
         parties.append("\xEF\xBB\xBF");
     parties.append(texte);
 
-    if (o.vers_sortie_standard()) {
-        if (!ecrire_sortie_standard(parties))
-            return QStringLiteral("impossible d'écrire sur la sortie standard.");
+    if (!ecriture) {
+        const QString raison = ecrire_sortie_standard(parties);
+        if (!raison.isEmpty())
+            return QStringLiteral("impossible d'écrire sur la sortie standard : %1").arg(raison);
         return QString();
     }
-    QString raison;
-    surveiller_temporaire(o.sortie + QStringLiteral(".tmp"));
-    const bool ecrit = remplacer_par_contenu(o.sortie, parties, &raison);
+    bool ecrit = true;
+    for (const QByteArrayView partie : parties)
+        ecrit = ecrit && ecriture->ecrire(partie);
+    ecrit = ecrit && ecriture->valider();
     oublier_temporaire();
     if (!ecrit)
-        return QStringLiteral("impossible d'écrire %1 : %2").arg(cite(o.sortie), raison);
+        return echec_ecriture(o, ecriture->erreur());
     return QString();
 }
 
-// The Word document, written by generer_docx through a temporary file of its own that it
-// renames over the target once complete; signals wait meanwhile, so that none of its files is
-// left behind. Returns an error message, or empty text.
-QString ecrire_docx(const OptionsExport& o, const QString& racine, const Analyse& a)
+// The Word document, written by generer_docx into the open writer; signals wait meanwhile,
+// so that none of its files (its body is produced in a temporary file of its own) is left
+// behind. Returns an error message, or empty text.
+QString ecrire_docx(const OptionsExport& o, EcritureSure& ecriture, const QString& racine,
+                    const Analyse& a)
 {
     OptionsDocx options;
     options.avec_tailles = a.rapport.avec_tailles;
@@ -169,13 +195,33 @@ QString ecrire_docx(const OptionsExport& o, const QString& racine, const Analyse
     QString echec;
     differer_signaux();
     try {
-        generer_docx(racine, a.arbre, o.sortie, options);
+        generer_docx(racine, a.arbre, ecriture, o.sortie, options);
     } catch (const std::exception& e) {
         echec = QStringLiteral("impossible d'écrire le document Word : %1")
                     .arg(QString::fromUtf8(e.what()));
     }
+    ecriture.abandonner();
+    oublier_temporaire();
     rendre_signaux();
     return echec;
+}
+
+// The output file, opened before a possibly long scan so that a target that cannot be
+// written is reported at once. The temporary file is removed if a signal ends the process.
+std::unique_ptr<EcritureSure> ouvrir_sortie(const OptionsExport& o, QString& raison)
+{
+    auto ecriture = o.sortie_native.isEmpty() ? std::make_unique<EcritureSure>(o.sortie)
+                                              : std::make_unique<EcritureSure>(o.sortie_native);
+    differer_signaux();
+    const bool ouvert = ecriture->ouvrir();
+    if (ouvert)
+        surveiller_temporaire(*ecriture);
+    rendre_signaux();
+    if (!ouvert) {
+        raison = ecriture->erreur();
+        return nullptr;
+    }
+    return ecriture;
 }
 
 void bilan(const OptionsExport& o, const Analyse& a)
@@ -199,36 +245,75 @@ int main(int argc, char** argv)
     preparer_console();
     installer_nettoyage_signaux();
 
-    const AnalyseArguments lus = analyser_arguments(QCoreApplication::arguments().mid(1));
+    // The arguments as the system passed them: paths are used byte for byte, and shown with
+    // a visible form for what is not valid UTF-8.
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QList<QByteArray> natifs;
+#ifndef Q_OS_WIN
+    arguments.clear();
+    for (int i = 1; i < argc; ++i) {
+        natifs.append(QByteArray(argv[i]));
+        arguments.append(nom_visible(natifs.last()));
+    }
+#endif
+    const AnalyseArguments lus = analyser_arguments(arguments, natifs);
     const OptionsExport& o = lus.options;
     if (o.aide) {
-        const QByteArray aide = texte_aide().toUtf8();
-        ecrire_sortie_standard({aide});
+        const QString raison = ecrire_sortie_standard({texte_aide().toUtf8()});
+        if (!raison.isEmpty())
+            return erreur(ECHEC_ECRITURE,
+                          QStringLiteral("impossible d'écrire l'aide : %1").arg(raison));
         return SUCCES;
     }
     if (!lus.erreur.isEmpty())
         return erreur_arguments(lus.erreur);
 
+    // The root: a folder that can be listed, or nothing is written.
     const QString racine = sans_separateur_final(o.racine, style_natif());
-    if (!QFileInfo(racine).isDir())
+    QByteArray racine_native = natif(o.racine, o.racine_native);
+    while (racine_native.size() > 1 && racine_native.endsWith('/'))
+        racine_native.chop(1);
+    switch (genre_chemin(racine_native)) {
+    case GenreChemin::Absent:
+        return erreur(ECHEC_ECRITURE, QStringLiteral("%1 est introuvable.").arg(cite(o.racine)));
+    case GenreChemin::Autre:
         return erreur(ECHEC_ARGUMENTS,
                       QStringLiteral("%1 n'est pas un dossier.").arg(cite(o.racine)));
+    case GenreChemin::Dossier:
+        break;
+    }
+    const QString illisible = raison_dossier_illisible(racine_native);
+    if (!illisible.isEmpty())
+        return erreur(ECHEC_ECRITURE,
+                      QStringLiteral("impossible de lire %1 : %2").arg(cite(o.racine), illisible));
+
     const std::optional<Filtres> filtres = filtres_demandes(o);
     if (!filtres)
         return erreur(
             ECHEC_ARGUMENTS,
             QStringLiteral("fichier de filtres introuvable : %1.").arg(cite(o.fichier_filtres)));
     if (!o.vers_sortie_standard()) {
-        const QString obstacle = obstacle_sortie(o.sortie);
+        const QString obstacle = obstacle_sortie(o);
         if (!obstacle.isEmpty())
-            return erreur(
-                ECHEC_ECRITURE,
-                QStringLiteral("impossible d'écrire %1 : %2").arg(cite(o.sortie), obstacle));
+            return erreur(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
     }
 
-    const Analyse analyse = analyser(racine, o, *filtres);
-    const QString echec = o.format == u"docx" ? ecrire_docx(o, racine, analyse)
-                                              : ecrire_texte(o, generer(o.format, racine, analyse));
+    const Analyse analyse = analyser(racine, racine_native, o, *filtres);
+    if (analyse.rapport.refuses.contains(racine))
+        return erreur(ECHEC_ECRITURE, QStringLiteral("impossible de lire %1.").arg(cite(o.racine)));
+
+    // The output is opened once the tree is known: a temporary file made before the scan
+    // could show in the tree of its own folder.
+    std::unique_ptr<EcritureSure> ecriture;
+    if (!o.vers_sortie_standard()) {
+        QString raison;
+        ecriture = ouvrir_sortie(o, raison);
+        if (!ecriture)
+            return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
+    }
+    const QString echec = o.format == u"docx"
+                              ? ecrire_docx(o, *ecriture, racine, analyse)
+                              : ecrire_texte(o, ecriture.get(), generer(o.format, racine, analyse));
     if (!echec.isEmpty())
         return erreur(ECHEC_ECRITURE, echec);
     bilan(o, analyse);

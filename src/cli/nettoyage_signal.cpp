@@ -1,6 +1,7 @@
 #include "nettoyage_signal.h"
 
-#include <QFile>
+#include "ecriture_sure.h"
+
 #include <atomic>
 #include <csignal>
 #include <string>
@@ -32,6 +33,8 @@ std::atomic<bool> differe{false};
 std::atomic<int> en_attente{0};
 #else
 sigset_t masque_precedent;
+// Signals that end the process and after which no temporary file may remain.
+constexpr int SIGNAUX_DE_FIN[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 #endif
 
 extern "C" void sur_signal(int numero)
@@ -67,20 +70,24 @@ void installer_nettoyage_signaux()
     struct sigaction action {};
     action.sa_handler = sur_signal;
     sigemptyset(&action.sa_mask);
-    for (const int numero : {SIGINT, SIGTERM, SIGHUP})
+    for (const int numero : SIGNAUX_DE_FIN)
         sigaction(numero, &action, nullptr);
+    // Past a file-size limit, a write fails with EFBIG and is reported like any other
+    // failure, instead of ending the process half-way with its temporary file.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 
-void surveiller_temporaire(const QString& chemin)
+void surveiller_temporaire(const EcritureSure& ecriture)
 {
     actif.store(nullptr);
 #ifdef Q_OS_WIN
-    garde = chemin.toStdWString();
+    garde = ecriture.chemin_provisoire().toStdWString();
 #else
-    garde = QFile::encodeName(chemin).toStdString();
+    garde = ecriture.chemin_provisoire_natif().toStdString();
 #endif
-    actif.store(garde.c_str());
+    if (!garde.empty())
+        actif.store(garde.c_str());
 }
 
 void oublier_temporaire()
@@ -95,7 +102,7 @@ void differer_signaux()
 #else
     sigset_t signaux;
     sigemptyset(&signaux);
-    for (const int numero : {SIGINT, SIGTERM, SIGHUP})
+    for (const int numero : SIGNAUX_DE_FIN)
         sigaddset(&signaux, numero);
     pthread_sigmask(SIG_BLOCK, &signaux, &masque_precedent);
 #endif

@@ -32,18 +32,26 @@ QString cite(const QString& texte)
 
 } // namespace
 
-AnalyseArguments analyser_arguments(const QStringList& arguments)
+AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QByteArray>& natifs)
 {
     AnalyseArguments resultat;
     OptionsExport& o = resultat.options;
     o.format = FORMAT_DEFAUT;
     QStringList positionnels;
+    QList<QByteArray> positionnels_natifs;
+    const bool avec_natifs = natifs.size() == arguments.size();
+    // The bytes of argument `i`, from `debut` on (after "--name=").
+    const auto natif = [&](qsizetype i, qsizetype debut = 0) {
+        return avec_natifs ? natifs.at(i).mid(debut) : QByteArray();
+    };
+    QByteArray valeur_native; // the bytes of the last value read
     bool fin_des_options = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (fin_des_options || !argument.startsWith(u'-') || argument == u"-") {
             positionnels.append(argument);
+            positionnels_natifs.append(natif(i));
             continue;
         }
         if (argument == u"--") {
@@ -63,10 +71,14 @@ AnalyseArguments analyser_arguments(const QStringList& arguments)
             valeur = argument.mid(egal + 1);
         }
         const auto lire_valeur = [&]() -> std::optional<QString> {
-            if (valeur)
+            if (valeur) {
+                valeur_native = natif(i, egal + 1); // the option's name is ASCII
                 return valeur;
-            if (i + 1 < arguments.size())
+            }
+            if (i + 1 < arguments.size()) {
+                valeur_native = natif(i + 1);
                 return arguments.at(++i);
+            }
             resultat.erreur = QStringLiteral("l'option %1 attend une valeur.").arg(cite(nom));
             return std::nullopt;
         };
@@ -97,6 +109,7 @@ AnalyseArguments analyser_arguments(const QStringList& arguments)
                 return resultat;
             }
             o.sortie = *v;
+            o.sortie_native = valeur_native;
         } else if (nom == u"--depth") {
             const auto v = lire_valeur();
             if (!v)
@@ -118,6 +131,7 @@ AnalyseArguments analyser_arguments(const QStringList& arguments)
             if (!v)
                 return resultat;
             o.fichier_filtres = *v;
+            o.filtres_natif = valeur_native;
         } else if (nom == u"--files") {
             if (!sans_valeur())
                 return resultat;
@@ -153,6 +167,7 @@ AnalyseArguments analyser_arguments(const QStringList& arguments)
         return resultat;
     }
     o.racine = positionnels.front();
+    o.racine_native = positionnels_natifs.front();
     if (o.format == u"docx" && o.vers_sortie_standard()) {
         resultat.erreur = QStringLiteral("le format docx s'écrit dans un fichier : "
                                          "indiquez-le avec « --output FICHIER ».");
@@ -194,16 +209,19 @@ QString texte_aide()
         "\n"
         "Sortie : texte en UTF-8, le CSV précédé d'une marque d'ordre des octets (BOM), fins de\n"
         "ligne LF (CR LF sous Windows), les mêmes octets que les exports de Virlane. Un fichier\n"
-        "est écrit sous un nom temporaire (FICHIER.tmp pour les formats texte) puis renommé :\n"
-        "une erreur ou une interruption (Ctrl+C) ne laisse jamais de fichier FICHIER à moitié\n"
-        "écrit. Pendant l'écriture d'un document Word, Ctrl+C prend effet une fois le document\n"
-        "écrit.\n"
+        "est écrit sous un nom temporaire unique à côté de lui (.virlane-XXXXXXXX.tmp), puis\n"
+        "renommé : une erreur ou une interruption (Ctrl+C) ne laisse jamais de fichier FICHIER\n"
+        "à moitié écrit, et un fichier remplacé garde ses droits. Un lien symbolique est suivi :\n"
+        "c'est le fichier qu'il désigne qui est remplacé. Un tube, un périphérique ou un\n"
+        "descripteur (/dev/stdout, >(…)) est écrit directement. Pendant l'écriture d'un\n"
+        "document Word, Ctrl+C prend effet une fois le document écrit.\n"
         "\n"
         "Sur la sortie d'erreur : la progression de l'analyse (dans un terminal), puis le bilan\n"
         "de l'analyse et la liste des dossiers qui n'ont pas pu être lus.\n"
         "\n"
         "Codes de retour :\n"
         "  0  export réussi\n"
-        "  1  le fichier de sortie n'a pas pu être écrit\n"
+        "  1  rien n'a été exporté : RACINE introuvable ou illisible, ou la sortie n'a pas pu\n"
+        "     être écrite\n"
         "  2  arguments invalides, RACINE n'est pas un dossier ou fichier de filtres introuvable\n");
 }

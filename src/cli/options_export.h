@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,6 +20,12 @@ struct OptionsExport {
     QString racine;
     bool aide = false; // --help
 
+    // The paths as they were given, byte for byte (a name that is not valid UTF-8 stays as
+    // it is), when the command line was given as bytes; otherwise empty.
+    QByteArray sortie_native;
+    QByteArray filtres_natif;
+    QByteArray racine_native;
+
     bool vers_sortie_standard() const { return sortie.isEmpty() || sortie == u"-"; }
 };
 
@@ -27,7 +35,10 @@ struct AnalyseArguments {
 };
 
 // Reads the arguments (without the program name). With --help the rest is not checked.
-AnalyseArguments analyser_arguments(const QStringList& arguments);
+// `natifs`, when given, holds the same arguments as the system passed them (bytes), for the
+// paths.
+AnalyseArguments analyser_arguments(const QStringList& arguments,
+                                    const QList<QByteArray>& natifs = {});
 
 // The text printed by --help.
 QString texte_aide();

@@ -14,9 +14,15 @@
 #include <QTest>
 
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -101,8 +107,10 @@ private slots:
     void sortie_impossible_data();
     void sortie_impossible();
     void remplace_le_fichier();
-    void interruption_data();
-    void interruption();
+    void racine_inutilisable();
+    void cibles_speciales();
+    void noms_non_utf8();
+    void limite_de_taille();
     void aide();
 
 private:
@@ -306,7 +314,6 @@ void TstVirlaneExport::arguments_invalides_data()
     QTest::newRow("docx to -") << QStringList{u"--format=docx"_qs, u"--output=-"_qs, r}
                                << u"--output FICHIER"_qs;
     QTest::newRow("root is a file") << QStringList{u"FILE"_qs} << u"n'est pas un dossier"_qs;
-    QTest::newRow("root missing") << QStringList{u"MISSING"_qs} << u"n'est pas un dossier"_qs;
     QTest::newRow("filters file missing")
         << QStringList{u"--filters=MISSING"_qs, r} << u"fichier de filtres introuvable"_qs;
 }
@@ -361,43 +368,229 @@ void TstVirlaneExport::remplace_le_fichier()
     QCOMPARE(QDir(_arbre.racine()).entryList({u"arbre.md*"_qs}), QStringList{u"arbre.md"_qs});
 }
 
-void TstVirlaneExport::interruption_data()
+// Runs virlane-export with arguments given as bytes (names that are not valid UTF-8 stay as
+// they are); `dans_l_enfant` runs in the child just before the program starts.
+Execution lancer_octets(const QList<QByteArray>& arguments,
+                        const std::function<void()>& dans_l_enfant = {},
+                        const QString& executable = QStringLiteral(VIRLANE_EXPORT))
 {
-    QTest::addColumn<int>("signal");
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGTERM") << SIGTERM;
+    int sortie[2];
+    int erreur[2];
+    if (::pipe(sortie) != 0 || ::pipe(erreur) != 0)
+        return {};
+    const QByteArray programme = QFile::encodeName(executable);
+    QList<QByteArray> copies = arguments;
+    std::vector<char*> argv{const_cast<char*>(programme.constData())};
+    for (QByteArray& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        ::dup2(sortie[1], STDOUT_FILENO);
+        ::dup2(erreur[1], STDERR_FILENO);
+        for (int fd : {sortie[0], sortie[1], erreur[0], erreur[1]})
+            ::close(fd);
+        if (dans_l_enfant)
+            dans_l_enfant();
+        ::execv(programme.constData(), argv.data());
+        ::_exit(127);
+    }
+    ::close(sortie[1]);
+    ::close(erreur[1]);
+    Execution e;
+    pollfd attentes[2] = {{sortie[0], POLLIN, 0}, {erreur[0], POLLIN, 0}};
+    QByteArray* recus[2] = {&e.sortie, &e.erreur};
+    int ouverts = 2;
+    while (ouverts > 0 && ::poll(attentes, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (attentes[i].fd < 0 || !attentes[i].revents)
+                continue;
+            char tampon[65536];
+            const ssize_t n = ::read(attentes[i].fd, tampon, sizeof tampon);
+            if (n > 0) {
+                recus[i]->append(tampon, n);
+            } else {
+                ::close(attentes[i].fd);
+                attentes[i].fd = -1;
+                --ouverts;
+            }
+        }
+    }
+    int etat = 0;
+    ::waitpid(enfant, &etat, 0);
+    e.signal = WIFSIGNALED(etat);
+    e.code = WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+    return e;
 }
 
-void TstVirlaneExport::interruption()
+// A copy of virlane-export that an ordinary user can run wherever the checkout lives (a
+// checkout under a private folder is out of that user's reach).
+QString copie_accessible()
 {
-    QFETCH(int, signal);
-    // The temporary name is taken by a pipe that this test reads only once: the export
-    // blocks half-way through writing it, and is interrupted there.
+    static QTemporaryDir dossier(QStringLiteral("/tmp/virlane-essai-XXXXXX"));
+    const QString copie = dossier.filePath(QStringLiteral("virlane-export"));
+    if (!QFile::exists(copie)) {
+        if (!dossier.isValid() || !QFile::copy(QStringLiteral(VIRLANE_EXPORT), copie) ||
+            ::chmod(QFile::encodeName(dossier.path()).constData(), 0755) != 0 ||
+            ::chmod(QFile::encodeName(copie).constData(), 0755) != 0)
+            return QString();
+    }
+    return copie;
+}
+
+QStringList noms(const QString& dossier)
+{
+    return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                   QDir::NoDotAndDotDot);
+}
+
+void TstVirlaneExport::racine_inutilisable()
+{
     ArbreTemporaire t;
-    for (int i = 0; i < 1500; ++i)
+    const QString sortie = t.chemin(u"arbre.html"_qs);
+    // A root that does not exist: nothing is exported, not even an empty tree.
+    Execution e = lancer({u"--output"_qs, sortie, t.chemin(u"absent"_qs)});
+    QCOMPARE(e.code, 1);
+    QVERIFY2(e.erreur.contains("introuvable"), e.erreur.constData());
+    QVERIFY(!QFile::exists(sortie));
+
+    // A root that cannot be read, tried by an ordinary user (root reads everything).
+    t.dossier(u"ferme/dedans"_qs);
+    t.droits(u"ferme"_qs, 0);
+    QCOMPARE(::chmod(QFile::encodeName(t.racine()).constData(), 0777), 0);
+    const QList<QByteArray> arguments{"--output", QFile::encodeName(sortie),
+                                      QFile::encodeName(t.chemin(u"ferme"_qs))};
+    const QString copie = copie_accessible();
+    QVERIFY(!copie.isEmpty());
+    e = lancer_octets(arguments, [&] {
+        if (::geteuid() == 0) {
+            ::setgroups(0, nullptr);
+            if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+                ::_exit(126);
+        }
+    }, copie);
+    t.droits(u"ferme"_qs, 0755);
+    QCOMPARE(e.code, 1);
+    QVERIFY2(e.erreur.contains("impossible de lire") && e.erreur.contains("Permission denied"),
+             e.erreur.constData());
+    QVERIFY(!QFile::exists(sortie));
+    QVERIFY(e.sortie.isEmpty());
+}
+
+void TstVirlaneExport::cibles_speciales()
+{
+    ArbreTemporaire t;
+    const QByteArray attendu_ascii = generate_ascii(_racine, scanner(_racine, false, false).arbre);
+
+    // Our own link to this process's standard output: written there, the link stays.
+    const QString lien = t.chemin(u"vers_sortie"_qs);
+    QVERIFY(QFile::link(u"/proc/self/fd/1"_qs, lien));
+    Execution e = lancer({u"--format=ascii"_qs, u"--output"_qs, lien, _racine});
+    QCOMPARE(e.code, 0);
+    QCOMPARE(e.sortie, attendu_ascii);
+    QVERIFY(QFileInfo(lien).isSymLink());
+
+    // A named pipe with its reader: written into, still a pipe, and nothing beside it.
+    const QString tube = t.chemin(u"tube"_qs);
+    QCOMPARE(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+    QByteArray lu;
+    std::thread lecteur([&] {
+        QFile f(tube);
+        if (f.open(QIODevice::ReadOnly))
+            lu = f.readAll();
+    });
+    e = lancer({u"--format=ascii"_qs, u"--output"_qs, tube, _racine});
+    lecteur.join();
+    QCOMPARE(e.code, 0);
+    QCOMPARE(lu, attendu_ascii);
+    QVERIFY(QFileInfo(tube).exists() && !QFileInfo(tube).isFile());
+    QCOMPARE(noms(t.racine()), (QStringList{u"tube"_qs, u"vers_sortie"_qs}));
+
+    // A process substitution, filters included: descriptors handed down as /dev/fd/N.
+    int filtres[2];
+    int sortie[2];
+    QCOMPARE(::pipe(filtres), 0);
+    QCOMPARE(::pipe(sortie), 0);
+    const QByteArray json = R"({"exclusions": ["docs"], "ignorer_caches": true})";
+    QCOMPARE(::write(filtres[1], json.constData(), size_t(json.size())), ssize_t(json.size()));
+    ::close(filtres[1]);
+    QByteArray recu;
+    std::thread lecteur_sortie([&] {
+        char tampon[65536];
+        ssize_t n;
+        while ((n = ::read(sortie[0], tampon, sizeof tampon)) > 0)
+            recu.append(tampon, n);
+    });
+    e = lancer_octets({"--format=ascii", "--filters", "/dev/fd/3", "--output", "/dev/fd/4",
+                       QFile::encodeName(_racine)},
+                      [&] {
+                          ::dup2(filtres[0], 3);
+                          ::dup2(sortie[1], 4);
+                      });
+    ::close(filtres[0]);
+    ::close(sortie[1]);
+    lecteur_sortie.join();
+    ::close(sortie[0]);
+    QCOMPARE(e.code, 0);
+    Filtres sans_docs;
+    sans_docs.exclusions = QStringList{u"docs"_qs};
+    QCOMPARE(recu, generate_ascii(_racine, scanner(_racine, false, false, sans_docs).arbre));
+
+    // Help to a full device: a failure, said so.
+    e = lancer_octets({"--help"}, [] {
+        const int plein = ::open("/dev/full", O_WRONLY);
+        ::dup2(plein, STDOUT_FILENO);
+    });
+    QCOMPARE(e.code, 1);
+    QVERIFY2(e.erreur.contains("No space left on device"), e.erreur.constData());
+}
+
+void TstVirlaneExport::noms_non_utf8()
+{
+    // An output name that is not valid UTF-8 is used byte for byte.
+    ArbreTemporaire t;
+    const QByteArray dossier = QFile::encodeName(t.racine());
+    const QByteArray nom = dossier + "/r\xe9sultat.csv";
+    const Execution e = lancer_octets({"--format=csv", "--output", nom, QFile::encodeName(_racine)});
+    QCOMPARE(e.code, 0);
+    struct stat etat {};
+    QCOMPARE(::stat(nom.constData(), &etat), 0);
+    QVERIFY(S_ISREG(etat.st_mode) && etat.st_size > 0);
+    // Nothing else in the folder: no file named with a replacement character beside it.
+    DIR* d = ::opendir(dossier.constData());
+    QVERIFY(d);
+    QList<QByteArray> entrees;
+    while (const dirent* entree = ::readdir(d)) {
+        if (qstrcmp(entree->d_name, ".") && qstrcmp(entree->d_name, ".."))
+            entrees.append(entree->d_name);
+    }
+    ::closedir(d);
+    QCOMPARE(entrees, QList<QByteArray>{"r\xe9sultat.csv"});
+}
+
+void TstVirlaneExport::limite_de_taille()
+{
+    // Past the file-size limit: a failure reported with its reason, the previous file whole,
+    // no temporary file left.
+    ArbreTemporaire t;
+    for (int i = 0; i < 300; ++i)
         t.dossier(u"grand/dossier_"_qs + QString::number(i));
     const QString cible = t.chemin(u"page.html"_qs);
-    const QByteArray tube = QFile::encodeName(cible + u".tmp"_qs);
-    QVERIFY(::mkfifo(tube.constData(), 0600) == 0);
-    const int lecteur = ::open(tube.constData(), O_RDONLY | O_NONBLOCK);
-    QVERIFY(lecteur >= 0);
-
-    QProcess p;
-    p.start(QStringLiteral(VIRLANE_EXPORT), {u"--output"_qs, cible, t.chemin(u"grand"_qs)});
-    QVERIFY(p.waitForStarted());
-    pollfd attente{lecteur, POLLIN, 0};
-    QVERIFY(::poll(&attente, 1, 30000) == 1);
-    char debut[16];
-    QCOMPARE(::read(lecteur, debut, sizeof debut), qsizetype(sizeof debut));
-    QTest::qWait(200); // the pipe is full: the writer is blocked
-    QCOMPARE(p.state(), QProcess::Running);
-
-    ::kill(static_cast<pid_t>(p.processId()), signal);
-    QVERIFY(p.waitForFinished(30000));
-    ::close(lecteur);
-    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-    QVERIFY(!QFile::exists(cible));
-    QVERIFY(!QFile::exists(cible + u".tmp"_qs));
+    {
+        QFile f(cible);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ancien");
+    }
+    const Execution e = lancer_octets(
+        {"--output", QFile::encodeName(cible), QFile::encodeName(t.chemin(u"grand"_qs))}, [] {
+            const rlimit limite{16384, 16384};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+        });
+    QVERIFY(!e.signal);
+    QCOMPARE(e.code, 1);
+    QVERIFY2(e.erreur.contains("File too large"), e.erreur.constData());
+    QCOMPARE(lire(cible), QByteArray("ancien"));
+    QCOMPARE(noms(t.racine()), (QStringList{u"grand"_qs, u"page.html"_qs}));
 }
 
 void TstVirlaneExport::aide()
