@@ -11,9 +11,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +62,81 @@ void creer_chaine(const QString& racine, const char* nom, int profondeur, off_t 
     ::close(fd);
 }
 
+// Opens the folder `chemin` (components separated by '/') below `racine`, one level at a time.
+int ouvrir_profond(const QString& racine, const QByteArray& chemin)
+{
+    int fd = ::open(QFile::encodeName(racine).constData(), O_RDONLY | O_DIRECTORY);
+    for (const QByteArray& nom : chemin.split('/')) {
+        if (fd < 0 || nom.isEmpty())
+            continue;
+        const int sous = ::openat(fd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        ::close(fd);
+        fd = sous;
+    }
+    return fd;
+}
+
+// A folder outside the scanned root that mirrors a chain of `profondeur` folders named "d",
+// with a marker file at every level: whatever depth a scan would reach through a link to it,
+// it would list a marker.
+void creer_miroir(const QString& dossier, int profondeur)
+{
+    QVERIFY(QDir().mkpath(dossier));
+    int fd = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int i = 0; i <= profondeur; ++i) {
+        ::close(::openat(fd, "MARQUEUR.txt", O_WRONLY | O_CREAT, 0644));
+        if (i == profondeur)
+            break;
+        QVERIFY(::mkdirat(fd, "d", 0755) == 0);
+        const int sous = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        QVERIFY(sous >= 0);
+        fd = sous;
+    }
+    ::close(fd);
+}
+
+bool contient_nom(const QList<Node>& arbre, const QString& nom)
+{
+    for (const Node& n : arbre) {
+        if (n.name == nom || contient_nom(n.children, nom))
+            return true;
+    }
+    return false;
+}
+
+// A chain "r/d/d/.../d" deeper than the folders a scan keeps open, a link "lien" beside one of
+// its deep folders pointing at a mirror outside "r", and the descriptor of the folder holding
+// both, through which the test swaps them.
+struct ChaineEtLien {
+    static constexpr int PROFONDEUR = 300;
+    static constexpr int NIVEAU_ECHANGE = 140; // depth of the swapped folder
+    ArbreTemporaire t;
+    int parent = -1;
+
+    ChaineEtLien()
+    {
+        t.dossier(u"r"_qs);
+        creer_chaine(t.chemin(u"r"_qs), "d", PROFONDEUR, 1);
+        creer_miroir(t.chemin(u"dehors"_qs), PROFONDEUR);
+        QByteArray chemin = "r";
+        for (int i = 1; i < NIVEAU_ECHANGE; ++i)
+            chemin += "/d";
+        parent = ouvrir_profond(t.racine(), chemin);
+        QVERIFY(parent >= 0);
+        QVERIFY(::symlinkat(QFile::encodeName(t.chemin(u"dehors"_qs)).constData(), parent,
+                            "lien") == 0);
+    }
+    ~ChaineEtLien()
+    {
+        if (parent >= 0)
+            ::close(parent);
+    }
+    // The real folder takes the link's name and the link the folder's, in one step.
+    bool echanger() const { return ::renameat2(parent, "d", parent, "lien", RENAME_EXCHANGE) == 0; }
+};
+
 } // namespace
 
 class TstScanThread : public QObject {
@@ -77,6 +155,8 @@ private slots:
     void arret_pendant_le_scan();
     void noms_invalides();
     void chaine_profonde();
+    void lien_substitue_en_profondeur();
+    void lien_substitue_pendant_les_scans();
     void racine_vide_ou_absente();
     void dossiers_illisibles_data();
     void dossiers_illisibles();
@@ -355,6 +435,66 @@ void TstScanThread::chaine_profonde()
     // With a depth limit the deep part is only measured.
     const Scan borne = scanner(t.racine(), false, true, Filtres(std::nullopt, true, 3));
     QCOMPARE(dessin(borne.arbre), u"dossier/ 5:1\n  dossier/ 5:1\n    dossier/ 5:1"_qs);
+}
+
+void TstScanThread::lien_substitue_en_profondeur()
+{
+    // The swap happens at a known point: when the 200th folder of the chain is counted, just
+    // before it is opened through a path that crosses the swapped folder (level 140).
+    ChaineEtLien c;
+    QVERIFY(c.parent >= 0);
+    for (const bool tailles : {false, true}) {
+        ScanThread scan(c.t.chemin(u"r"_qs), true, nullptr, tailles);
+        int echanges = 0;
+        connect(
+            &scan, &ScanThread::progression, this,
+            [&](const QString& texte) {
+                if (texte.contains(u" 200 "_qs))
+                    echanges += c.echanger() ? 1 : 0;
+            },
+            Qt::DirectConnection);
+        QList<Node> arbre;
+        ScanReport rapport;
+        connect(&scan, &ScanThread::analyse_finie, [&](const QList<Node>& a, const ScanReport& r) {
+            arbre = a;
+            rapport = r;
+        });
+        scan.run();
+        QCOMPARE(echanges, 1);
+        QVERIFY(!contient_nom(arbre, u"MARQUEUR.txt"_qs));
+        // The folder reached through the link is refused, not read.
+        QCOMPARE(rapport.dossiers, qint64(200));
+        QCOMPARE(rapport.refuses.size(), 1);
+        QCOMPARE(rapport.refuses[0].count(u"/d"_qs), 200);
+        QVERIFY(c.echanger()); // back in place for the next round
+    }
+}
+
+void TstScanThread::lien_substitue_pendant_les_scans()
+{
+    // Another thread keeps swapping a deep folder and a link to a folder outside the root
+    // while the same tree is scanned again and again: whenever the scan looks, the link must
+    // never be followed, at any component of the way.
+    ChaineEtLien c;
+    QVERIFY(c.parent >= 0);
+    std::atomic<bool> fini{false};
+    std::atomic<int> echanges{0};
+    std::thread echangeur([&] {
+        while (!fini.load())
+            echanges += c.echanger() ? 1 : 0;
+    });
+    constexpr int TOURS = 60;
+    int troubles = 0;
+    int fuites = 0;
+    for (int i = 0; i < TOURS; ++i) {
+        const Scan s = scanner(c.t.chemin(u"r"_qs), true, false);
+        fuites += contient_nom(s.arbre, u"MARQUEUR.txt"_qs) ? 1 : 0;
+        troubles += s.rapport.dossiers != ChaineEtLien::PROFONDEUR ? 1 : 0;
+    }
+    fini = true;
+    echangeur.join();
+    qInfo("%d scans disturbed by %d swaps", troubles, echanges.load());
+    QCOMPARE(fuites, 0);
 }
 
 void TstScanThread::racine_vide_ou_absente()
