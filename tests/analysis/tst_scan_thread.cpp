@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +61,23 @@ void creer_chaine(const QString& racine, const char* nom, int profondeur, off_t 
     QVERIFY(::ftruncate(f, taille) == 0);
     ::close(f);
     ::close(fd);
+}
+
+// The largest length a sparse file may take in `dossier`: tmpfs takes 2^63 - 1 bytes, ext4
+// stops at 16 Tio. -1 when not even 2^40 bytes are accepted.
+qint64 plus_grande_taille(const QString& dossier)
+{
+    const QByteArray essai = QFile::encodeName(dossier + u"/essai"_qs);
+    const int fd = ::open(essai.constData(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0)
+        return -1;
+    constexpr qint64 maxi = std::numeric_limits<qint64>::max();
+    qint64 taille = maxi; // then 2^62, 2^61...
+    while (taille >= (qint64(1) << 40) && ::ftruncate(fd, off_t(taille)) != 0)
+        taille = taille == maxi ? qint64(1) << 62 : taille / 2;
+    ::close(fd);
+    ::unlink(essai.constData());
+    return taille >= (qint64(1) << 40) ? taille : -1;
 }
 
 // Opens the folder `chemin` (components separated by '/') below `racine`, one level at a time.
@@ -148,6 +166,8 @@ private slots:
     void profondeur_data();
     void profondeur();
     void liens();
+    void tailles_enormes_data();
+    void tailles_enormes();
     void exclusions();
     void progression_data();
     void progression();
@@ -282,6 +302,49 @@ void TstScanThread::liens()
     const Scan sans = scanner(t.racine(), false, true);
     QCOMPARE(dessin(sans.arbre), u"d/ 20:1"_qs);
     QCOMPARE(sans.rapport.taille_totale, qint64(529));
+}
+
+void TstScanThread::tailles_enormes_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::newRow("temporary folder") << QString();
+    QTest::newRow("tmpfs") << u"/dev/shm"_qs;
+}
+
+void TstScanThread::tailles_enormes()
+{
+    // Sparse files as large as the file system allows: on tmpfs, three files of 2^63 - 1 bytes,
+    // whose sums stop at the largest size instead of wrapping round to negative values.
+    QFETCH(QString, parent);
+    if (!parent.isEmpty() && !QFileInfo(parent).isWritable())
+        QSKIP("no tmpfs folder here");
+    ArbreTemporaire t(parent);
+    const qint64 l = plus_grande_taille(t.racine());
+    if (l < 0)
+        QSKIP("this file system refuses sparse files of 2^40 bytes");
+    qInfo("largest sparse file: %lld bytes", static_cast<long long>(l));
+    t.fichier(u"a/f1"_qs, l);
+    t.fichier(u"a/f2"_qs, l);
+    t.fichier(u"a/sous/f3"_qs, l);
+    t.fichier(u"b/petit"_qs, 1);
+    const auto sature = [](__int128 n) {
+        return qint64(std::min<__int128>(n, std::numeric_limits<qint64>::max()));
+    };
+    const qint64 a = sature(__int128(3) * l);
+    const qint64 total = sature(__int128(3) * l + 1);
+    const QString attendu = QStringLiteral("a/ %1:3\n  sous/ %2:1\n    f3 %2:0\n  f1 %2:0\n  "
+                                           "f2 %2:0\nb/ 1:1\n  petit 1:0")
+                                .arg(a)
+                                .arg(l);
+    const Scan s = scanner(t.racine(), true, true);
+    QCOMPARE(dessin(s.arbre), attendu);
+    QCOMPARE(s.rapport.taille_totale, total);
+    QCOMPARE(s.rapport.nb_fichiers_total, qint64(4));
+
+    // The size-only descent below the depth limit sums the same way.
+    const Scan borne = scanner(t.racine(), false, true, Filtres(std::nullopt, true, 1));
+    QCOMPARE(dessin(borne.arbre), QStringLiteral("a/ %1:3\nb/ 1:1").arg(a));
+    QCOMPARE(borne.rapport.taille_totale, total);
 }
 
 void TstScanThread::exclusions()
