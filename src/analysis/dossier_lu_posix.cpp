@@ -1,5 +1,6 @@
 #include "dossier_lu.h"
 
+#include "ordre_noms.h"
 #include "ouverture_sans_lien.h"
 #include "test_exclusion.h"
 
@@ -152,7 +153,7 @@ void DossierLu::_examiner(const char* natif, unsigned char genre)
     // Invalid UTF-8 becomes U+FFFD: the name stays readable, and the folder is still
     // opened through its native spelling.
     QString nom = QString::fromUtf8(natif, longueur);
-    QString cle = nom.toLower();
+    QString cle = minuscules(nom);
     if (_besoins.exclusion->exclu(nom, cle))
         return;
 

@@ -27,6 +27,8 @@ class TstFiltres : public QObject {
 private slots:
     void exclu_data();
     void exclu();
+    void exclu_minuscules_data();
+    void exclu_minuscules();
     void construction_copie_la_liste();
     void charger_data();
     void charger();
@@ -60,6 +62,30 @@ void TstFiltres::exclu()
     QFETCH(QString, nom);
     QFETCH(bool, exclu);
     QCOMPARE(Filtres(std::nullopt, caches).exclu(nom), exclu);
+}
+
+void TstFiltres::exclu_minuscules_data()
+{
+    // Both the excluded name and the entry's name go through the full lower-case mapping.
+    QTest::addColumn<QString>("exclusion");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("exclu");
+    QTest::newRow("final sigma, list in capitals") << u"ΦΑΚΕΛΟΣ"_qs << u"φακελος"_qs << true;
+    QTest::newRow("final sigma, name in capitals") << u"φακελος"_qs << u"ΦΑΚΕΛΟΣ"_qs << true;
+    QTest::newRow("mixed case") << u"Φάκελος"_qs << u"ΦΆΚΕΛΟΣ"_qs << true;
+    QTest::newRow("two words") << u"ΟΔΟΣ ΣΟΦΙΑΣ"_qs << u"οδος σοφιας"_qs << true;
+    QTest::newRow("sigma before an extension") << u"ΑΡΧΕΙΟΣ.TXT"_qs << u"αρχειοσ.txt"_qs << true;
+    QTest::newRow("dotted capital I") << u"İSTANBUL"_qs << u"i̇stanbul"_qs << true;
+    QTest::newRow("dotted capital I is not i") << u"İSTANBUL"_qs << u"istanbul"_qs << false;
+    QTest::newRow("another word") << u"ΦΑΚΕΛΟΣ"_qs << u"φακελοι"_qs << false;
+}
+
+void TstFiltres::exclu_minuscules()
+{
+    QFETCH(QString, exclusion);
+    QFETCH(QString, nom);
+    QFETCH(bool, exclu);
+    QCOMPARE(Filtres(QStringList{exclusion}, false).exclu(nom), exclu);
 }
 
 void TstFiltres::construction_copie_la_liste()

@@ -161,6 +161,8 @@ class TstScanThread : public QObject {
     Q_OBJECT
 private slots:
     void ordre();
+    void ordre_minuscules_data();
+    void ordre_minuscules();
     void modes_data();
     void modes();
     void profondeur_data();
@@ -203,6 +205,30 @@ void TstScanThread::ordre()
     // A root given with a trailing separator is joined without doubling it.
     const Scan barre = scanner(t.racine() + u'/', false, false);
     QCOMPARE(barre.arbre[0].path, t.racine() + u"/A"_qs);
+}
+
+void TstScanThread::ordre_minuscules_data()
+{
+    QTest::addColumn<QStringList>("noms"); // files, created in this order
+    QTest::addColumn<QStringList>("attendu");
+    // "xΣ" lowers to "xς", a prefix of "xςa"; a plain σ would sort it after.
+    QTest::newRow("final sigma") << QStringList{u"xςa"_qs, u"xΣ"_qs}
+                                 << QStringList{u"xΣ"_qs, u"xςa"_qs};
+    QTest::newRow("sigma inside a word")
+        << QStringList{u"ΑΣΑ"_qs, u"ασ"_qs, u"ας"_qs} << QStringList{u"ας"_qs, u"ασ"_qs, u"ΑΣΑ"_qs};
+    // İ lowers to i and a combining dot (U+0307), which sorts after á (U+00E1).
+    QTest::newRow("dotted capital I")
+        << QStringList{u"İz"_qs, u"iá"_qs} << QStringList{u"iá"_qs, u"İz"_qs};
+}
+
+void TstScanThread::ordre_minuscules()
+{
+    QFETCH(QStringList, noms);
+    QFETCH(QStringList, attendu);
+    ArbreTemporaire t;
+    for (const QString& nom : noms)
+        t.fichier(nom);
+    QCOMPARE(dessin(scanner(t.racine(), true, false).arbre), attendu.join(u'\n'));
 }
 
 void TstScanThread::modes_data()
