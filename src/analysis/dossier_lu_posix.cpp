@@ -1,5 +1,6 @@
 #include "dossier_lu.h"
 
+#include "noms_natifs.h"
 #include "ordre_noms.h"
 #include "ouverture_sans_lien.h"
 #include "test_exclusion.h"
@@ -150,9 +151,9 @@ void DossierLu::_examiner(const char* natif, unsigned char genre)
         !(fichiers && (genre == DT_REG || genre == DT_LNK)))
         return;
     const qsizetype longueur = qsizetype(std::strlen(natif));
-    // Invalid UTF-8 becomes U+FFFD: the name stays readable, and the folder is still
-    // opened through its native spelling.
-    QString nom = QString::fromUtf8(natif, longueur);
+    // Bytes that are not UTF-8 show as \xHH, so that two such names never look alike; the
+    // folder is still opened through its native spelling.
+    QString nom = nom_visible(QByteArrayView(natif, longueur));
     QString cle = minuscules(nom);
     if (_besoins.exclusion->exclu(nom, cle))
         return;

@@ -489,15 +489,38 @@ void TstScanThread::noms_invalides()
 {
     ArbreTemporaire t;
     const QByteArray racine = QFile::encodeName(t.racine());
-    // Names that are not UTF-8: a file, and a folder holding a file.
-    QVERIFY(::close(::open((racine + "/mauvais\xff.txt").constData(), O_CREAT | O_WRONLY, 0644)) ==
-            0);
-    QVERIFY(::mkdir((racine + "/dos\xfe\xfe").constData(), 0755) == 0);
-    QVERIFY(::close(::open((racine + "/dos\xfe\xfe/dedans.txt").constData(), O_CREAT | O_WRONLY,
-                           0644)) == 0);
+    const auto creer = [&](const QByteArray& relatif) {
+        const int fd = ::open((racine + '/' + relatif).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::ftruncate(fd, relatif.size()) == 0);
+        ::close(fd);
+    };
+    // Two folders whose names differ only in a byte that is not UTF-8, each holding a file and
+    // a folder; a file likewise; a valid name that is not ASCII.
+    for (const char* n : {"bad\xff", "bad\xfe"}) {
+        const QByteArray nom(n);
+        QVERIFY(::mkdir((racine + '/' + nom).constData(), 0755) == 0);
+        QVERIFY(::mkdir((racine + '/' + nom + "/sous").constData(), 0755) == 0);
+        creer(nom + "/sous/dedans.txt");
+    }
+    creer("mauvais\xff.txt");
+    creer("\xc3\x89t\xc3\xa9.txt");
     const Scan s = scanner(t.racine(), true, true);
-    QCOMPARE(dessin(s.arbre), u"dos\uFFFD\uFFFD/ 0:1\n  dedans.txt 0:0\nmauvais\uFFFD.txt 0:0"_qs);
+    QCOMPARE(dessin(s.arbre), uR"(bad\xFE/ 20:1
+  sous/ 20:1
+    dedans.txt 20:0
+bad\xFF/ 20:1
+  sous/ 20:1
+    dedans.txt 20:0
+mauvais\xFF.txt 12:0
+Été.txt 9:0)"_qs);
+    QCOMPARE(s.arbre[0].path, t.racine() + uR"(/bad\xFE)"_qs);
+    QCOMPARE(s.arbre[1].path, t.racine() + uR"(/bad\xFF)"_qs);
+    QCOMPARE(s.arbre[1].children[0].children[0].path,
+             t.racine() + uR"(/bad\xFF/sous/dedans.txt)"_qs);
+    QCOMPARE(s.arbre[2].path, t.racine() + uR"(/mauvais\xFF.txt)"_qs);
     QVERIFY(s.rapport.refuses.isEmpty());
+    QCOMPARE(s.rapport.dossiers, qint64(4));
 }
 
 void TstScanThread::chaine_profonde()
