@@ -160,8 +160,21 @@ void TstFiltres::charger_data()
                                   << 0;
     QTest::newRow("depth huge") << QByteArray("{\"profondeur_max\": 99999999999999999999999}") << d
                                 << true << 0;
+    // Below the int range a depth stays negative (acts like 1); above it, no limit.
+    constexpr int int_mini = std::numeric_limits<int>::min();
     QTest::newRow("depth huge negative")
-        << QByteArray("{\"profondeur_max\": -1e300}") << d << true << 0;
+        << QByteArray("{\"profondeur_max\": -1e300}") << d << true << int_mini;
+    QTest::newRow("depth below int")
+        << QByteArray("{\"profondeur_max\": -3000000000}") << d << true << int_mini;
+    QTest::newRow("depth just below int")
+        << QByteArray("{\"profondeur_max\": -2147483649}") << d << true << int_mini;
+    QTest::newRow("depth int min")
+        << QByteArray("{\"profondeur_max\": -2147483648}") << d << true << int_mini;
+    QTest::newRow("depth huge negative string")
+        << QByteArray("{\"profondeur_max\": \"-123456789012345678901234567890\"}") << d << true
+        << int_mini;
+    QTest::newRow("depth huge negative fraction")
+        << QByteArray("{\"profondeur_max\": -3000000000.5}") << d << true << int_mini;
     QTest::newRow("depth above int")
         << QByteArray("{\"profondeur_max\": 2147483648}") << d << true << 0;
     QTest::newRow("depth int max")

@@ -288,6 +288,8 @@ void TstScanThread::profondeur_data()
     QTest::newRow("depth 2 with sizes")
         << 2 << true << "a/ 10:2\n  b/ 7:1\n  m.txt 3:0\ntop.txt 1:0" << qint64(2);
     QTest::newRow("negative acts like 1") << -5 << false << "a/\ntop.txt" << qint64(1);
+    QTest::newRow("lowest int acts like 1")
+        << std::numeric_limits<int>::min() << false << "a/\ntop.txt" << qint64(1);
     QTest::newRow("deeper than the tree")
         << 100 << false << "a/\n  b/\n    c/\n      z.txt\n  m.txt\ntop.txt" << qint64(3);
 }
