@@ -1,4 +1,5 @@
 #include "arbre_temporaire.h"
+#include "execution_sans_privileges.h"
 #include "scan_thread.h"
 #include "tailles.h"
 
@@ -8,40 +9,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-// Runs the scan in a child process, as an unprivileged user when the tests run as root (root
-// reads folders whatever their permission bits say).
-QJsonObject scanner_sans_privileges(const QStringList& arguments)
-{
-    QProcess probe;
-    probe.setChildProcessModifier([] {
-        if (::geteuid() != 0)
-            return;
-        const gid_t personne = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(personne, personne, personne) != 0 ||
-            ::setresuid(personne, personne, personne) != 0)
-            ::_exit(97);
-    });
-    probe.start(QStringLiteral(SCAN_PROBE), arguments);
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
-        qWarning() << "scan_probe:" << probe.exitCode() << probe.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
-}
 
 // Creates a chain of `profondeur` folders named `nom` below `racine`, going by descriptors
 // because the full path soon exceeds PATH_MAX; a file of `taille` bytes sits at the bottom.
@@ -656,7 +634,11 @@ void TstScanThread::dossiers_illisibles()
     QFETCH(QStringList, options);
     QFETCH(QString, attendu);
     QFETCH(QStringList, refuses);
-    ArbreTemporaire t;
+    // The scan runs in a child process, as an unprivileged user when the tests run as root;
+    // the probe and the tree sit where that user can reach them.
+    const ExecutionSansPrivileges sonde(QStringLiteral(SCAN_PROBE));
+    QVERIFY2(sonde.erreur().isEmpty(), qPrintable(sonde.erreur()));
+    ArbreTemporaire t(sonde.dossier());
     t.fichier(u"r/ferme/secret.txt"_qs, 7);
     t.fichier(u"r/ouvert/a.txt"_qs, 5);
     t.fichier(u"r/libre.txt"_qs, 1);
@@ -665,8 +647,10 @@ void TstScanThread::dossiers_illisibles()
     t.droits(u"r/ferme"_qs, 0);
     t.droits(u"r/cache/bas"_qs, 0);
 
-    const QJsonObject sortie = scanner_sans_privileges(options << t.chemin(racine));
-    QVERIFY(!sortie.isEmpty());
+    const ExecutionSansPrivileges::Resultat execution = sonde.lancer(options << t.chemin(racine));
+    QVERIFY2(execution.reussi, qPrintable(execution.diagnostic));
+    const QJsonObject sortie = QJsonDocument::fromJson(execution.sortie).object();
+    QVERIFY2(!sortie.isEmpty(), execution.sortie.constData());
     QCOMPARE(sortie[u"arbre"_qs].toString(), attendu);
     QStringList attendus;
     for (const QString& r : refuses)
