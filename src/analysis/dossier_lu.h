@@ -19,7 +19,7 @@ struct BesoinsListage {
 // that leads to a file counts as a file). Everything else is dropped while reading.
 struct EntreeListee {
     QString nom;
-    QString cle;         // `nom` in lower case: sort key and exclusion key
+    QString cle;         // minuscules(nom): sort key and exclusion key
     qint64 taille = 0;   // the entry's own size (files, when sizes are asked)
     qsizetype natif = 0; // offset of the system's own spelling of the name (POSIX)
     bool dossier = false;

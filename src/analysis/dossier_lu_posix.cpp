@@ -1,5 +1,8 @@
 #include "dossier_lu.h"
 
+#include "noms_natifs.h"
+#include "ordre_noms.h"
+#include "ouverture_sans_lien.h"
 #include "test_exclusion.h"
 
 #include <QFile>
@@ -20,7 +23,8 @@ namespace {
 // Each folder stays open while its sub-folders are scanned, so they are opened relative to it
 // (openat) rather than by a full path that the kernel would walk again from the root. Past
 // this many open folders (very deep trees) a folder is closed as soon as it is read and its
-// sub-folders are opened from the nearest ancestor still open...
+// sub-folders are opened from the nearest ancestor still open, through a relative path on which
+// any symbolic link makes the open fail...
 constexpr int OUVERTS_MAX = 128;
 // ...as long as the way from that ancestor stays well below PATH_MAX.
 constexpr qsizetype CHEMIN_RELATIF_MAX = 1024;
@@ -69,17 +73,19 @@ bool DossierLu::lire(const QString& chemin_acces)
 
 bool DossierLu::lire(const DossierLu& parent, const EntreeListee& entree)
 {
+    // The entry was listed as a real folder; a link swapped in since, here or on the way from
+    // the anchor, is never entered.
     const char* nom = parent._nom_natif(entree);
+    int descripteur;
     if (parent._descripteur >= 0) {
         _ancre = parent._descripteur;
         _depuis_ancre = QByteArray(nom);
+        descripteur = openat(_ancre, nom, DRAPEAUX_OUVERTURE | O_NOFOLLOW);
     } else {
         _ancre = parent._ancre;
         _depuis_ancre = parent._depuis_ancre + '/' + nom;
+        descripteur = ouvrir_dossier_sans_lien(_ancre, _depuis_ancre.constData());
     }
-    // O_NOFOLLOW: the entry was listed as a real folder; never enter a link swapped in since.
-    const int descripteur =
-        openat(_ancre, _depuis_ancre.constData(), DRAPEAUX_OUVERTURE | O_NOFOLLOW);
     return descripteur >= 0 && _lister(descripteur);
 }
 
@@ -145,10 +151,10 @@ void DossierLu::_examiner(const char* natif, unsigned char genre)
         !(fichiers && (genre == DT_REG || genre == DT_LNK)))
         return;
     const qsizetype longueur = qsizetype(std::strlen(natif));
-    // Invalid UTF-8 becomes U+FFFD: the name stays readable, and the folder is still
-    // opened through its native spelling.
-    QString nom = QString::fromUtf8(natif, longueur);
-    QString cle = nom.toLower();
+    // Bytes that are not UTF-8 show as \xHH, so that two such names never look alike; the
+    // folder is still opened through its native spelling.
+    QString nom = nom_visible(QByteArrayView(natif, longueur));
+    QString cle = minuscules(nom);
     if (_besoins.exclusion->exclu(nom, cle))
         return;
 

@@ -1,6 +1,7 @@
 #include "dossier_lu.h"
 
 #include "chemins.h"
+#include "ordre_noms.h"
 #include "test_exclusion.h"
 
 #include <windows.h>
@@ -44,7 +45,7 @@ bool DossierLu::_lister(const QString& chemin_acces)
         if (n[0] == L'.' && (n[1] == L'\0' || (n[1] == L'.' && n[2] == L'\0')))
             continue;
         QString nom = depuis_large(n);
-        QString cle = nom.toLower();
+        QString cle = minuscules(nom);
         if (exclusion.exclu(nom, cle))
             continue;
         const DWORD attributs = donnees.dwFileAttributes;

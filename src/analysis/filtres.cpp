@@ -12,17 +12,23 @@ namespace {
 constexpr long long INT_MINI = std::numeric_limits<int>::min();
 constexpr long long INT_MAXI = std::numeric_limits<int>::max();
 
-// A depth that does not fit an int is not a usable depth: it gives 0 (no limit).
+// A depth beyond the int range keeps its sign: below it, the lowest int (any negative depth
+// acts like 1); above it, 0 (no limit).
 int profondeur_entiere(long long valeur)
 {
-    return valeur < INT_MINI || valeur > INT_MAXI ? 0 : static_cast<int>(valeur);
+    return valeur < INT_MINI   ? static_cast<int>(INT_MINI)
+           : valeur > INT_MAXI ? 0
+                               : static_cast<int>(valeur);
 }
 
 int profondeur_flottante(double valeur)
 {
+    if (std::isnan(valeur))
+        return 0;
     const double tronque = std::trunc(valeur);
-    if (!std::isfinite(tronque) || tronque < static_cast<double>(INT_MINI) ||
-        tronque > static_cast<double>(INT_MAXI))
+    if (tronque < static_cast<double>(INT_MINI))
+        return static_cast<int>(INT_MINI);
+    if (tronque > static_cast<double>(INT_MAXI))
         return 0;
     return static_cast<int>(tronque);
 }

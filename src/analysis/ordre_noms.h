@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
+
+// A name in lower case, the key by which names are both sorted and matched against the
+// exclusions: Unicode's full lower-case mapping, context included, so that a capital sigma
+// ends a word as ς and is σ elsewhere ("ΦΑΚΕΛΟΣ" gives "φακελος"), and İ gives i and a
+// combining dot above.
+QString minuscules(const QString& texte);
 
 // Compares two texts code point by code point (not UTF-16 unit by unit): a character of the
 // upper BMP such as U+FF40 sorts before any character outside the BMP such as U+1F600.

@@ -2,6 +2,7 @@
 
 #include "chemins.h"
 #include "dossier_lu.h"
+#include "tailles.h"
 #include "test_exclusion.h"
 
 #include <QDir>
@@ -110,14 +111,14 @@ ScanThread::Resultat ScanThread::_scan_dossier(DossierLu& dossier, bool lu, cons
             }
             if (calcul_tailles) {
                 node.has_sizes = true;
-                resultat.taille += node.size;
-                resultat.nb_fichiers += node.nb_files;
+                resultat.taille = somme_saturee(resultat.taille, node.size);
+                resultat.nb_fichiers = somme_saturee(resultat.nb_fichiers, node.nb_files);
             }
             resultat.enfants.append(std::move(node));
         } else {
             if (calcul_tailles) {
-                resultat.taille += entree.taille;
-                resultat.nb_fichiers += 1;
+                resultat.taille = somme_saturee(resultat.taille, entree.taille);
+                resultat.nb_fichiers = somme_saturee(resultat.nb_fichiers, 1);
             }
             if (include_files) {
                 ++_nb_fichiers;
@@ -149,11 +150,11 @@ ScanThread::Cumul ScanThread::_cumul_taille(const DossierLu& parent, const Entre
             break;
         if (sous.dossier) {
             const Cumul c = _cumul_taille(dossier, sous, joindre_chemin(path, sous.nom, style));
-            cumul.taille += c.taille;
-            cumul.nb_fichiers += c.nb_fichiers;
+            cumul.taille = somme_saturee(cumul.taille, c.taille);
+            cumul.nb_fichiers = somme_saturee(cumul.nb_fichiers, c.nb_fichiers);
         } else {
-            cumul.taille += sous.taille;
-            cumul.nb_fichiers += 1;
+            cumul.taille = somme_saturee(cumul.taille, sous.taille);
+            cumul.nb_fichiers = somme_saturee(cumul.nb_fichiers, 1);
         }
     }
     return cumul;

@@ -86,9 +86,9 @@ qint64 count_nodes(const QList<Node>& tree, bool files)
     qint64 total = 0;
     for (const Node& node : tree) {
         if (node.is_file) {
-            total += files ? 1 : 0;
+            total = somme_saturee(total, files ? 1 : 0);
         } else {
-            total += 1 + count_nodes(node.children, files);
+            total = somme_saturee(total, somme_saturee(1, count_nodes(node.children, files)));
         }
     }
     return total;

@@ -3,6 +3,20 @@
 #include "node.h"
 
 #include <QString>
+#include <limits>
+
+// a + b held at the bounds of qint64 instead of wrapping round: sums of sizes and counts stop at
+// the largest value (about 8 Eo) and never turn negative.
+constexpr qint64 somme_saturee(qint64 a, qint64 b)
+{
+    constexpr qint64 maxi = std::numeric_limits<qint64>::max();
+    constexpr qint64 mini = std::numeric_limits<qint64>::min();
+    if (b > 0 && a > maxi - b)
+        return maxi;
+    if (b < 0 && a < mini - b)
+        return mini;
+    return a + b;
+}
 
 // "340 o", "1,2 Ko", "4,5 Mo", ... "3072,0 To": base 1024, one decimal rounded half to even.
 QString format_taille(qint64 n);

@@ -6,5 +6,5 @@ TestExclusion::TestExclusion(const Filtres& filtres)
     : _ignorer_caches(filtres.ignorer_caches)
 {
     for (const QString& nom : filtres.exclusions)
-        _noms.insert(nom.toLower());
+        _noms.insert(minuscules(nom));
 }

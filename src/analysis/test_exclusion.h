@@ -1,18 +1,20 @@
 #pragma once
 
+#include "ordre_noms.h"
+
 #include <QSet>
 #include <QString>
 
 class Filtres;
 
 // The rules of a Filtres prepared once for the many tests of a scan: the excluded names are
-// lowered a single time and looked up by hash.
+// lowered a single time (minuscules, the same key as the sort order) and looked up by hash.
 class TestExclusion {
 public:
     explicit TestExclusion(const Filtres& filtres);
 
-    bool exclu(const QString& nom) const { return exclu(nom, nom.toLower()); }
-    // `minuscule` is `nom` in lower case, which the scanner already holds as its sort key.
+    bool exclu(const QString& nom) const { return exclu(nom, minuscules(nom)); }
+    // `minuscule` is minuscules(nom), which the scanner already holds as its sort key.
     bool exclu(const QString& nom, const QString& minuscule) const
     {
         if (_ignorer_caches && nom.startsWith(u'.'))

@@ -27,6 +27,8 @@ class TstFiltres : public QObject {
 private slots:
     void exclu_data();
     void exclu();
+    void exclu_minuscules_data();
+    void exclu_minuscules();
     void construction_copie_la_liste();
     void charger_data();
     void charger();
@@ -60,6 +62,30 @@ void TstFiltres::exclu()
     QFETCH(QString, nom);
     QFETCH(bool, exclu);
     QCOMPARE(Filtres(std::nullopt, caches).exclu(nom), exclu);
+}
+
+void TstFiltres::exclu_minuscules_data()
+{
+    // Both the excluded name and the entry's name go through the full lower-case mapping.
+    QTest::addColumn<QString>("exclusion");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("exclu");
+    QTest::newRow("final sigma, list in capitals") << u"ΦΑΚΕΛΟΣ"_qs << u"φακελος"_qs << true;
+    QTest::newRow("final sigma, name in capitals") << u"φακελος"_qs << u"ΦΑΚΕΛΟΣ"_qs << true;
+    QTest::newRow("mixed case") << u"Φάκελος"_qs << u"ΦΆΚΕΛΟΣ"_qs << true;
+    QTest::newRow("two words") << u"ΟΔΟΣ ΣΟΦΙΑΣ"_qs << u"οδος σοφιας"_qs << true;
+    QTest::newRow("sigma before an extension") << u"ΑΡΧΕΙΟΣ.TXT"_qs << u"αρχειοσ.txt"_qs << true;
+    QTest::newRow("dotted capital I") << u"İSTANBUL"_qs << u"i̇stanbul"_qs << true;
+    QTest::newRow("dotted capital I is not i") << u"İSTANBUL"_qs << u"istanbul"_qs << false;
+    QTest::newRow("another word") << u"ΦΑΚΕΛΟΣ"_qs << u"φακελοι"_qs << false;
+}
+
+void TstFiltres::exclu_minuscules()
+{
+    QFETCH(QString, exclusion);
+    QFETCH(QString, nom);
+    QFETCH(bool, exclu);
+    QCOMPARE(Filtres(QStringList{exclusion}, false).exclu(nom), exclu);
 }
 
 void TstFiltres::construction_copie_la_liste()
@@ -134,8 +160,21 @@ void TstFiltres::charger_data()
                                   << 0;
     QTest::newRow("depth huge") << QByteArray("{\"profondeur_max\": 99999999999999999999999}") << d
                                 << true << 0;
+    // Below the int range a depth stays negative (acts like 1); above it, no limit.
+    constexpr int int_mini = std::numeric_limits<int>::min();
     QTest::newRow("depth huge negative")
-        << QByteArray("{\"profondeur_max\": -1e300}") << d << true << 0;
+        << QByteArray("{\"profondeur_max\": -1e300}") << d << true << int_mini;
+    QTest::newRow("depth below int")
+        << QByteArray("{\"profondeur_max\": -3000000000}") << d << true << int_mini;
+    QTest::newRow("depth just below int")
+        << QByteArray("{\"profondeur_max\": -2147483649}") << d << true << int_mini;
+    QTest::newRow("depth int min")
+        << QByteArray("{\"profondeur_max\": -2147483648}") << d << true << int_mini;
+    QTest::newRow("depth huge negative string")
+        << QByteArray("{\"profondeur_max\": \"-123456789012345678901234567890\"}") << d << true
+        << int_mini;
+    QTest::newRow("depth huge negative fraction")
+        << QByteArray("{\"profondeur_max\": -3000000000.5}") << d << true << int_mini;
     QTest::newRow("depth above int")
         << QByteArray("{\"profondeur_max\": 2147483648}") << d << true << 0;
     QTest::newRow("depth int max")

@@ -1,43 +1,25 @@
 #include "arbre_temporaire.h"
+#include "execution_sans_privileges.h"
 #include "scan_thread.h"
 #include "tailles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <cstdio>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
-
-// Runs the scan in a child process, as an unprivileged user when the tests run as root (root
-// reads folders whatever their permission bits say).
-QJsonObject scanner_sans_privileges(const QStringList& arguments)
-{
-    QProcess probe;
-    probe.setChildProcessModifier([] {
-        if (::geteuid() != 0)
-            return;
-        const gid_t personne = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(personne, personne, personne) != 0 ||
-            ::setresuid(personne, personne, personne) != 0)
-            ::_exit(97);
-    });
-    probe.start(QStringLiteral(SCAN_PROBE), arguments);
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
-        qWarning() << "scan_probe:" << probe.exitCode() << probe.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
-}
 
 // Creates a chain of `profondeur` folders named `nom` below `racine`, going by descriptors
 // because the full path soon exceeds PATH_MAX; a file of `taille` bytes sits at the bottom.
@@ -59,17 +41,113 @@ void creer_chaine(const QString& racine, const char* nom, int profondeur, off_t 
     ::close(fd);
 }
 
+// The largest length a sparse file may take in `dossier`: tmpfs takes 2^63 - 1 bytes, ext4
+// stops at 16 Tio. -1 when not even 2^40 bytes are accepted.
+qint64 plus_grande_taille(const QString& dossier)
+{
+    const QByteArray essai = QFile::encodeName(dossier + u"/essai"_qs);
+    const int fd = ::open(essai.constData(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0)
+        return -1;
+    constexpr qint64 maxi = std::numeric_limits<qint64>::max();
+    qint64 taille = maxi; // then 2^62, 2^61...
+    while (taille >= (qint64(1) << 40) && ::ftruncate(fd, off_t(taille)) != 0)
+        taille = taille == maxi ? qint64(1) << 62 : taille / 2;
+    ::close(fd);
+    ::unlink(essai.constData());
+    return taille >= (qint64(1) << 40) ? taille : -1;
+}
+
+// Opens the folder `chemin` (components separated by '/') below `racine`, one level at a time.
+int ouvrir_profond(const QString& racine, const QByteArray& chemin)
+{
+    int fd = ::open(QFile::encodeName(racine).constData(), O_RDONLY | O_DIRECTORY);
+    for (const QByteArray& nom : chemin.split('/')) {
+        if (fd < 0 || nom.isEmpty())
+            continue;
+        const int sous = ::openat(fd, nom.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        ::close(fd);
+        fd = sous;
+    }
+    return fd;
+}
+
+// A folder outside the scanned root that mirrors a chain of `profondeur` folders named "d",
+// with a marker file at every level: whatever depth a scan would reach through a link to it,
+// it would list a marker.
+void creer_miroir(const QString& dossier, int profondeur)
+{
+    QVERIFY(QDir().mkpath(dossier));
+    int fd = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int i = 0; i <= profondeur; ++i) {
+        ::close(::openat(fd, "MARQUEUR.txt", O_WRONLY | O_CREAT, 0644));
+        if (i == profondeur)
+            break;
+        QVERIFY(::mkdirat(fd, "d", 0755) == 0);
+        const int sous = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        QVERIFY(sous >= 0);
+        fd = sous;
+    }
+    ::close(fd);
+}
+
+bool contient_nom(const QList<Node>& arbre, const QString& nom)
+{
+    for (const Node& n : arbre) {
+        if (n.name == nom || contient_nom(n.children, nom))
+            return true;
+    }
+    return false;
+}
+
+// A chain "r/d/d/.../d" deeper than the folders a scan keeps open, a link "lien" beside one of
+// its deep folders pointing at a mirror outside "r", and the descriptor of the folder holding
+// both, through which the test swaps them.
+struct ChaineEtLien {
+    static constexpr int PROFONDEUR = 300;
+    static constexpr int NIVEAU_ECHANGE = 140; // depth of the swapped folder
+    ArbreTemporaire t;
+    int parent = -1;
+
+    ChaineEtLien()
+    {
+        t.dossier(u"r"_qs);
+        creer_chaine(t.chemin(u"r"_qs), "d", PROFONDEUR, 1);
+        creer_miroir(t.chemin(u"dehors"_qs), PROFONDEUR);
+        QByteArray chemin = "r";
+        for (int i = 1; i < NIVEAU_ECHANGE; ++i)
+            chemin += "/d";
+        parent = ouvrir_profond(t.racine(), chemin);
+        QVERIFY(parent >= 0);
+        QVERIFY(::symlinkat(QFile::encodeName(t.chemin(u"dehors"_qs)).constData(), parent,
+                            "lien") == 0);
+    }
+    ~ChaineEtLien()
+    {
+        if (parent >= 0)
+            ::close(parent);
+    }
+    // The real folder takes the link's name and the link the folder's, in one step.
+    bool echanger() const { return ::renameat2(parent, "d", parent, "lien", RENAME_EXCHANGE) == 0; }
+};
+
 } // namespace
 
 class TstScanThread : public QObject {
     Q_OBJECT
 private slots:
     void ordre();
+    void ordre_minuscules_data();
+    void ordre_minuscules();
     void modes_data();
     void modes();
     void profondeur_data();
     void profondeur();
     void liens();
+    void tailles_enormes_data();
+    void tailles_enormes();
     void exclusions();
     void progression_data();
     void progression();
@@ -77,6 +155,8 @@ private slots:
     void arret_pendant_le_scan();
     void noms_invalides();
     void chaine_profonde();
+    void lien_substitue_en_profondeur();
+    void lien_substitue_pendant_les_scans();
     void racine_vide_ou_absente();
     void dossiers_illisibles_data();
     void dossiers_illisibles();
@@ -103,6 +183,30 @@ void TstScanThread::ordre()
     // A root given with a trailing separator is joined without doubling it.
     const Scan barre = scanner(t.racine() + u'/', false, false);
     QCOMPARE(barre.arbre[0].path, t.racine() + u"/A"_qs);
+}
+
+void TstScanThread::ordre_minuscules_data()
+{
+    QTest::addColumn<QStringList>("noms"); // files, created in this order
+    QTest::addColumn<QStringList>("attendu");
+    // "xΣ" lowers to "xς", a prefix of "xςa"; a plain σ would sort it after.
+    QTest::newRow("final sigma") << QStringList{u"xςa"_qs, u"xΣ"_qs}
+                                 << QStringList{u"xΣ"_qs, u"xςa"_qs};
+    QTest::newRow("sigma inside a word")
+        << QStringList{u"ΑΣΑ"_qs, u"ασ"_qs, u"ας"_qs} << QStringList{u"ας"_qs, u"ασ"_qs, u"ΑΣΑ"_qs};
+    // İ lowers to i and a combining dot (U+0307), which sorts after á (U+00E1).
+    QTest::newRow("dotted capital I")
+        << QStringList{u"İz"_qs, u"iá"_qs} << QStringList{u"iá"_qs, u"İz"_qs};
+}
+
+void TstScanThread::ordre_minuscules()
+{
+    QFETCH(QStringList, noms);
+    QFETCH(QStringList, attendu);
+    ArbreTemporaire t;
+    for (const QString& nom : noms)
+        t.fichier(nom);
+    QCOMPARE(dessin(scanner(t.racine(), true, false).arbre), attendu.join(u'\n'));
 }
 
 void TstScanThread::modes_data()
@@ -162,6 +266,8 @@ void TstScanThread::profondeur_data()
     QTest::newRow("depth 2 with sizes")
         << 2 << true << "a/ 10:2\n  b/ 7:1\n  m.txt 3:0\ntop.txt 1:0" << qint64(2);
     QTest::newRow("negative acts like 1") << -5 << false << "a/\ntop.txt" << qint64(1);
+    QTest::newRow("lowest int acts like 1")
+        << std::numeric_limits<int>::min() << false << "a/\ntop.txt" << qint64(1);
     QTest::newRow("deeper than the tree")
         << 100 << false << "a/\n  b/\n    c/\n      z.txt\n  m.txt\ntop.txt" << qint64(3);
 }
@@ -202,6 +308,49 @@ void TstScanThread::liens()
     const Scan sans = scanner(t.racine(), false, true);
     QCOMPARE(dessin(sans.arbre), u"d/ 20:1"_qs);
     QCOMPARE(sans.rapport.taille_totale, qint64(529));
+}
+
+void TstScanThread::tailles_enormes_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::newRow("temporary folder") << QString();
+    QTest::newRow("tmpfs") << u"/dev/shm"_qs;
+}
+
+void TstScanThread::tailles_enormes()
+{
+    // Sparse files as large as the file system allows: on tmpfs, three files of 2^63 - 1 bytes,
+    // whose sums stop at the largest size instead of wrapping round to negative values.
+    QFETCH(QString, parent);
+    if (!parent.isEmpty() && !QFileInfo(parent).isWritable())
+        QSKIP("no tmpfs folder here");
+    ArbreTemporaire t(parent);
+    const qint64 l = plus_grande_taille(t.racine());
+    if (l < 0)
+        QSKIP("this file system refuses sparse files of 2^40 bytes");
+    qInfo("largest sparse file: %lld bytes", static_cast<long long>(l));
+    t.fichier(u"a/f1"_qs, l);
+    t.fichier(u"a/f2"_qs, l);
+    t.fichier(u"a/sous/f3"_qs, l);
+    t.fichier(u"b/petit"_qs, 1);
+    const auto sature = [](__int128 n) {
+        return qint64(std::min<__int128>(n, std::numeric_limits<qint64>::max()));
+    };
+    const qint64 a = sature(__int128(3) * l);
+    const qint64 total = sature(__int128(3) * l + 1);
+    const QString attendu = QStringLiteral("a/ %1:3\n  sous/ %2:1\n    f3 %2:0\n  f1 %2:0\n  "
+                                           "f2 %2:0\nb/ 1:1\n  petit 1:0")
+                                .arg(a)
+                                .arg(l);
+    const Scan s = scanner(t.racine(), true, true);
+    QCOMPARE(dessin(s.arbre), attendu);
+    QCOMPARE(s.rapport.taille_totale, total);
+    QCOMPARE(s.rapport.nb_fichiers_total, qint64(4));
+
+    // The size-only descent below the depth limit sums the same way.
+    const Scan borne = scanner(t.racine(), false, true, Filtres(std::nullopt, true, 1));
+    QCOMPARE(dessin(borne.arbre), QStringLiteral("a/ %1:3\nb/ 1:1").arg(a));
+    QCOMPARE(borne.rapport.taille_totale, total);
 }
 
 void TstScanThread::exclusions()
@@ -320,15 +469,38 @@ void TstScanThread::noms_invalides()
 {
     ArbreTemporaire t;
     const QByteArray racine = QFile::encodeName(t.racine());
-    // Names that are not UTF-8: a file, and a folder holding a file.
-    QVERIFY(::close(::open((racine + "/mauvais\xff.txt").constData(), O_CREAT | O_WRONLY, 0644)) ==
-            0);
-    QVERIFY(::mkdir((racine + "/dos\xfe\xfe").constData(), 0755) == 0);
-    QVERIFY(::close(::open((racine + "/dos\xfe\xfe/dedans.txt").constData(), O_CREAT | O_WRONLY,
-                           0644)) == 0);
+    const auto creer = [&](const QByteArray& relatif) {
+        const int fd = ::open((racine + '/' + relatif).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::ftruncate(fd, relatif.size()) == 0);
+        ::close(fd);
+    };
+    // Two folders whose names differ only in a byte that is not UTF-8, each holding a file and
+    // a folder; a file likewise; a valid name that is not ASCII.
+    for (const char* n : {"bad\xff", "bad\xfe"}) {
+        const QByteArray nom(n);
+        QVERIFY(::mkdir((racine + '/' + nom).constData(), 0755) == 0);
+        QVERIFY(::mkdir((racine + '/' + nom + "/sous").constData(), 0755) == 0);
+        creer(nom + "/sous/dedans.txt");
+    }
+    creer("mauvais\xff.txt");
+    creer("\xc3\x89t\xc3\xa9.txt");
     const Scan s = scanner(t.racine(), true, true);
-    QCOMPARE(dessin(s.arbre), u"dos\uFFFD\uFFFD/ 0:1\n  dedans.txt 0:0\nmauvais\uFFFD.txt 0:0"_qs);
+    QCOMPARE(dessin(s.arbre), uR"(bad\xFE/ 20:1
+  sous/ 20:1
+    dedans.txt 20:0
+bad\xFF/ 20:1
+  sous/ 20:1
+    dedans.txt 20:0
+mauvais\xFF.txt 12:0
+Été.txt 9:0)"_qs);
+    QCOMPARE(s.arbre[0].path, t.racine() + uR"(/bad\xFE)"_qs);
+    QCOMPARE(s.arbre[1].path, t.racine() + uR"(/bad\xFF)"_qs);
+    QCOMPARE(s.arbre[1].children[0].children[0].path,
+             t.racine() + uR"(/bad\xFF/sous/dedans.txt)"_qs);
+    QCOMPARE(s.arbre[2].path, t.racine() + uR"(/mauvais\xFF.txt)"_qs);
     QVERIFY(s.rapport.refuses.isEmpty());
+    QCOMPARE(s.rapport.dossiers, qint64(4));
 }
 
 void TstScanThread::chaine_profonde()
@@ -355,6 +527,66 @@ void TstScanThread::chaine_profonde()
     // With a depth limit the deep part is only measured.
     const Scan borne = scanner(t.racine(), false, true, Filtres(std::nullopt, true, 3));
     QCOMPARE(dessin(borne.arbre), u"dossier/ 5:1\n  dossier/ 5:1\n    dossier/ 5:1"_qs);
+}
+
+void TstScanThread::lien_substitue_en_profondeur()
+{
+    // The swap happens at a known point: when the 200th folder of the chain is counted, just
+    // before it is opened through a path that crosses the swapped folder (level 140).
+    ChaineEtLien c;
+    QVERIFY(c.parent >= 0);
+    for (const bool tailles : {false, true}) {
+        ScanThread scan(c.t.chemin(u"r"_qs), true, nullptr, tailles);
+        int echanges = 0;
+        connect(
+            &scan, &ScanThread::progression, this,
+            [&](const QString& texte) {
+                if (texte.contains(u" 200 "_qs))
+                    echanges += c.echanger() ? 1 : 0;
+            },
+            Qt::DirectConnection);
+        QList<Node> arbre;
+        ScanReport rapport;
+        connect(&scan, &ScanThread::analyse_finie, [&](const QList<Node>& a, const ScanReport& r) {
+            arbre = a;
+            rapport = r;
+        });
+        scan.run();
+        QCOMPARE(echanges, 1);
+        QVERIFY(!contient_nom(arbre, u"MARQUEUR.txt"_qs));
+        // The folder reached through the link is refused, not read.
+        QCOMPARE(rapport.dossiers, qint64(200));
+        QCOMPARE(rapport.refuses.size(), 1);
+        QCOMPARE(rapport.refuses[0].count(u"/d"_qs), 200);
+        QVERIFY(c.echanger()); // back in place for the next round
+    }
+}
+
+void TstScanThread::lien_substitue_pendant_les_scans()
+{
+    // Another thread keeps swapping a deep folder and a link to a folder outside the root
+    // while the same tree is scanned again and again: whenever the scan looks, the link must
+    // never be followed, at any component of the way.
+    ChaineEtLien c;
+    QVERIFY(c.parent >= 0);
+    std::atomic<bool> fini{false};
+    std::atomic<int> echanges{0};
+    std::thread echangeur([&] {
+        while (!fini.load())
+            echanges += c.echanger() ? 1 : 0;
+    });
+    constexpr int TOURS = 60;
+    int troubles = 0;
+    int fuites = 0;
+    for (int i = 0; i < TOURS; ++i) {
+        const Scan s = scanner(c.t.chemin(u"r"_qs), true, false);
+        fuites += contient_nom(s.arbre, u"MARQUEUR.txt"_qs) ? 1 : 0;
+        troubles += s.rapport.dossiers != ChaineEtLien::PROFONDEUR ? 1 : 0;
+    }
+    fini = true;
+    echangeur.join();
+    qInfo("%d scans disturbed by %d swaps", troubles, echanges.load());
+    QCOMPARE(fuites, 0);
 }
 
 void TstScanThread::racine_vide_ou_absente()
@@ -402,7 +634,11 @@ void TstScanThread::dossiers_illisibles()
     QFETCH(QStringList, options);
     QFETCH(QString, attendu);
     QFETCH(QStringList, refuses);
-    ArbreTemporaire t;
+    // The scan runs in a child process, as an unprivileged user when the tests run as root;
+    // the probe and the tree sit where that user can reach them.
+    const ExecutionSansPrivileges sonde(QStringLiteral(SCAN_PROBE));
+    QVERIFY2(sonde.erreur().isEmpty(), qPrintable(sonde.erreur()));
+    ArbreTemporaire t(sonde.dossier());
     t.fichier(u"r/ferme/secret.txt"_qs, 7);
     t.fichier(u"r/ouvert/a.txt"_qs, 5);
     t.fichier(u"r/libre.txt"_qs, 1);
@@ -411,8 +647,10 @@ void TstScanThread::dossiers_illisibles()
     t.droits(u"r/ferme"_qs, 0);
     t.droits(u"r/cache/bas"_qs, 0);
 
-    const QJsonObject sortie = scanner_sans_privileges(options << t.chemin(racine));
-    QVERIFY(!sortie.isEmpty());
+    const ExecutionSansPrivileges::Resultat execution = sonde.lancer(options << t.chemin(racine));
+    QVERIFY2(execution.reussi, qPrintable(execution.diagnostic));
+    const QJsonObject sortie = QJsonDocument::fromJson(execution.sortie).object();
+    QVERIFY2(!sortie.isEmpty(), execution.sortie.constData());
     QCOMPARE(sortie[u"arbre"_qs].toString(), attendu);
     QStringList attendus;
     for (const QString& r : refuses)

@@ -36,6 +36,8 @@ private slots:
     void texte();
     void comptage();
     void comptage_profond();
+    void somme_saturee_data();
+    void somme_saturee();
 };
 
 void TstTailles::format_data()
@@ -141,6 +143,36 @@ void TstTailles::comptage_profond()
     QCOMPARE(count_nodes(arbre), qint64(2000));
     const QList<Node> copie = arbre; // shared, not duplicated
     QCOMPARE(count_nodes(copie, true), qint64(2000));
+}
+
+void TstTailles::somme_saturee_data()
+{
+    constexpr qint64 maxi = std::numeric_limits<qint64>::max();
+    constexpr qint64 mini = std::numeric_limits<qint64>::min();
+    constexpr qint64 p62 = qint64(1) << 62;
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<qint64>("somme");
+    QTest::newRow("small") << qint64(3) << qint64(4) << qint64(7);
+    QTest::newRow("zero") << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("just fits") << maxi - 1 << qint64(1) << maxi;
+    QTest::newRow("one past") << maxi << qint64(1) << maxi;
+    QTest::newRow("2^62 + 2^62") << p62 << p62 << maxi;
+    QTest::newRow("2^62 + 2^62 - 1") << p62 << p62 - 1 << maxi;
+    QTest::newRow("max + max") << maxi << maxi << maxi;
+    QTest::newRow("max + 0") << maxi << qint64(0) << maxi;
+    QTest::newRow("negative in range") << qint64(-5) << qint64(3) << qint64(-2);
+    QTest::newRow("max + min") << maxi << mini << qint64(-1);
+    QTest::newRow("below the range") << mini << qint64(-1) << mini;
+}
+
+void TstTailles::somme_saturee()
+{
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(qint64, somme);
+    QCOMPARE(::somme_saturee(a, b), somme);
+    QCOMPARE(::somme_saturee(b, a), somme);
 }
 
 QTEST_GUILESS_MAIN(TstTailles)

@@ -57,8 +57,11 @@ void dessiner(const QList<Node>& arbre, int niveau, QStringList& lignes)
 
 } // namespace
 
-ArbreTemporaire::ArbreTemporaire()
+ArbreTemporaire::ArbreTemporaire(const QString& parent)
+    : _dossier(parent.isEmpty() ? QDir::tempPath() + u"/virlane-XXXXXX"_qs
+                                : parent + u"/virlane-XXXXXX"_qs)
 {
+    QVERIFY2(_dossier.isValid(), qPrintable(_dossier.errorString()));
     // Readable by others too, so that a scan run as an unprivileged user can enter it.
     QFile::setPermissions(_dossier.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                QFile::ReadOther | QFile::ExeOther |

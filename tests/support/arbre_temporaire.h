@@ -12,7 +12,8 @@
 // it holds folders the test made unreadable or too deep for a full path).
 class ArbreTemporaire {
 public:
-    ArbreTemporaire();
+    // Under the system's temporary folder, or under `parent` when one is given.
+    explicit ArbreTemporaire(const QString& parent = QString());
     ~ArbreTemporaire();
 
     QString racine() const { return _dossier.path(); }

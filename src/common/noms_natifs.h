@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// The text shown for a name (or a path) that the system spells with the bytes `octets`, as
+// POSIX systems hand them out: valid UTF-8 is decoded as usual, and each byte of a sequence
+// that is not valid UTF-8 (stray continuation byte, truncated or overlong sequence, encoded
+// surrogate, code point above U+10FFFF) becomes the four characters \xHH, in upper-case hex.
+// Two different byte strings never give the same text: a backslash of the name that would
+// read as such an escape ("\xFF" spelt in plain ASCII) is itself written \x5C.
+QString nom_visible(QByteArrayView octets);
