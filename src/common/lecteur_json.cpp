@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -116,6 +117,55 @@ bool trop_grand(const char* debut, const char* fin)
     return ordre + exposant > 0;
 }
 
+// The members of an object being read, found by name in constant time: ordered_json looks
+// keys up one by one, which would make a file of a million members take hours.
+class Membres {
+public:
+    explicit Membres(JsonOrdonne& objet)
+        : _membres(objet.get_ref<JsonOrdonne::object_t&>())
+    {}
+
+    // The value of `cle`, added at the end when new; a repeated key keeps its first place.
+    JsonOrdonne& operator[](const std::string& cle)
+    {
+        if (_index.empty() && _membres.size() < INDEX_DES) {
+            for (auto& membre : _membres) {
+                if (membre.first == cle)
+                    return membre.second;
+            }
+            _membres.emplace_back(cle, JsonOrdonne());
+            return _membres.back().second;
+        }
+        if (_index.empty()) {
+            for (std::size_t i = 0; i < _membres.size(); ++i)
+                _index.emplace((_membres.begin() + static_cast<std::ptrdiff_t>(i))->first, i);
+        }
+        const auto [it, nouvelle] = _index.try_emplace(cle, _membres.size());
+        if (nouvelle)
+            _membres.emplace_back(cle, JsonOrdonne());
+        return (_membres.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
+    }
+
+    // Drops the members marked as left out.
+    void sans_omis()
+    {
+        JsonOrdonne::object_t gardes;
+        gardes.reserve(_membres.size());
+        for (auto& membre : _membres) {
+            if (!membre.second.is_discarded())
+                gardes.emplace_back(membre.first, std::move(membre.second));
+        }
+        _membres.swap(gardes);
+        _index.clear();
+    }
+
+private:
+    static constexpr std::size_t INDEX_DES = 16; // below, a look through the members is quicker
+
+    JsonOrdonne::object_t& _membres;
+    std::unordered_map<std::string, std::size_t> _index;
+};
+
 class Analyse {
 public:
     explicit Analyse(std::string_view texte)
@@ -185,6 +235,7 @@ private:
             ++_p;
             return Issue::Lue;
         }
+        Membres membres(sortie);
         Issue issue = Issue::Lue;
         bool omis = false;
         std::string cle;
@@ -200,7 +251,7 @@ private:
                 // value under the same key would take its place, and dropped at the end.
                 // Below, the whole member of the top level is.
                 if (profondeur == 0) {
-                    sortie[cle] = JsonOrdonne(JsonOrdonne::value_t::discarded);
+                    membres[cle] = JsonOrdonne(JsonOrdonne::value_t::discarded);
                     omis = true;
                 } else {
                     issue = Issue::Illisible;
@@ -208,7 +259,7 @@ private:
                 break;
             case Issue::Lue:
                 if (issue == Issue::Lue)
-                    sortie[cle] = std::move(valeur);
+                    membres[cle] = std::move(valeur);
                 break;
             }
             espaces();
@@ -218,22 +269,12 @@ private:
             } else if (voit('}')) {
                 ++_p;
                 if (omis)
-                    sans_membres_omis(sortie);
+                    membres.sans_omis();
                 return issue;
             } else {
                 return Issue::Erreur;
             }
         }
-    }
-
-    static void sans_membres_omis(JsonOrdonne& objet)
-    {
-        JsonOrdonne garde = JsonOrdonne::object();
-        for (auto it = objet.begin(); it != objet.end(); ++it) {
-            if (!it->is_discarded())
-                garde[it.key()] = std::move(*it);
-        }
-        objet = std::move(garde);
     }
 
     Issue lire_tableau(JsonOrdonne& sortie, int profondeur)
