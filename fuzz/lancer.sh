@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 secondes=${1:-180}
 shift || true
 cibles=("$@")
-[ ${#cibles[@]} -gt 0 ] || cibles=(filtres reglages geometrie chemins_portables)
+[ ${#cibles[@]} -gt 0 ] || cibles=(lecture_json filtres reglages geometrie chemins_portables)
 
 scripts/installer.sh --fuzz
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVIRLANE_FUZZ=ON \

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 const QString CLE_PRINCIPALE = QStringLiteral("principale");
@@ -48,16 +49,25 @@ void MainWindow::_appliquer_reglages()
     // No root is set yet, so checking the sizes box starts no analysis.
     chk_tailles->setChecked(reglages.calculer_tailles);
     _maj_bouton_export_defaut();
-    if (reglages.largeur_favoris)
+    if (reglages.largeur_favoris) {
+        // A width the window cannot hold (a file edited by hand, or from a far larger screen)
+        // would leave the tree no room and come back at every close: the panel gets at least
+        // its minimum and at most three quarters of the window, as restored above.
+        const int minimum = split->widget(0)->minimumSizeHint().width();
+        const int maximum = std::max(minimum, width() * 3 / 4);
+        reglages.largeur_favoris = std::clamp(*reglages.largeur_favoris, minimum, maximum);
         split->setSizes({*reglages.largeur_favoris, 900});
+    }
 }
 
 void MainWindow::_sauver_reglages()
 {
     reglages.inclure_fichiers = chk_files->isChecked();
     reglages.calculer_tailles = chk_tailles->isChecked();
+    // Only a width that was shown: a splitter never laid out on screen reports sizes of its
+    // own making.
     const QList<int> tailles = split->sizes();
-    if (!tailles.isEmpty() && tailles.front() > 0)
+    if (split->isVisible() && !tailles.isEmpty() && tailles.front() > 0)
         reglages.largeur_favoris = tailles.front();
     if (!root_path.isEmpty())
         reglages.dernier_dossier = root_path;

@@ -1,14 +1,7 @@
 #include "fichier_json.h"
 
 #include "ecriture_sure.h"
-
-#include <QFile>
-
-namespace {
-// Configuration files are shallow; anything nested deeper is not one of ours and would only
-// make the recursive writer dig deep when an unknown member is carried over.
-constexpr int PROFONDEUR_MAX = 200;
-} // namespace
+#include "fichier_regulier.h"
 
 QByteArray texte_json(const JsonOrdonne& valeur, bool fins_crlf)
 {
@@ -34,33 +27,15 @@ std::optional<JsonOrdonne> analyser_json(const QByteArray& octets)
 {
     if (octets.startsWith("\xEF\xBB\xBF"))
         return std::nullopt;
-    bool trop_profond = false;
-    const JsonOrdonne::parser_callback_t garde =
-        [&trop_profond](int profondeur, JsonOrdonne::parse_event_t, JsonOrdonne&) {
-            if (profondeur > PROFONDEUR_MAX)
-                trop_profond = true;
-            return !trop_profond;
-        };
-    JsonOrdonne valeur;
-    try {
-        valeur = JsonOrdonne::parse(octets.cbegin(), octets.cend(), garde, false, false);
-    } catch (...) {
-        return std::nullopt;
-    }
-    if (trop_profond || valeur.is_discarded())
-        return std::nullopt;
-    return valeur;
+    return LecteurJson::lire(std::string_view(octets.constData(), octets.size()));
 }
 
 std::optional<JsonOrdonne> lire_json(const QString& chemin)
 {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> octets = lire_fichier_regulier(chemin);
+    if (!octets)
         return std::nullopt;
-    const QByteArray octets = fichier.readAll();
-    if (fichier.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return analyser_json(octets);
+    return analyser_json(*octets);
 }
 
 bool valeur_vraie(const JsonOrdonne& valeur)

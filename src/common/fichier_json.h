@@ -1,11 +1,10 @@
 #pragma once
 
+#include "lecteur_json.h"
+
 #include <QByteArray>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
-
-using JsonOrdonne = nlohmann::ordered_json;
 
 // The bytes of a configuration file: two spaces per level, one member or element per line,
 // non-ASCII characters as they are (invalid UTF-8 replaced, never a failure), "[]" for an
@@ -17,8 +16,12 @@ QByteArray texte_json(const JsonOrdonne& valeur, bool fins_crlf);
 // Returns false on any failure (nothing is reported; the previous file stays as it was).
 bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur);
 
-// Reads a configuration file. Missing, unreadable, starting with a byte order mark, not UTF-8,
-// not JSON or absurdly nested: no value. Never throws.
+// Reads a configuration file. Missing, unreadable, not a regular file (a pipe, a device),
+// larger than TAILLE_MAX_CONFIGURATION, starting with a byte order mark, not UTF-8 or not JSON:
+// no value. A member of the top-level object (or an element of the top-level array) holding a
+// number beyond a double's range or nested deeper than LecteurJson::PROFONDEUR_MAX is left out
+// alone, so that the loaders give its default and keep every other member. Never throws and
+// never waits for a writer.
 std::optional<JsonOrdonne> lire_json(const QString& chemin);
 
 // Parses configuration bytes with the rules of lire_json.

@@ -1,5 +1,8 @@
 #include "dossier_application.h"
 
+#include "fichier_regulier.h"
+#include "ecriture_sure.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +27,25 @@ bool dossier_utilisable(const QString& dossier)
     return essai.open();
 }
 
+// Gives a fallback data folder that holds no configuration yet (a new one, as a rule) a copy
+// of the configuration files found in the folder beside the executable, so that the settings
+// of a read-only copy carry over and its later changes persist.
+void semer_depuis(const QString& portable, const QString& repli)
+{
+    const QDir source(portable);
+    const QDir cible(repli);
+    for (const QString& nom : FICHIERS_CONFIGURATION) {
+        if (QFileInfo::exists(cible.filePath(nom)))
+            return;
+    }
+    for (const QString& nom : FICHIERS_CONFIGURATION) {
+        const std::optional<QByteArray> octets = lire_fichier_regulier(source.filePath(nom));
+        if (octets)
+            ecrire_fichier(cible.filePath(nom), {*octets}, nullptr,
+                           EcritureSure::Provisoire::NomTmp);
+    }
+}
+
 } // namespace
 
 QString dossier_application()
@@ -41,8 +63,10 @@ QString dossier_donnees_depuis(const QString& dossier_app, const QString& dossie
         return portable;
     if (!dossier_repli.isEmpty()) {
         const QString repli = joindre_chemin(dossier_repli, NOM_DOSSIER_DONNEES, style_natif());
-        if (dossier_utilisable(repli))
+        if (dossier_utilisable(repli)) {
+            semer_depuis(portable, repli);
             return repli;
+        }
     }
     return portable;
 }

@@ -3,6 +3,7 @@
 #include "chemins.h"
 
 #include <QString>
+#include <QStringList>
 
 // Name of the data folder, which holds the configuration files.
 inline const QString NOM_DOSSIER_DONNEES = QStringLiteral("Backup_relatif");
@@ -11,11 +12,18 @@ inline const QString NOM_DOSSIER_DONNEES = QStringLiteral("Backup_relatif");
 // except for a root (E:\ or /). Computed on each call; never fails.
 QString dossier_application();
 
+// The files of the data folder that hold the configuration.
+inline const QStringList FICHIERS_CONFIGURATION = {
+    QStringLiteral("filtres.json"), QStringLiteral("reglages.json"), QStringLiteral("fenetre.json"),
+    QStringLiteral("favoris.json")};
+
 // The data folder: Backup_relatif in the application folder, created (parents included) when
 // missing. When it cannot be created or written there (a system-wide install, a read-only
 // medium), Backup_relatif in the user's application data folder is used instead, so that an
-// installed program still remembers its settings. Recomputed at each call, so a data folder
-// deleted while the program runs comes back at the next save.
+// installed program still remembers its settings; while that folder holds none of the
+// configuration files, it first receives a copy of those beside the executable, so that the
+// settings shipped there, or kept on a read-only medium, carry over. Recomputed at each call,
+// so a data folder deleted while the program runs comes back at the next save.
 QString dossier_donnees();
 
 // dossier_donnees() with the two candidate parents given: `dossier_app` first, then

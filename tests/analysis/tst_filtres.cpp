@@ -1,3 +1,4 @@
+#include "fichier_piege.h"
 #include "filtres.h"
 
 #include <QDir>
@@ -32,6 +33,8 @@ private slots:
     void construction_copie_la_liste();
     void charger_data();
     void charger();
+    void charger_fichier_piege_data();
+    void charger_fichier_piege();
     void sauver_format_exact();
     void aller_retour();
     void sauver_echec_silencieux();
@@ -181,6 +184,32 @@ void TstFiltres::charger_data()
         << QByteArray("{\"profondeur_max\": 2147483647}") << d << true << 2147483647;
     QTest::newRow("depth huge string")
         << QByteArray("{\"profondeur_max\": \"123456789012345678901234567890\"}") << d << true << 0;
+    // A member out of a double's range or nested too deep counts as missing; the others stay.
+    const QByteArray profond = QByteArray(300, '[') + QByteArray(300, ']');
+    QTest::newRow("depth 1e400, the others kept")
+        << QByteArray("{\"exclusions\": [\"a\"], \"ignorer_caches\": false, "
+                      "\"profondeur_max\": 1e400}")
+        << QStringList{u"a"_qs} << false << 0;
+    QTest::newRow("depth -1e400, the others kept")
+        << QByteArray("{\"exclusions\": [\"a\"], \"ignorer_caches\": false, "
+                      "\"profondeur_max\": -1e400}")
+        << QStringList{u"a"_qs} << false << 0;
+    QTest::newRow("hidden 1e400: its default, not its truth value")
+        << QByteArray("{\"exclusions\": [], \"ignorer_caches\": -1e400, \"profondeur_max\": 2}")
+        << QStringList() << true << 2;
+    QTest::newRow("exclusions holding -1e400")
+        << QByteArray("{\"exclusions\": [\"a\", -1e400], \"ignorer_caches\": false, "
+                      "\"profondeur_max\": 3}")
+        << d << false << 3;
+    QTest::newRow("exclusions nested too deep") << "{\"exclusions\": [\"a\", " + profond +
+                                                       "], \"ignorer_caches\": false, "
+                                                       "\"profondeur_max\": 3}"
+                                                << d << false << 3;
+    QTest::newRow("unknown member nested too deep")
+        << "{\"x\": " + profond + ", \"exclusions\": [\"a\"], \"profondeur_max\": 3}"
+        << QStringList{u"a"_qs} << true << 3;
+    QTest::newRow("1e400, but not JSON further on")
+        << QByteArray("{\"profondeur_max\": 1e400, \"ignorer_caches\": nul}") << d << true << 0;
     QTest::newRow("all keys, unknown ignored")
         << QByteArray("{\"x\": 1, \"exclusions\": [\"a\", \"B\"], \"ignorer_caches\": false, "
                       "\"profondeur_max\": 2}")
@@ -206,6 +235,25 @@ void TstFiltres::charger()
     if (fichier != "<absent>")
         QVERIFY(QFile::rename(dossier.filePath(u"filtres.json"_qs), autre));
     QCOMPARE(Filtres::charger_fichier(autre), f);
+}
+
+// A pipe, a device or an oversized file is not read: every default, at once.
+void TstFiltres::charger_fichier_piege_data()
+{
+    QTest::addColumn<int>("sorte");
+    QTest::newRow("pipe without a writer") << int(FichierPiege::Tube);
+    QTest::newRow("/dev/zero") << int(FichierPiege::Zero);
+    QTest::newRow("17 MB") << int(FichierPiege::Gros);
+}
+
+void TstFiltres::charger_fichier_piege()
+{
+    QFETCH(int, sorte);
+    QTemporaryDir dossier;
+    const FichierPiege piege(dossier.filePath(u"filtres.json"_qs), FichierPiege::Sorte(sorte),
+                             "{\"exclusions\": [], \"profondeur_max\": 5}");
+    QVERIFY(piege.pret());
+    QCOMPARE(Filtres::charger(dossier.path()), Filtres());
 }
 
 void TstFiltres::sauver_format_exact()

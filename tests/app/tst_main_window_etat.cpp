@@ -55,6 +55,8 @@ private slots:
     void aller_retour();
     void dernier_dossier();
     void reglages_appliques_sans_analyse();
+    void largeur_favoris_demesuree_data();
+    void largeur_favoris_demesuree();
     void fermeture_apres_import();
     void infobulle_export_defaut_data();
     void infobulle_export_defaut();
@@ -137,6 +139,54 @@ void TstMainWindowEtat::reglages_appliques_sans_analyse()
     QVERIFY(f.root_path.isEmpty());
     QCOMPARE(f.split->sizes().front(), MainWindow::LARGEUR_FAVORIS_DEFAUT);
     QCOMPARE(f.filtres, Filtres(QStringList{u"cache"_qs}, false, 4));
+}
+
+// A stored width the window cannot hold is brought within reach when applied: the tree keeps
+// its room, and a close stores the width that was shown.
+void TstMainWindowEtat::largeur_favoris_demesuree_data()
+{
+    QTest::addColumn<int>("stockee");
+    QTest::addColumn<int>("appliquee"); // in a window 1100 pixels wide
+    QTest::newRow("two billion") << 2147483000 << 825;
+    QTest::newRow("wider than the window") << 5000 << 825;
+    QTest::newRow("three quarters of the window") << 825 << 825;
+    QTest::newRow("usual") << 300 << 300;
+    QTest::newRow("below the panel's minimum") << 1 << 160;
+}
+
+void TstMainWindowEtat::largeur_favoris_demesuree()
+{
+    QFETCH(int, stockee);
+    QFETCH(int, appliquee);
+    QDir().mkpath(donnees());
+    Reglages(false, stockee).sauver(donnees());
+    {
+        // Closed without being shown: nothing was shown, the applied width is kept.
+        Fenetre f(_app.path());
+        QCOMPARE(f.width(), 1100);
+        QCOMPARE(f.reglages.largeur_favoris, std::optional<int>(appliquee));
+        QVERIFY(f.close());
+    }
+    QCOMPARE(Reglages::charger(donnees()).largeur_favoris, std::optional<int>(appliquee));
+
+    Reglages(false, stockee).sauver(donnees());
+    int montree = 0;
+    {
+        Fenetre f(_app.path());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        montree = f.split->sizes().front();
+        QCOMPARE(montree, f.split->widget(0)->width());
+        QVERIFY(montree >= 160 && montree <= appliquee);
+        QVERIFY(f.tree->isVisible());
+        QVERIFY(f.tree->width() >= 300);
+        f.resize(1600, 900); // the panel does not take all that comes
+        QTRY_COMPARE(f.width(), 1600);
+        QTRY_VERIFY(f.split->widget(1)->width() >= 1600 - 24 - 825 - f.split->handleWidth());
+        montree = f.split->sizes().front();
+        QVERIFY(f.close());
+    }
+    QCOMPARE(Reglages::charger(donnees()).largeur_favoris, std::optional<int>(montree));
 }
 
 void TstMainWindowEtat::fermeture_apres_import()

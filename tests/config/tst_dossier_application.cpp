@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <grp.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(StyleChemin)
 
@@ -24,6 +28,50 @@ QStringList contenu(const QString& dossier)
     return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                    QDir::NoDotAndDotDot);
 }
+void ecrire_texte(const QString& chemin, const QByteArray& texte)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(texte), texte.size());
+}
+
+// Each file of `dossier` with its content, "name=content", sorted.
+QStringList fichiers_et_contenus(const QString& dossier)
+{
+    QStringList liste;
+    for (const QString& nom : contenu(dossier)) {
+        QFile f(QDir(dossier).filePath(nom));
+        liste.append(nom + u'=' + (f.open(QIODevice::ReadOnly) ? f.readAll() : "<unreadable>"));
+    }
+    return liste;
+}
+
+constexpr QFile::Permissions LECTURE_SEULE = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+constexpr QFile::Permissions OUVERT = LECTURE_SEULE | QFile::WriteOwner;
+
+// Runs sonde_donnees (copied to `sonde`), as an unprivileged user when the tests run as root:
+// root writes into read-only folders whatever their permission bits say.
+QString donnees_sans_privileges(const QString& sonde, const QString& app, const QString& repli)
+{
+    QProcess probe;
+    probe.setChildProcessModifier([] {
+        if (::geteuid() != 0)
+            return;
+        const gid_t personne = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(personne, personne, personne) != 0 ||
+            ::setresuid(personne, personne, personne) != 0)
+            ::_exit(97);
+    });
+    probe.start(sonde, {app, repli});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
+        qWarning() << "sonde_donnees:" << probe.exitCode() << probe.readAllStandardError();
+        return QStringLiteral("<failed>");
+    }
+    return QString::fromLocal8Bit(probe.readAllStandardOutput());
+}
+
 } // namespace
 
 class TstDossierApplication : public QObject {
@@ -39,6 +87,8 @@ private slots:
     void donnees_a_cote_de_l_executable();
     void donnees_repli_data();
     void donnees_repli();
+    void donnees_en_lecture_seule_data();
+    void donnees_en_lecture_seule();
     void donnees_par_defaut();
 };
 
@@ -306,6 +356,88 @@ void TstDossierApplication::donnees_repli()
         QVERIFY(QFileInfo(de_repli).isDir());
         QVERIFY(contenu(de_repli).isEmpty());
     }
+}
+
+// A data folder beside the executable that holds settings but cannot be written (a read-only
+// medium, a system-wide install): a fallback folder that holds no configuration yet starts
+// with a copy of its configuration files; one that does is left as it is.
+void TstDossierApplication::donnees_en_lecture_seule_data()
+{
+    QTest::addColumn<QStringList>("a_cote");  // files beside the executable; "-": no data folder
+    QTest::addColumn<QStringList>("repli");   // files already in the fallback; "-": no folder
+    QTest::addColumn<QStringList>("attendu"); // the fallback afterwards
+    const QStringList tous = {u"favoris.json"_qs, u"fenetre.json"_qs, u"filtres.json"_qs,
+                              u"reglages.json"_qs};
+    QStringList copies;
+    for (const QString& nom : tous)
+        copies.append(nom + u"=à côté:"_qs + nom);
+    QTest::newRow("every file, new fallback")
+        << tous + QStringList{u"autre.json"_qs, u"notes.txt"_qs} << QStringList{u"-"_qs} << copies;
+    QTest::newRow("some files, new fallback")
+        << QStringList{u"reglages.json"_qs, u"fenetre.json"_qs} << QStringList{u"-"_qs}
+        << QStringList{u"fenetre.json=à côté:fenetre.json"_qs,
+                       u"reglages.json=à côté:reglages.json"_qs};
+    QTest::newRow("empty fallback folder") << QStringList{u"filtres.json"_qs} << QStringList()
+                                           << QStringList{u"filtres.json=à côté:filtres.json"_qs};
+    QTest::newRow("fallback with settings of its own")
+        << tous << QStringList{u"fenetre.json"_qs}
+        << QStringList{u"fenetre.json=repli:fenetre.json"_qs};
+    QTest::newRow("no data folder beside")
+        << QStringList{u"-"_qs} << QStringList{u"-"_qs} << QStringList();
+}
+
+void TstDossierApplication::donnees_en_lecture_seule()
+{
+    QFETCH(QStringList, a_cote);
+    QFETCH(QStringList, repli);
+    QFETCH(QStringList, attendu);
+
+    // Everything the unprivileged probe needs, in a folder it can reach wherever the checkout
+    // lives: the probe itself, the application folder and the user's folder.
+    QTemporaryDir racine(u"/tmp/virlane-donnees-XXXXXX"_qs);
+    QVERIFY(racine.isValid());
+    QVERIFY(QFile::setPermissions(racine.path(), OUVERT));
+    const QString sonde = racine.filePath(u"sonde_donnees"_qs);
+    QVERIFY(QFile::copy(QStringLiteral(SONDE_DONNEES), sonde));
+    QVERIFY(QFile::setPermissions(sonde, OUVERT));
+    const QString app = racine.filePath(u"app"_qs);
+    const QString portable = racine.filePath(u"app/Backup_relatif"_qs);
+    const QString maison = racine.filePath(u"maison"_qs);
+    const QString de_repli = racine.filePath(u"maison/Backup_relatif"_qs);
+    QVERIFY(QDir().mkpath(app));
+    QVERIFY(QDir().mkpath(maison));
+    QVERIFY(QFile::setPermissions(maison, QFile::Permissions(0x7777)));
+    if (a_cote != QStringList{u"-"_qs}) {
+        QVERIFY(QDir().mkpath(portable));
+        for (const QString& nom : a_cote)
+            ecrire_texte(QDir(portable).filePath(nom), (u"à côté:"_qs + nom).toUtf8());
+        QVERIFY(QFile::setPermissions(portable, LECTURE_SEULE));
+    }
+    if (repli != QStringList{u"-"_qs}) {
+        QVERIFY(QDir().mkpath(de_repli));
+        QVERIFY(QFile::setPermissions(de_repli, QFile::Permissions(0x7777)));
+        for (const QString& nom : repli)
+            ecrire_texte(QDir(de_repli).filePath(nom), (u"repli:"_qs + nom).toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(app, LECTURE_SEULE));
+    const QStringList avant = fichiers_et_contenus(portable);
+
+    QCOMPARE(donnees_sans_privileges(sonde, app, maison), de_repli);
+    QCOMPARE(fichiers_et_contenus(de_repli), attendu);
+    QCOMPARE(fichiers_et_contenus(portable), avant);
+
+    // The next start finds the fallback as it was left (changed since): nothing is copied again.
+    if (!attendu.isEmpty()) {
+        const QString premier = attendu.front().section(u'=', 0, 0);
+        ecrire_texte(QDir(de_repli).filePath(premier), "changé");
+        QStringList change = attendu;
+        change.front() = premier + u"=changé"_qs;
+        QCOMPARE(donnees_sans_privileges(sonde, app, maison), de_repli);
+        QCOMPARE(fichiers_et_contenus(de_repli), change);
+    }
+
+    QFile::setPermissions(app, OUVERT);
+    QFile::setPermissions(portable, OUVERT);
 }
 
 void TstDossierApplication::donnees_par_defaut()

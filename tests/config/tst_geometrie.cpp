@@ -1,10 +1,12 @@
 #include "dialogue_memorise.h"
 #include "etat_entete.h"
+#include "fichier_piege.h"
 #include "fichiers_essai.h"
 #include "geometrie.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -51,6 +53,7 @@ private slots:
     void repli_ancienne_cle();
     void ancienne_cle_puis_sauvegarde();
     void membres_inconnus_gardes();
+    void membres_illisibles_omis();
     void fichier_abime_data();
     void fichier_abime();
     void base64_data();
@@ -265,6 +268,36 @@ void TstGeometrie::membres_inconnus_gardes()
                  "}");
 }
 
+// A member the reader cannot hold whole (a number beyond a double's range, values nested too
+// deep) is left out alone: the other members, known or not, are restored and written back.
+void TstGeometrie::membres_illisibles_omis()
+{
+    QTemporaryDir dossier;
+    const QByteArray principale = geometrie_de(QRect(30, 40, 700, 600));
+    const QByteArray profond = QByteArray(300, '[') + QByteArray(300, ']');
+    QVERIFY(ecrire_octets(dossier.filePath(FICHIER_FENETRE),
+                          "{\"zèbre\": [1, 1e400], \"principale\": \"" + principale +
+                              "\", \"profond\": " + profond +
+                              ", \"autre\": 3.5, \"moins\": -1e400, "
+                              "\"options\": \"AAAA\"}"));
+    QWidget w;
+    QVERIFY(restaurer_geometrie(&w, dossier.path(), QStringLiteral("principale")));
+    QCOMPARE(w.geometry(), QRect(30, 40, 700, 600));
+    QTreeWidget arbre;
+    sauver_etat_entete(arbre.header(), dossier.path(), QStringLiteral("colonnes"));
+    QCOMPARE(lire_octets(dossier.filePath(FICHIER_FENETRE)),
+             "{\n"
+             "  \"principale\": \"" +
+                 principale +
+                 "\",\n"
+                 "  \"autre\": 3.5,\n"
+                 "  \"options\": \"AAAA\",\n"
+                 "  \"colonnes\": \"" +
+                 arbre.header()->saveState().toBase64() +
+                 "\"\n"
+                 "}");
+}
+
 // A damaged file restores nothing, and the next save replaces it by that one key.
 void TstGeometrie::fichier_abime_data()
 {
@@ -275,13 +308,30 @@ void TstGeometrie::fichier_abime_data()
     QTest::newRow("top level array") << QByteArray("[{\"options\": \"AAAA\"}]");
     QTest::newRow("top level text") << QByteArray("\"AAAA\"");
     QTest::newRow("not utf-8") << QByteArray("{\"options\": \"AAAA\", \"x\": \"\xe9\"}");
+    QTest::newRow("1e400, but not JSON further on")
+        << QByteArray("{\"x\": 1e400, \"options\": \"AAAA\",}");
+    // A file that must not be read: a pipe, a device, an oversized file.
+    QTest::newRow("pipe without a writer") << QByteArray("<tube>");
+    QTest::newRow("/dev/zero") << QByteArray("<zero>");
+    QTest::newRow("17 MB") << QByteArray("<gros>");
 }
 
 void TstGeometrie::fichier_abime()
 {
     QFETCH(QByteArray, octets);
     QTemporaryDir dossier;
-    QVERIFY(ecrire_octets(dossier.filePath(FICHIER_FENETRE), octets));
+    const QString chemin = dossier.filePath(FICHIER_FENETRE);
+    const QMap<QByteArray, FichierPiege::Sorte> pieges = {{"<tube>", FichierPiege::Tube},
+                                                          {"<zero>", FichierPiege::Zero},
+                                                          {"<gros>", FichierPiege::Gros}};
+    std::optional<FichierPiege> piege;
+    if (pieges.contains(octets))
+        QVERIFY(piege
+                    .emplace(chemin, pieges.value(octets),
+                             "{\"options\": \"" + geometrie_de(QRect(9, 9, 500, 400)) + "\"}")
+                    .pret());
+    else
+        QVERIFY(ecrire_octets(chemin, octets));
     QWidget w;
     w.setGeometry(7, 8, 210, 220);
     QVERIFY(!restaurer_geometrie(&w, dossier.path(), QStringLiteral("options")));

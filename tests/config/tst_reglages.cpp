@@ -1,7 +1,9 @@
 #include "dossier_application.h"
+#include "fichier_piege.h"
 #include "fichiers_essai.h"
 #include "reglages.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +76,7 @@ private slots:
     void fichier_illisible();
     void cle_par_cle_data();
     void cle_par_cle();
+    void membre_illisible_puis_sauvegarde();
     void aller_retour_data();
     void aller_retour();
     void octets_ecrits();
@@ -110,15 +113,42 @@ void TstReglages::fichier_illisible_data()
     QTest::newRow("top level number") << QByteArray("300");
     QTest::newRow("top level null") << QByteArray("null");
     QTest::newRow("empty object") << QByteArray("{}");
+    QTest::newRow("top level 1e400") << QByteArray("1e400");
+    QTest::newRow("1e400, but not JSON further on")
+        << fichier_avec("largeur_favoris", "1e400").chopped(1);
+    // A complete file that must not be read: a pipe, a device, an oversized file.
+    QTest::newRow("pipe without a writer") << QByteArray("<tube>");
+    QTest::newRow("/dev/zero") << QByteArray("<zero>");
+    QTest::newRow("17 MB") << QByteArray("<gros>");
 }
 
 void TstReglages::fichier_illisible()
 {
     QFETCH(QByteArray, octets);
     QTemporaryDir dossier;
-    if (octets != "<absent>")
-        QVERIFY(ecrire_octets(dossier.filePath(Reglages::FICHIER), octets));
+    const QString chemin = dossier.filePath(Reglages::FICHIER);
+    const QMap<QByteArray, FichierPiege::Sorte> pieges = {{"<tube>", FichierPiege::Tube},
+                                                          {"<zero>", FichierPiege::Zero},
+                                                          {"<gros>", FichierPiege::Gros}};
+    std::optional<FichierPiege> piege;
+    if (pieges.contains(octets))
+        QVERIFY(piege.emplace(chemin, pieges.value(octets), fichier_avec("", "")).pret());
+    else if (octets != "<absent>")
+        QVERIFY(ecrire_octets(chemin, octets));
     QCOMPARE(decrire(Reglages::charger(dossier.path())), decrire(Reglages()));
+}
+
+// A member the reader cannot hold no longer costs the others: saving what was loaded keeps
+// them, the folders above all.
+void TstReglages::membre_illisible_puis_sauvegarde()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(Reglages::FICHIER);
+    QVERIFY(ecrire_octets(chemin, fichier_avec("largeur_favoris", "1e400")));
+    Reglages::charger(dossier.path()).sauver(dossier.path());
+    const Reglages relu = Reglages::charger(dossier.path());
+    QCOMPARE(decrire(relu), decrire(complet_sauf([](Reglages& r) { r.largeur_favoris.reset(); })));
+    QVERIFY(lire_octets(chemin).contains("\"dernier_dossier\": \"/srv/Été\""));
 }
 
 // One member damaged or unusual, the others valid: only that member falls back.
@@ -215,6 +245,22 @@ void TstReglages::cle_par_cle_data()
         << complet_sauf([](Reglages& r) { r.dossier_sauvegarde = dossier_application(); });
     QTest::newRow("last folder relative")
         << fichier_avec("dernier_dossier", "\"../voisin\"") << dernier(sous_app("../voisin"));
+
+    // Beyond a double's range or nested too deep: that member alone takes its default.
+    const QByteArray profond = QByteArray(300, '[') + QByteArray(300, ']');
+    QTest::newRow("width 1e400") << fichier_avec("largeur_favoris", "1e400") << sans_largeur;
+    QTest::newRow("width -1e400") << fichier_avec("largeur_favoris", "-1e400") << sans_largeur;
+    QTest::newRow("width nested too deep")
+        << fichier_avec("largeur_favoris", profond) << sans_largeur;
+    QTest::newRow("include 1e400: its default, not its truth value")
+        << fichier_avec("inclure_fichiers", "1e400") << inclure(false);
+    QTest::newRow("include nested too deep")
+        << fichier_avec("inclure_fichiers", profond) << inclure(false);
+    QTest::newRow("last folder -1e400") << fichier_avec("dernier_dossier", "-1e400") << dernier("");
+    QTest::newRow("format nested too deep")
+        << fichier_avec("format_export_defaut", "[" + profond + "]") << format("html");
+    QTest::newRow("unknown member 1e400") << fichier_avec("autre", "{\"x\": [1e400]}") << COMPLET;
+    QTest::newRow("unknown member nested too deep") << fichier_avec("autre", profond) << COMPLET;
 }
 
 void TstReglages::cle_par_cle()
