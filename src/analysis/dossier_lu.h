@@ -38,7 +38,9 @@ public:
 
     // Opens and reads the root folder through its access path (a symbolic link is followed:
     // the user chose it). False when the folder could not be listed in full.
-    bool lire(const QString& chemin_acces);
+    // `natif`, when not empty, is the same path as the system spells it (POSIX: bytes that may
+    // not be valid UTF-8), used instead.
+    bool lire(const QString& chemin_acces, const QByteArray& natif = {});
     // Opens and reads the sub-folder `entree` of `parent`.
     bool lire(const DossierLu& parent, const EntreeListee& entree);
 

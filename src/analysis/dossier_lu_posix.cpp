@@ -65,9 +65,10 @@ void DossierLu::_fermer()
     }
 }
 
-bool DossierLu::lire(const QString& chemin_acces)
+bool DossierLu::lire(const QString& chemin_acces, const QByteArray& natif)
 {
-    const int descripteur = ::open(QFile::encodeName(chemin_acces).constData(), DRAPEAUX_OUVERTURE);
+    const QByteArray chemin = natif.isEmpty() ? QFile::encodeName(chemin_acces) : natif;
+    const int descripteur = ::open(chemin.constData(), DRAPEAUX_OUVERTURE);
     return descripteur >= 0 && _lister(descripteur);
 }
 

@@ -17,7 +17,7 @@ QString depuis_large(const wchar_t* texte)
 
 DossierLu::~DossierLu() = default;
 
-bool DossierLu::lire(const QString& chemin_acces)
+bool DossierLu::lire(const QString& chemin_acces, const QByteArray&)
 {
     return _lister(chemin_acces);
 }

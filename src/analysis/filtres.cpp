@@ -97,7 +97,11 @@ Filtres Filtres::charger(const QString& dossier_donnees)
 
 Filtres Filtres::charger_fichier(const QString& chemin)
 {
-    const std::optional<JsonOrdonne> lu = lire_json(chemin);
+    return depuis_json(lire_json(chemin));
+}
+
+Filtres Filtres::depuis_json(const std::optional<JsonOrdonne>& lu)
+{
     if (!lu || !lu->is_object())
         return Filtres();
     const JsonOrdonne& objet = *lu;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fichier_json.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -37,6 +39,8 @@ public:
     static Filtres charger(const QString& dossier_donnees);
     // The same rules for a filters file named by its own path.
     static Filtres charger_fichier(const QString& chemin);
+    // The same rules for the content of such a file, already read (no value: unreadable).
+    static Filtres depuis_json(const std::optional<JsonOrdonne>& lu);
     // Never reports: a failed write keeps the previous file.
     void sauver(const QString& dossier_donnees) const;
 

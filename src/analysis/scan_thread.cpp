@@ -58,7 +58,7 @@ ScanThread::Resultat ScanThread::_scan(const QString& path, int niveau)
     if (_arret_demande())
         return {};
     DossierLu racine(*_besoins);
-    const bool lu = racine.lire(_chemin_acces(path));
+    const bool lu = racine.lire(_chemin_acces(path), niveau == 1 ? racine_native : QByteArray());
     return _scan_dossier(racine, lu, path, niveau);
 }
 

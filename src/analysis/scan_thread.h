@@ -40,6 +40,9 @@ public:
     void run() override;
 
     const QString root_path;
+    // The root as the system spells it, when `root_path` is only its visible form (a name
+    // that is not valid UTF-8, given on a command line); empty otherwise.
+    QByteArray racine_native;
     const bool include_files;
     const Filtres* const filtres;
     const bool calcul_tailles;

@@ -2,6 +2,7 @@
 
 #ifdef Q_OS_WIN
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #else
 #include <cerrno>
@@ -47,6 +48,40 @@ QString raison_dossier_illisible(const QByteArray& chemin)
     ::closedir(dossier);
     return lu ? QString() : QString::fromLocal8Bit(std::strerror(code));
 #endif
+}
+
+std::optional<QByteArray> lire_octets(const QByteArray& chemin, qint64 taille_max)
+{
+    QByteArray octets;
+#ifdef Q_OS_WIN
+    QFile fichier(QString::fromUtf8(chemin));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    octets = fichier.read(taille_max + 1);
+    if (fichier.error() != QFileDevice::NoError)
+        return std::nullopt;
+#else
+    const int fd = ::open(chemin.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char tampon[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, tampon, sizeof tampon);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0 || octets.size() > taille_max)
+            break;
+        octets.append(tampon, n);
+    }
+    ::close(fd);
+#endif
+    if (octets.size() > taille_max)
+        return std::nullopt;
+    return octets;
 }
 
 QByteArray dossier_parent(const QByteArray& chemin)

@@ -7,9 +7,11 @@
 #include "export_html.h"
 #include "export_texte.h"
 #include "fichier_json.h"
+#include "fichier_regulier.h"
 #include "filtres.h"
 #include "generer_docx.h"
 #include "nettoyage_signal.h"
+#include "noms_natifs.h"
 #include "options_export.h"
 #include "scan_thread.h"
 #include "statut_analyse.h"
@@ -30,11 +32,6 @@ constexpr int ECHEC_ARGUMENTS = 2;
 
 const QString PROGRAMME = QStringLiteral("virlane-export");
 
-QString nom_visible(const QByteArray& octets)
-{
-    return QString::fromUtf8(octets);
-}
-
 QString cite(const QString& texte)
 {
     return QStringLiteral("« %1 »").arg(texte);
@@ -52,23 +49,33 @@ int erreur_arguments(const QString& message)
                   message + QStringLiteral("\nEssayez « %1 --help ».").arg(PROGRAMME));
 }
 
-// The defaults, or the rules of a filters file, then the command line's own options.
-// Nothing when the filters file named on the command line does not exist.
+// The path as the system spells it: the bytes given on the command line when there are some.
+QByteArray natif(const QString& chemin, const QByteArray& donne)
+{
+    return donne.isEmpty() ? QFile::encodeName(chemin) : donne;
+}
+
+// The defaults, or the rules of a filters file (a pipe too: --filters <(…)), then the command
+// line's own options. Nothing when the filters file named on the command line does not exist.
 std::optional<Filtres> filtres_demandes(const OptionsExport& o)
 {
     Filtres filtres;
     if (!o.fichier_filtres.isEmpty()) {
-        QString chemin = o.fichier_filtres;
-        if (QFileInfo(chemin).isDir())
-            chemin = QDir(chemin).filePath(Filtres::FICHIER);
-        if (!QFileInfo(chemin).isFile())
+        QByteArray chemin = natif(o.fichier_filtres, o.filtres_natif);
+        QString montre = o.fichier_filtres;
+        if (genre_chemin(chemin) == GenreChemin::Dossier) {
+            chemin += "/" + QFile::encodeName(Filtres::FICHIER);
+            montre = QDir(montre).filePath(Filtres::FICHIER);
+        }
+        if (genre_chemin(chemin) != GenreChemin::Autre)
             return std::nullopt;
-        const std::optional<JsonOrdonne> lu = lire_json(chemin);
+        const std::optional<QByteArray> octets = lire_octets(chemin, TAILLE_MAX_CONFIGURATION);
+        const std::optional<JsonOrdonne> lu = octets ? analyser_json(*octets) : std::nullopt;
         if (!lu || !lu->is_object())
             ecrire_erreur(PROGRAMME + QStringLiteral(" : avertissement : %1 n'est pas un fichier "
                                                      "de filtres lisible ; filtres par défaut.\n")
-                                          .arg(cite(chemin)));
-        filtres = Filtres::charger_fichier(chemin);
+                                          .arg(cite(montre)));
+        filtres = Filtres::depuis_json(lu);
     }
     if (o.sans_exclusions)
         filtres.exclusions.clear();
@@ -78,12 +85,6 @@ std::optional<Filtres> filtres_demandes(const OptionsExport& o)
     if (o.profondeur)
         filtres.profondeur_max = *o.profondeur;
     return filtres;
-}
-
-// The path as the system spells it: the bytes given on the command line when there are some.
-QByteArray natif(const QString& chemin, const QByteArray& donne)
-{
-    return donne.isEmpty() ? QFile::encodeName(chemin) : donne;
 }
 
 // A reason not to write to the output, found before a possibly long scan.
@@ -110,7 +111,7 @@ Analyse analyser(const QString& racine, const QByteArray& racine_native, const O
 {
     Analyse analyse;
     ScanThread scan(racine, o.fichiers, &filtres, o.tailles);
-    Q_UNUSED(racine_native);
+    scan.racine_native = racine_native;
     const bool terminal = erreur_est_un_terminal();
     qsizetype largeur = 0;
     const auto montrer = [&](const QString& texte) {

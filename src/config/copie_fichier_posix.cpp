@@ -29,10 +29,14 @@ struct Descripteur {
 
 QString copier_dans(const QString& source, EcritureSure& ecriture)
 {
-    Descripteur entree{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC)};
+    // Never waits for a pipe's writer: only a regular file is copied.
+    Descripteur entree{
+        ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     struct stat etat {};
     if (entree.fd < 0 || ::fstat(entree.fd, &etat) != 0)
         return texte_erreur(errno);
+    if (!S_ISREG(etat.st_mode))
+        return texte_erreur(S_ISDIR(etat.st_mode) ? EISDIR : EINVAL);
     if (!ecriture.ouvrir())
         return ecriture.erreur();
 

@@ -69,10 +69,9 @@ void TstNettoyageSignal::signal_pendant_l_ecriture()
     ::close(tube[0]);
     QCOMPARE(pret, '1');
     // The temporary file is there, beside the target, while the export is under way.
-    QCOMPARE(QDir(dossier.path())
-                 .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
-                 .size(),
-             2);
+    QCOMPARE(
+        QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        2);
 
     QCOMPARE(::kill(enfant, signal), 0);
     int etat = 0;

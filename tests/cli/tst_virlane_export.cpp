@@ -462,13 +462,16 @@ void TstVirlaneExport::racine_inutilisable()
                                       QFile::encodeName(t.chemin(u"ferme"_qs))};
     const QString copie = copie_accessible();
     QVERIFY(!copie.isEmpty());
-    e = lancer_octets(arguments, [&] {
-        if (::geteuid() == 0) {
-            ::setgroups(0, nullptr);
-            if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
-                ::_exit(126);
-        }
-    }, copie);
+    e = lancer_octets(
+        arguments,
+        [&] {
+            if (::geteuid() == 0) {
+                ::setgroups(0, nullptr);
+                if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+                    ::_exit(126);
+            }
+        },
+        copie);
     t.droits(u"ferme"_qs, 0755);
     QCOMPARE(e.code, 1);
     QVERIFY2(e.erreur.contains("impossible de lire") && e.erreur.contains("Permission denied"),
@@ -551,7 +554,8 @@ void TstVirlaneExport::noms_non_utf8()
     ArbreTemporaire t;
     const QByteArray dossier = QFile::encodeName(t.racine());
     const QByteArray nom = dossier + "/r\xe9sultat.csv";
-    const Execution e = lancer_octets({"--format=csv", "--output", nom, QFile::encodeName(_racine)});
+    const Execution e =
+        lancer_octets({"--format=csv", "--output", nom, QFile::encodeName(_racine)});
     QCOMPARE(e.code, 0);
     struct stat etat {};
     QCOMPARE(::stat(nom.constData(), &etat), 0);
@@ -566,6 +570,15 @@ void TstVirlaneExport::noms_non_utf8()
     }
     ::closedir(d);
     QCOMPARE(entrees, QList<QByteArray>{"r\xe9sultat.csv"});
+
+    // A root whose name is not valid UTF-8 is analysed, and shown with a visible form.
+    const QByteArray racine = dossier + "/dup\xff";
+    QCOMPARE(::mkdir(racine.constData(), 0755), 0);
+    QCOMPARE(::mkdir((racine + "/dedans").constData(), 0755), 0);
+    const Execution f = lancer_octets({"--format=ascii", racine});
+    QCOMPARE(f.code, 0);
+    QVERIFY2(f.sortie.startsWith("dup\\xFF"), f.sortie.constData());
+    QVERIFY2(f.sortie.contains("dedans"), f.sortie.constData());
 }
 
 void TstVirlaneExport::limite_de_taille()
