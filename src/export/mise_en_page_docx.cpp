@@ -159,13 +159,23 @@ void _ligne_horizontale(ElementXml& p, const QString& couleur, int epaisseur)
 
 void _champ(ElementXml& p, const QString& code)
 {
-    ElementXml r("w:r"_L1);
-    wordml::formater_proprietes_run(wordml::proprietes_run(r),
-                                    {.couleur = _gris, .taille_points = 8});
-    r.ajouter(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"begin"_s}}));
-    r.ajouter(ElementXml("w:instrText"_L1, {{"xml:space"_L1, u"preserve"_s}}, u' ' + code + u' '));
-    r.ajouter(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"end"_s}}));
-    p.ajouter(std::move(r));
+    // Begin, instruction, separate, result, end: each piece in a run of its own carrying the
+    // footer's properties. A word processor that lays out the result from the field's runs
+    // (LibreOffice does) then draws the number like the text around it; without a result
+    // part it falls back to the paragraph's default look. The result "1" is only what a
+    // reader that does not compute fields shows.
+    const auto piece = [&](ElementXml contenu) {
+        ElementXml r("w:r"_L1);
+        wordml::formater_proprietes_run(wordml::proprietes_run(r),
+                                        {.couleur = _gris, .taille_points = 8});
+        r.ajouter(std::move(contenu));
+        p.ajouter(std::move(r));
+    };
+    piece(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"begin"_s}}));
+    piece(ElementXml("w:instrText"_L1, {{"xml:space"_L1, u"preserve"_s}}, u' ' + code + u' '));
+    piece(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"separate"_s}}));
+    piece(ElementXml("w:t"_L1, {}, u"1"_s));
+    piece(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"end"_s}}));
 }
 
 } // namespace mise_en_page_docx

@@ -47,8 +47,9 @@ void _ligne(CorpsDocx& corps, int niveau, const QString& icone, const QString& n
 void _ligne_horizontale(ElementXml& p, const QString& couleur = QStringLiteral("c8c8c8"),
                         int epaisseur = 6);
 
-// Appends to `p` a run holding the field `code` (PAGE, NUMPAGES), 8 pt grey, computed by the
-// word processor when it lays the document out.
+// Appends to `p` the field `code` (PAGE, NUMPAGES), 8 pt grey, computed by the word processor
+// when it lays the document out: five runs (begin, instruction, separate, a cached result,
+// end), each with the same properties.
 void _champ(ElementXml& p, const QString& code);
 
 } // namespace mise_en_page_docx
