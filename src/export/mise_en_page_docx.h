@@ -22,6 +22,10 @@ struct Comptes {
 // Folder and file nodes of the whole tree (any depth, without recursion).
 Comptes _compter(const QList<Node>& arbre);
 
+// Names and the root path are shown with their control characters as "?" (controles.h): in
+// a w:t element a line break or a tab would show as a space, and the other control
+// characters, which XML cannot hold, as U+FFFD.
+
 // Margins, Normal style and footer of a blank document.
 void _preparer_document(DocumentDocx& document, const QString& nom_racine);
 

@@ -444,17 +444,26 @@ void TstGenererDocx::profondeur_2000()
 
 void TstGenererDocx::noms_hors_xml()
 {
-    // Control characters and unpaired surrogates cannot appear in XML: a file system may
-    // still hand them over in names. They become U+FFFD and the document stays readable.
-    const QString controle = u"a"_s + QChar(0x01) + u"b"_s;
+    // A file system may hand over names with control characters or unpaired surrogates.
+    // Control characters are shown as "?" wherever a name or the root path is laid out (a
+    // line break or a tab would show as a space, the others cannot appear in XML at all);
+    // an unpaired surrogate becomes U+FFFD. The description property keeps the root path
+    // as far as XML can hold it.
+    const QString controles = u"a"_s + QChar(0x01) + u"b\nc\r\td\u0085e\x7f"_s;
     const QString surrogat = u"c"_s + QChar(0xD800) + u"d"_s;
     const QString chemin = _dossier.filePath(u"noms.docx"_s);
-    generer_docx(u"/r"_s + QChar(0x1F), {fichier(controle), dossier(surrogat)}, chemin);
+    generer_docx(u"/r/x"_s + QChar(0x1F) + u"\ny"_s, {fichier(controles), dossier(surrogat)},
+                 chemin);
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
-    QCOMPARE(paragraphe(doc, 4)[u"texte"_s].toString(), u"📄  a\uFFFDb"_s);
+    QCOMPARE(paragraphe(doc, 0)[u"texte"_s].toString(), u"Arborescence — x??y"_s);
+    QCOMPARE(paragraphe(doc, 1)[u"texte"_s].toString(), u"/r/x??y"_s);
+    QCOMPARE(paragraphe(doc, 3)[u"texte"_s].toString(), u"📁  x??y"_s);
+    QCOMPARE(paragraphe(doc, 4)[u"texte"_s].toString(), u"📄  a?b?c??d?e?"_s);
     QCOMPARE(paragraphe(doc, 5)[u"texte"_s].toString(), u"📁  c\uFFFDd"_s);
-    QCOMPARE(doc[u"proprietes"_s][u"commentaires"_s].toString(), u"/r\uFFFD"_s);
+    QCOMPARE(doc[u"pied"_s][0][u"runs"_s][0][u"texte"_s].toString(), u"Virlane — x??y — page "_s);
+    QCOMPARE(doc[u"proprietes"_s][u"titre"_s].toString(), u"Arborescence — x??y"_s);
+    QCOMPARE(doc[u"proprietes"_s][u"commentaires"_s].toString(), u"/r/x\uFFFD\ny"_s);
 }
 
 void TstGenererDocx::remplace_fichier_existant()

@@ -181,6 +181,18 @@ test('a name written as markup stays text through the filter', async () => {
   assert.equal(await page.evaluate(() => window.__pirate), undefined);
 });
 
+test('control characters in a name are shown and searched as "?"', async () => {
+  // The name is "deux", a line feed, "lignes", U+0085 and "fin".
+  const e = await etat('deux?lignes?fin');
+  assert.ok(e, 'the label shows each control character as "?"');
+  assert.equal(e.visible, true);
+  await filtrer('deux?lignes?');
+  assert.deepEqual((await etat('deux?lignes?fin')).marques, ['deux?lignes?']);
+  assert.equal((await etat('deux?lignes?fin')).visible, true);
+  await filtrer('deux lignes');
+  assert.equal((await etat('deux?lignes?fin')).visible, false);
+});
+
 test('depth bands, arrows and the hidden class come from the style sheet', async () => {
   const couleurs = await page.evaluate(() => {
     const bande = (selecteur) => getComputedStyle(document.querySelector(selecteur)).borderLeftColor;
