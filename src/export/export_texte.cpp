@@ -82,8 +82,8 @@ Champ analyser(QStringView t, StyleChemin style)
     const bool fini = !t.isEmpty() && est_separateur(t.back(), style);
     if (utf8::csv_simple(t))
         return {t.size(), t.size(), 0, false, fini};
-    return {t.size(), utf8::longueur<false>(t), utf8::nombre_de(t, u'"'), utf8::csv_a_entourer(t),
-            fini};
+    return {t.size(), utf8::longueur<utf8::Mode::csv>(t), utf8::nombre_de(t, u'"'),
+            utf8::csv_a_entourer(t), fini};
 }
 
 qsizetype taille_csv(const Champ& c)

@@ -1,6 +1,7 @@
 #include "generer_docx.h"
 
 #include "chemins.h"
+#include "controles.h"
 #include "mise_en_page_docx.h"
 
 #include <vector>
@@ -98,9 +99,9 @@ void produire(const QString& racine, const QList<Node>& arbre, const OptionsDocx
     DocumentDocx document;
     _preparer_document(document, nom);
     ProprietesDocx& proprietes = document.proprietes();
-    proprietes.titre = u"Arborescence — "_s + nom;
+    proprietes.titre = u"Arborescence — "_s + controles_visibles(nom); // as on the first line
     proprietes.auteur = u"Virlane"_s;
-    proprietes.commentaires = racine;
+    proprietes.commentaires = racine; // the path itself, as far as XML can hold it
     proprietes.application = u"Virlane"_s;
 
     const QString statistiques = _statistiques(comptes, options, QDateTime::currentDateTime());

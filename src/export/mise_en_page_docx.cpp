@@ -1,5 +1,7 @@
 #include "mise_en_page_docx.h"
 
+#include "controles.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -53,8 +55,9 @@ void _pied_de_page(DocumentDocx& document, const QString& nom_racine)
     ElementXml& p = paragraphes.first();
     wordml::formater_paragraphe(p, {.alignement = wordml::Alignement::Centre});
     const FormatRun petit_gris{.couleur = _gris, .taille_points = 8};
-    wordml::formater_run(wordml::ajouter_run(p, u"Virlane — "_s + nom_racine + u" — page "_s),
-                         petit_gris);
+    wordml::formater_run(
+        wordml::ajouter_run(p, u"Virlane — "_s + controles_visibles(nom_racine) + u" — page "_s),
+        petit_gris);
     _champ(p, u"PAGE"_s);
     wordml::formater_run(wordml::ajouter_run(p, u" / "_s), petit_gris);
     _champ(p, u"NUMPAGES"_s);
@@ -83,13 +86,14 @@ void _entete(CorpsDocx& corps, const QString& nom_racine, const QString& racine,
 {
     ElementXml titre = wordml::paragraphe();
     wordml::formater_paragraphe(titre, {.apres_points = 2});
-    wordml::formater_run(wordml::ajouter_run(titre, u"Arborescence — "_s + nom_racine),
-                         {.gras = true, .couleur = _vert, .taille_points = 17});
+    wordml::formater_run(
+        wordml::ajouter_run(titre, u"Arborescence — "_s + controles_visibles(nom_racine)),
+        {.gras = true, .couleur = _vert, .taille_points = 17});
     corps.ajouter(titre);
 
     ElementXml chemin = wordml::paragraphe();
     wordml::formater_paragraphe(chemin, {.apres_points = 2});
-    wordml::formater_run(wordml::ajouter_run(chemin, racine),
+    wordml::formater_run(wordml::ajouter_run(chemin, controles_visibles(racine)),
                          {.couleur = _gris_fonce, .taille_points = 8.5});
     corps.ajouter(chemin);
 
@@ -106,7 +110,7 @@ void _ligne(CorpsDocx& corps, int niveau, const QString& icone, const QString& n
 {
     const int retrait = std::min(niveau, INDENT_NIVEAU_MAX);
     const bool avec_taille = !taille_txt.isEmpty();
-    const QString texte = icone + u"  "_s + nom;
+    const QString texte = controles_visibles(icone + u"  "_s + nom);
     // Everything the paragraph's markup depends on, apart from its texts.
     const bool espaces_au_bord =
         !texte.isEmpty() && (texte.front().isSpace() || texte.back().isSpace());
@@ -159,13 +163,23 @@ void _ligne_horizontale(ElementXml& p, const QString& couleur, int epaisseur)
 
 void _champ(ElementXml& p, const QString& code)
 {
-    ElementXml r("w:r"_L1);
-    wordml::formater_proprietes_run(wordml::proprietes_run(r),
-                                    {.couleur = _gris, .taille_points = 8});
-    r.ajouter(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"begin"_s}}));
-    r.ajouter(ElementXml("w:instrText"_L1, {{"xml:space"_L1, u"preserve"_s}}, u' ' + code + u' '));
-    r.ajouter(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"end"_s}}));
-    p.ajouter(std::move(r));
+    // Begin, instruction, separate, result, end: each piece in a run of its own carrying the
+    // footer's properties. A word processor that lays out the result from the field's runs
+    // (LibreOffice does) then draws the number like the text around it; without a result
+    // part it falls back to the paragraph's default look. The result "1" is only what a
+    // reader that does not compute fields shows.
+    const auto piece = [&](ElementXml contenu) {
+        ElementXml r("w:r"_L1);
+        wordml::formater_proprietes_run(wordml::proprietes_run(r),
+                                        {.couleur = _gris, .taille_points = 8});
+        r.ajouter(std::move(contenu));
+        p.ajouter(std::move(r));
+    };
+    piece(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"begin"_s}}));
+    piece(ElementXml("w:instrText"_L1, {{"xml:space"_L1, u"preserve"_s}}, u' ' + code + u' '));
+    piece(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"separate"_s}}));
+    piece(ElementXml("w:t"_L1, {}, u"1"_s));
+    piece(ElementXml("w:fldChar"_L1, {{"w:fldCharType"_L1, u"end"_s}}));
 }
 
 } // namespace mise_en_page_docx

@@ -22,6 +22,10 @@ struct Comptes {
 // Folder and file nodes of the whole tree (any depth, without recursion).
 Comptes _compter(const QList<Node>& arbre);
 
+// Names and the root path are shown with their control characters as "?" (controles.h): in
+// a w:t element a line break or a tab would show as a space, and the other control
+// characters, which XML cannot hold, as U+FFFD.
+
 // Margins, Normal style and footer of a blank document.
 void _preparer_document(DocumentDocx& document, const QString& nom_racine);
 
@@ -47,8 +51,9 @@ void _ligne(CorpsDocx& corps, int niveau, const QString& icone, const QString& n
 void _ligne_horizontale(ElementXml& p, const QString& couleur = QStringLiteral("c8c8c8"),
                         int epaisseur = 6);
 
-// Appends to `p` a run holding the field `code` (PAGE, NUMPAGES), 8 pt grey, computed by the
-// word processor when it lays the document out.
+// Appends to `p` the field `code` (PAGE, NUMPAGES), 8 pt grey, computed by the word processor
+// when it lays the document out: five runs (begin, instruction, separate, a cached result,
+// end), each with the same properties.
 void _champ(ElementXml& p, const QString& code);
 
 } // namespace mise_en_page_docx

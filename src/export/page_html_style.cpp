@@ -1,5 +1,10 @@
 #include "page_html.h"
 
+// The horizontal tick from a list's dashed guide to an item is its label's ::before, placed
+// against the item (the positioned ancestor) with no `top`: an absolutely positioned child of
+// a flex container stays where alignment puts it, so in the label, centred by
+// align-items, it sits on the label's middle line. On the item itself a percentage would
+// measure the whole item, the subtree of an open folder included.
 const char STYLE_PAGE_HTML[] =
     R"css(@import url('https://fonts.googleapis.com/css2?family=JetBrains+Mono:wght@400;600&family=Outfit:wght@300;400;600;700&display=swap');
 
@@ -40,8 +45,8 @@ main { padding: 36px 48px; max-width: 1100px; margin: 0 auto; }
 ul { list-style: none; padding-left: 0; }
 ul ul { padding-left: 28px; border-left: 1px dashed var(--line); margin-left: 10px; }
 li { margin: 0; position: relative; }
-li::before { content: ''; position: absolute; left: -18px; top: 50%; width: 14px; height: 1px; background: var(--line); }
-.level-0 > li::before { display: none; }
+li > .folder-name::before, li > .file-name::before { content: ''; position: absolute; left: -18px; width: 14px; height: 1px; background: var(--line); }
+.level-0 > li > .folder-name::before { display: none; }
 
 .folder-name { display: inline-flex; align-items: center; gap: 8px; padding: 5px 12px; border-radius: 5px; cursor: pointer; transition: background .15s, color .15s; font-family: var(--mono); font-size: 0.88rem; letter-spacing: 0.3px; user-select: none; white-space: nowrap; }
 .has-children > .folder-name { color: #d0d0d0; font-weight: 600; }

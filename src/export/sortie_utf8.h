@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controles.h"
 #include "grand_tampon.h"
 
 #include <QByteArray>
@@ -17,6 +18,11 @@
 // exactly that many bytes. The buffer never grows and no UTF-16 intermediate is built.
 //
 // An unpaired surrogate in a name (possible in Windows file names) is written as U+FFFD.
+//
+// Text and HTML show control characters as "?" (see controles.h), CSV fields keep them. Only
+// C1 characters change length that way (two bytes in UTF-8, one as "?"): they are not ASCII,
+// so counting stays on its fast path for plain names, and writing checks for printable ASCII
+// where it checked for ASCII, which costs the same.
 
 namespace utf8 {
 
@@ -45,6 +51,15 @@ inline bool ascii(Bloc b)
 {
     const __m128i hors = _mm_and_si128(b, _mm_set1_epi16(static_cast<short>(0xFF80)));
     return _mm_movemask_epi8(_mm_cmpeq_epi16(hors, _mm_setzero_si128())) == 0xFFFF;
+}
+// Every code unit printable ASCII, from the space to the tilde: no control character. Adding
+// 0x7FE0 takes 0x20..0x7E, and them alone, to the lowest signed values 0x8000..0x805E, so
+// one comparison tells, as cheap as the test for ASCII.
+inline bool imprimable(Bloc b)
+{
+    const __m128i decale = _mm_add_epi16(b, _mm_set1_epi16(0x7FE0));
+    const __m128i dedans = _mm_cmplt_epi16(decale, _mm_set1_epi16(static_cast<short>(0x805F)));
+    return _mm_movemask_epi8(dedans) == 0xFFFF;
 }
 inline __m128i egal(Bloc b, char16_t c)
 {
@@ -88,6 +103,15 @@ constexpr bool contient(Bloc w, char16_t c)
     const quint64 v = w ^ (UNS * c);
     return ((v - UNS) & ~v & HAUTS) != 0;
 }
+// True when one of the four code units, all of them ASCII, is below `n`.
+constexpr bool moins_de(Bloc w, char16_t n)
+{
+    return ((w - UNS * n) & ~w & HAUTS) != 0;
+}
+constexpr bool imprimable(Bloc w)
+{
+    return ascii(w) && !moins_de(w, 0x20) && !contient(w, 0x7F);
+}
 constexpr bool special_html(Bloc w)
 {
     return contient(w, u'&') | contient(w, u'<') | contient(w, u'>');
@@ -109,6 +133,10 @@ inline void ecrire_ascii(Bloc w, char* q)
 inline qsizetype nombre_de(QStringView texte, char16_t cherche);
 inline bool csv_a_entourer(QStringView texte);
 
+// How a text is written: `texte` with control characters as "?"; `html` the same, and &, <
+// and > as entities; `csv` every character as it is.
+enum class Mode { texte, html, csv };
+
 // Surrogate pairs (a high half followed by a low half) in p[0, n).
 inline qsizetype paires(const char16_t* p, qsizetype n)
 {
@@ -122,10 +150,15 @@ inline qsizetype paires(const char16_t* p, qsizetype n)
     return paires;
 }
 
-// UTF-8 length of `texte`; with `html`, &, < and > count as their entities. Every surrogate
+// Bytes that `texte` takes written in `mode`: its UTF-8 length, C1 characters counting one
+// byte except in `csv`, and in `html` &, < and > counting as their entities. Every surrogate
 // counts 3 bytes (what an unpaired one becomes) and each pair is corrected to 4 at the end.
-template <bool html> inline qsizetype longueur(QStringView texte)
+template <Mode mode> inline qsizetype longueur(QStringView texte)
 {
+    constexpr bool html = mode == Mode::html;
+    // Characters from here on take two bytes or more; C1 characters, below 0xA0, take one
+    // as "?".
+    constexpr char16_t deux_octets = mode == Mode::csv ? 0x80 : 0xA0;
     const char16_t* const p = texte.utf16();
     const qsizetype n = texte.size();
     qsizetype total = n;
@@ -137,7 +170,7 @@ template <bool html> inline qsizetype longueur(QStringView texte)
             continue;
         for (int k = 0; k < bloc::LARGEUR; ++k) {
             const char16_t c = p[i + k];
-            total += (c >= 0x80) + (c >= 0x800);
+            total += (c >= deux_octets) + (c >= 0x800);
             if (html)
                 total += 4 * (c == u'&') + 3 * ((c == u'<') | (c == u'>'));
             substituts |= (c & 0xF800) == 0xD800;
@@ -145,7 +178,7 @@ template <bool html> inline qsizetype longueur(QStringView texte)
     }
     for (; i < n; ++i) {
         const char16_t c = p[i];
-        total += (c >= 0x80) + (c >= 0x800);
+        total += (c >= deux_octets) + (c >= 0x800);
         if (html)
             total += 4 * (c == u'&') + 3 * ((c == u'<') | (c == u'>'));
         substituts |= (c & 0xF800) == 0xD800;
@@ -184,11 +217,9 @@ inline int ecrire_caractere(const char16_t* p, const char16_t* fin, char*& q)
     return lus;
 }
 
-enum class Mode { texte, html, csv };
-
-// Writes `texte` at `q` and returns the end. In `html` mode &, < and > become entities; in
-// `csv` mode `*special` tells whether the field held a character that calls for quotes
-// (what was written is then to be written again, quoted).
+// Writes `texte` at `q` in `mode` and returns the end. In `csv` mode `*special` tells
+// whether the field held a character that calls for quotes (what was written is then to be
+// written again, quoted).
 template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* special = nullptr)
 {
     const char16_t* p = texte.utf16();
@@ -197,10 +228,13 @@ template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* speci
     while (p < fin) {
         while (fin - p >= bloc::LARGEUR) {
             const bloc::Bloc b = bloc::lire(p);
-            if (!bloc::ascii(b) || (mode == Mode::html && bloc::special_html(b)))
-                break;
-            if constexpr (mode == Mode::csv)
+            if constexpr (mode == Mode::csv) {
+                if (!bloc::ascii(b))
+                    break;
                 vu |= bloc::special_csv(b);
+            } else if (!bloc::imprimable(b) || (mode == Mode::html && bloc::special_html(b))) {
+                break;
+            }
             bloc::ecrire_ascii(b, q);
             p += bloc::LARGEUR;
             q += bloc::LARGEUR;
@@ -208,13 +242,21 @@ template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* speci
         // One block's worth of characters one by one, then blocks again.
         for (const char16_t* arret = qMin(p + bloc::LARGEUR, fin); p < arret;) {
             const char16_t c = *p;
-            if constexpr (mode == Mode::csv)
+            if constexpr (mode == Mode::csv) {
                 vu |= (c == u';') | (c == u'"') | (c == u'\r') | (c == u'\n');
-            if (mode == Mode::html && (c == u'&' || c == u'<' || c == u'>')) {
-                const char* entite = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : "&gt;";
-                const std::size_t n = c == u'&' ? 5 : 4;
-                std::memcpy(q, entite, n);
-                q += n;
+                p += ecrire_caractere(p, fin, q);
+            } else if (static_cast<char16_t>(c - 0x20) < 0x5F) { // printable ASCII
+                if (mode == Mode::html && (c == u'&' || c == u'<' || c == u'>')) {
+                    const char* entite = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : "&gt;";
+                    const std::size_t n = c == u'&' ? 5 : 4;
+                    std::memcpy(q, entite, n);
+                    q += n;
+                } else {
+                    *q++ = static_cast<char>(c);
+                }
+                ++p;
+            } else if (est_controle(c)) {
+                *q++ = '?';
                 ++p;
             } else {
                 p += ecrire_caractere(p, fin, q);
@@ -269,7 +311,7 @@ inline qsizetype longueur_csv(QStringView texte)
 {
     if (csv_simple(texte))
         return texte.size();
-    const qsizetype octets = longueur<false>(texte);
+    const qsizetype octets = longueur<Mode::csv>(texte);
     return csv_a_entourer(texte) ? octets + 2 + nombre_de(texte, u'"') : octets;
 }
 
@@ -355,15 +397,17 @@ public:
     void brut(const char*, qsizetype n) { _n += n; }
     template <std::size_t N> void litteral(const char (&)[N]) { _n += N - 1; }
     void espaces(qsizetype n) { _n += n; }
-    void texte(QStringView t) { _n += utf8::longueur<false>(t); }
+    // Text with control characters shown as "?".
+    void texte(QStringView t) { _n += utf8::longueur<utf8::Mode::texte>(t); }
     void entier(qint64 v)
     {
         char tampon[20];
         _n += utf8::chiffres(v, tampon) - tampon;
     }
-    // Text for HTML content: &, < and > become entities.
-    void html(QStringView t) { _n += utf8::longueur<true>(t); }
-    // One CSV field: quoted, with its quotes doubled, only when it must be.
+    // Text for HTML content: control characters shown as "?", &, < and > as entities.
+    void html(QStringView t) { _n += utf8::longueur<utf8::Mode::html>(t); }
+    // One CSV field, every character kept: quoted, with its quotes doubled, only when it
+    // must be.
     void csv(QStringView t) { _n += utf8::longueur_csv(t); }
     // A field whose size the caller has already counted.
     void csv_compte(QStringView, qsizetype taille) { _n += taille; }

@@ -3,14 +3,20 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRectF>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
-// The document laid out by a real word processor: LibreOffice converts it to PDF and
-// pdftotext reads the pages back, footer fields included.
+// The document laid out by a real word processor: LibreOffice converts it to PDF, pdftotext
+// reads the pages back with the box of every word, and pdftoppm draws the footer so that
+// the colour of its page numbers can be read.
 class TstDocxLibreOffice : public QObject {
     Q_OBJECT
 private slots:
@@ -39,14 +45,111 @@ bool executer(const QString& programme, const QStringList& arguments, const QStr
     return true;
 }
 
+// A word of a PDF page and its box, in points from the page's top left corner.
+struct Mot {
+    QString texte;
+    QRectF boite;
+};
+
+// The words of every page, as `pdftotext -bbox-layout` writes them.
+QList<QList<Mot>> mots_par_page(const QByteArray& xhtml)
+{
+    QList<QList<Mot>> pages;
+    QXmlStreamReader xml(xhtml);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"page") {
+            pages.append(QList<Mot>());
+        } else if (xml.name() == u"word" && !pages.isEmpty()) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const auto v = [&](QLatin1StringView nom) { return a.value(nom).toDouble(); };
+            const QRectF boite(QPointF(v("xMin"_L1), v("yMin"_L1)),
+                               QPointF(v("xMax"_L1), v("yMax"_L1)));
+            pages.last().append(Mot{xml.readElementText(), boite});
+        }
+    }
+    if (xml.hasError())
+        QTest::qFail(qPrintable(u"pdftotext output: "_s + xml.errorString()), __FILE__, __LINE__);
+    return pages;
+}
+
+// The eight words of the footer line "Virlane — {name} — page X / Y" of a page, or none.
+QList<Mot> pied(const QList<Mot>& page)
+{
+    for (qsizetype i = page.size() - 8; i >= 0; --i) {
+        if (page.at(i).texte == u"Virlane" && page.at(i + 4).texte == u"page")
+            return page.mid(i, 8);
+    }
+    return {};
+}
+
+// A picture in the binary PPM format that pdftoppm writes: "P6", the width, the height and
+// the maximum value, each followed by one white space, then red, green, blue row by row.
+struct Image {
+    int largeur = 0;
+    int hauteur = 0;
+    QByteArray pixels;
+
+    static Image lire(const QString& chemin)
+    {
+        QFile f(chemin);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray octets = f.readAll();
+        QList<QByteArray> entete;
+        qsizetype i = 0;
+        while (entete.size() < 4 && i < octets.size()) {
+            qsizetype fin = i;
+            while (fin < octets.size() && !std::isspace(uchar(octets.at(fin))))
+                ++fin;
+            entete.append(octets.mid(i, fin - i));
+            i = fin + 1;
+        }
+        Image image;
+        if (entete.size() < 4 || entete.at(0) != "P6" || entete.at(3) != "255")
+            return image;
+        image.largeur = entete.at(1).toInt();
+        image.hauteur = entete.at(2).toInt();
+        image.pixels = octets.mid(i);
+        if (image.pixels.size() != 3 * qsizetype(image.largeur) * image.hauteur)
+            return {};
+        return image;
+    }
+
+    // The darkest pixel inside `zone`: what the ink of the text there is, anti-aliasing
+    // leaving the middle of the strokes untouched at a high enough resolution.
+    std::array<int, 3> plus_sombre(const QRect& zone) const
+    {
+        std::array<int, 3> sombre{255, 255, 255};
+        const QRect dedans = zone.intersected(QRect(0, 0, largeur, hauteur));
+        for (int y = dedans.top(); y <= dedans.bottom(); ++y) {
+            for (int x = dedans.left(); x <= dedans.right(); ++x) {
+                const auto* p = reinterpret_cast<const uchar*>(pixels.constData()) +
+                                3 * (qsizetype(y) * largeur + x);
+                if (std::max({p[0], p[1], p[2]}) < std::max({sombre[0], sombre[1], sombre[2]}))
+                    sombre = {p[0], p[1], p[2]};
+            }
+        }
+        return sombre;
+    }
+};
+
+QString rvb(const std::array<int, 3>& c)
+{
+    return u"(%1, %2, %3)"_s.arg(c[0]).arg(c[1]).arg(c[2]);
+}
+
 } // namespace
 
 void TstDocxLibreOffice::pages_et_pied_de_page()
 {
     const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
     const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
     QVERIFY2(!soffice.isEmpty(), "soffice missing: scripts/installer.sh --tests installs it");
     QVERIFY2(!pdftotext.isEmpty(), "pdftotext missing: scripts/installer.sh --tests installs it");
+    QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm missing: scripts/installer.sh --tests installs it");
 
     // About 160 lines: three or four pages.
     QList<Node> arbre;
@@ -102,6 +205,56 @@ void TstDocxLibreOffice::pages_et_pied_de_page()
         QVERIFY2(pages.at(i).contains(pied),
                  qPrintable(u"page %1 lacks « %2 »:\n"_s.arg(i + 1).arg(pied) + pages.at(i)));
     }
+
+    // The numbers have the footer's size: their boxes are as tall as those of its text
+    // (8 pt; a 9.5 pt number would stand about 2 pt taller).
+    const QString boites = dossier.filePath(u"boites.html"_s);
+    QVERIFY(executer(pdftotext, {u"-bbox-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, boites},
+                     dossier.path()));
+    QFile f_boites(boites);
+    QVERIFY(f_boites.open(QIODevice::ReadOnly));
+    const QList<QList<Mot>> mots = mots_par_page(f_boites.readAll());
+    QCOMPARE(mots.size(), n);
+    for (int i = 0; i < n; ++i) {
+        const QList<Mot> ligne = pied(mots.at(i));
+        QVERIFY2(ligne.size() == 8, qPrintable(u"no footer line on page %1"_s.arg(i + 1)));
+        QCOMPARE(ligne.at(5).texte, QString::number(i + 1));
+        QCOMPARE(ligne.at(7).texte, QString::number(n));
+        const double hauteur = ligne.at(4).boite.height(); // "page"
+        for (int k : {5, 7}) {
+            QVERIFY2(qAbs(ligne.at(k).boite.height() - hauteur) < 0.3,
+                     qPrintable(u"page %1: « %2 » is %3 pt tall, the footer text %4 pt"_s.arg(i + 1)
+                                    .arg(ligne.at(k).texte)
+                                    .arg(ligne.at(k).boite.height())
+                                    .arg(hauteur)));
+        }
+    }
+
+    // The numbers have the footer's colour, grey #8A8A8A: the footer of the first page drawn
+    // at 288 dpi (4 pixels a point), the darkest pixel of each word being its ink.
+    const QList<Mot> ligne = pied(mots.first());
+    const QRectF zone = ligne.first().boite.united(ligne.last().boite).adjusted(-2, -2, 2, 2);
+    const QRect cadre(int(zone.left() * 4), int(zone.top() * 4), int(zone.width() * 4),
+                      int(zone.height() * 4));
+    const QString image = dossier.filePath(u"pied"_s);
+    QVERIFY(executer(pdftoppm,
+                     {u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-r"_s, u"288"_s, u"-x"_s,
+                      QString::number(cadre.left()), u"-y"_s, QString::number(cadre.top()), u"-W"_s,
+                      QString::number(cadre.width()), u"-H"_s, QString::number(cadre.height()),
+                      u"-singlefile"_s, pdf, image},
+                     dossier.path()));
+    const Image pixels = Image::lire(image + u".ppm"_s);
+    QVERIFY2(pixels.largeur == cadre.width(), "pdftoppm wrote no picture of the footer");
+    const auto encre = [&](const Mot& mot) {
+        const QRectF b = mot.boite;
+        return pixels.plus_sombre(
+            QRect(int(b.left() * 4), int(b.top() * 4), int(b.width() * 4), int(b.height() * 4))
+                .translated(-cadre.topLeft()));
+    };
+    const std::array<int, 3> gris{138, 138, 138};
+    QCOMPARE(rvb(encre(ligne.at(4))), rvb(gris)); // "page"
+    QCOMPARE(rvb(encre(ligne.at(5))), rvb(gris)); // its number
+    QCOMPARE(rvb(encre(ligne.at(7))), rvb(gris)); // the page count
 }
 
 QTEST_GUILESS_MAIN(TstDocxLibreOffice)

@@ -75,6 +75,7 @@ private slots:
     void ordre_du_document();
     void niveaux_plafonnes();
     void echappement();
+    void caracteres_de_controle();
     void arbre_vide();
     void racine_lecteur();
     void arbre_tres_profond();
@@ -235,6 +236,30 @@ void TstExportHtml::echappement()
     QVERIFY(html.contains(u"📄 &lt;img src=x onerror=alert(1)&gt;</span>"_qs));
     QVERIFY(!html.contains(u"<img"_qs));
     QVERIFY(!html.contains(u"<b>"_qs));
+}
+
+void TstExportHtml::caracteres_de_controle()
+{
+    // Each label sits on one line of the markup and shows one line of text: control
+    // characters in a name (line breaks, tab, C1) are shown as "?", in the title and the
+    // path bar too. The search reads the labels, so it finds what the reader sees.
+    const QString racine = u"/x/R\nD"_qs;
+    const QString r = racine;
+    const QList<Node> arbre = {noeud(r, u"deux\nlignes"_qs, false,
+                                     {noeud(r + u"/deux\nlignes"_qs, u"f\u0085\tg"_qs, true)}),
+                               noeud(r, u"a&\r<b>"_qs, false)};
+    const QString html = page(racine, arbre, true, 10, 1);
+    QVERIFY(html.contains(u"<title>Arborescence — R?D</title>"_qs));
+    QVERIFY(html.contains(u"🏠 R?D<span class=\"node-size\">"_qs));
+    QVERIFY(html.contains(u"Racine : /x/R?D</div>"_qs));
+    QVERIFY(html.contains(u"📁 deux?lignes<span"_qs));
+    QVERIFY(html.contains(u"📄 f??g<span"_qs));
+    QVERIFY(html.contains(u"📂 a&amp;?&lt;b&gt;<span"_qs));
+    // The same markup, line for line, as for names without them.
+    const QList<Node> visibles = {
+        noeud(r, u"deux?lignes"_qs, false, {noeud(r + u"/deux?lignes"_qs, u"f??g"_qs, true)}),
+        noeud(r, u"a&?<b>"_qs, false)};
+    QCOMPARE(arbre_de(html), arbre_de(page(u"/x/R?D"_qs, visibles, true, 10, 1)));
 }
 
 void TstExportHtml::arbre_vide()

@@ -1,6 +1,8 @@
 #include "export_texte.h"
+#include "sortie_utf8.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -79,6 +81,11 @@ private slots:
     void chemins_quelconques();
     void jamais_de_tailles();
     void caracteres_hors_ascii();
+    void caracteres_de_controle_data();
+    void caracteres_de_controle();
+    void racine_a_controles();
+    void tampon_exact();
+    void reperage_des_controles();
     void arbre_tres_profond();
 };
 
@@ -293,6 +300,153 @@ void TstExportTexte::caracteres_hors_ascii()
                                                                                  "x"
                                                                                  "\xEF\xBF\xBD"
                                                                                  "\n");
+}
+
+void TstExportTexte::caracteres_de_controle_data()
+{
+    // A control character would break the tree's lines: the ASCII and Markdown trees show it
+    // as "?", the CSV keeps the name as it is, quoted when it holds a line break.
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("visible");
+    QTest::addColumn<QByteArray>("champ"); // the CSV field of the name
+    QTest::newRow("line feed") << u"deux\nlignes"_qs << u"deux?lignes"_qs
+                               << QByteArray("\"deux\nlignes\"");
+    QTest::newRow("carriage return and line feed")
+        << u"a\r\nb"_qs << u"a??b"_qs << QByteArray("\"a\r\nb\"");
+    QTest::newRow("tab, NUL, DEL")
+        << (u"t\tn"_qs + QChar(0) + u"d\x7f"_qs) << u"t?n?d?"_qs << QByteArray("t\tn\0d\x7f", 6);
+    QTest::newRow("C1 after a non-ASCII letter: one byte instead of two")
+        << u"é\u0085\u009f\u00a0z"_qs << u"é??\u00a0z"_qs
+        << QByteArray("\xc3\xa9\xc2\x85\xc2\x9f\xc2\xa0z");
+    QTest::newRow("long name: in whole blocks and in the tail")
+        << u"\x01"
+           u"bcdefgh\nijklmnopq\x1frstu\x7f"_qs
+        << u"?bcdefgh?ijklmnopq?rstu?"_qs
+        << QByteArray("\"\x01"
+                      "bcdefgh\nijklmnopq\x1frstu\x7f\"");
+    QTest::newRow("a quote as well")
+        << u"dit \"\noui\""_qs << u"dit \"?oui\""_qs << QByteArray("\"dit \"\"\noui\"\"\"");
+}
+
+void TstExportTexte::caracteres_de_controle()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, visible);
+    QFETCH(QByteArray, champ);
+    const QString r = u"/r"_qs;
+    const QList<Node> arbre = {dossier(r, nom, {fichier(r + u'/' + nom, nom, P)}, P)};
+    QCOMPARE(generate_ascii(r, arbre, P),
+             u8(u"r/\n└── "_qs + visible + u"/\n    └── "_qs + visible + u"\n"_qs));
+    QCOMPARE(corps_markdown(generate_markdown(r, arbre, P)),
+             u8(u"- 📁 **r/**\n  - 📁 "_qs + visible + u"/\n    - 📄 "_qs + visible + u"\n"_qs));
+    // The path field holds the name too, twice in the file's path.
+    const QByteArray sans_guillemets =
+        champ.startsWith('"') ? champ.mid(1, champ.size() - 2) : champ;
+    const bool entoure = champ.startsWith('"');
+    const auto chemin = [&](const QByteArray& milieu) {
+        return entoure ? "\"" + milieu + "\"" : milieu;
+    };
+    QCOMPARE(generate_csv(r, arbre, P),
+             "Type;Nom;Chemin;Niveau\nDossier;r;/r;0\nDossier;" + champ + ";" +
+                 chemin("/r/" + sans_guillemets) + ";1\nFichier;" + champ + ";" +
+                 chemin("/r/" + sans_guillemets + "/" + sans_guillemets) + ";2\n");
+}
+
+void TstExportTexte::racine_a_controles()
+{
+    const QString r = u"/srv/projet\n2"_qs;
+    const QList<Node> arbre = {fichier(r, u"f"_qs, P)};
+    QCOMPARE(generate_ascii(r, arbre, P), u8(u"projet?2/\n└── f\n"_qs));
+    const QByteArray md = generate_markdown(r, arbre, P);
+    QVERIFY(md.startsWith(u8(u"# Arborescence — projet?2\n"_qs)));
+    QVERIFY(md.contains(u8(u"\n- 📁 **projet?2/**\n"_qs)));
+    QCOMPARE(generate_csv(r, arbre, P),
+             QByteArray("Type;Nom;Chemin;Niveau\nDossier;\"projet\n2\";\"/srv/projet\n2\";0\n"
+                        "Fichier;f;\"/srv/projet\n2/f\";1\n"));
+}
+
+void TstExportTexte::tampon_exact()
+{
+    // The first pass must count exactly what the second writes, whatever the mix of plain
+    // ASCII blocks, control characters, C1, entities, quotes and surrogates, and wherever
+    // they fall in a block. Every write goes into a buffer of the counted size followed by a
+    // guard that must stay untouched.
+    const char16_t pieces[] = {u'a', u'Z', u' ', u'~', 0x00, u'\t',  u'\n',  u'\r',
+                               0x1F, 0x7F, 0x80, 0x85, 0x9F, 0xA0,   u'é',   0x65E5,
+                               u'&', u'<', u'>', u';', u'"', 0xD83C, 0xDFB5, 0xFFFD};
+    QRandomGenerator alea(20240611);
+    for (int essai = 0; essai < 5000; ++essai) {
+        QString t;
+        const int n = int(alea.bounded(40));
+        for (int i = 0; i < n; ++i) {
+            // Mostly plain letters, so that whole ASCII blocks occur.
+            t += alea.bounded(3) ? QChar(u'a' + alea.bounded(26))
+                                 : QChar(pieces[alea.bounded(int(std::size(pieces)))]);
+        }
+        QString attendu_texte = t;
+        for (QChar& c : attendu_texte) {
+            if (est_controle(c.unicode()))
+                c = u'?';
+        }
+        QString attendu_html = attendu_texte;
+        attendu_html.replace(u'&', u"&amp;"_qs).replace(u'<', u"&lt;"_qs).replace(u'>', u"&gt;"_qs);
+        QString attendu_csv = t;
+        if (t.contains(u';') || t.contains(u'"') || t.contains(u'\r') || t.contains(u'\n'))
+            attendu_csv = u'"' + QString(t).replace(u'"', u"\"\""_qs) + u'"';
+
+        const auto ecrire = [&](auto appel) {
+            CompteurUtf8 compteur;
+            appel(compteur);
+            QByteArray tampon(compteur.taille() + 16, '#');
+            EcrivainUtf8 ecrivain(tampon.data());
+            appel(ecrivain);
+            const qsizetype ecrits = ecrivain.position() - tampon.constData();
+            if (ecrits != compteur.taille() || !tampon.endsWith(QByteArray(16, '#')))
+                return QByteArray("counted ") + QByteArray::number(compteur.taille()) +
+                       ", written " + QByteArray::number(ecrits);
+            return tampon.left(ecrits);
+        };
+        const QByteArray texte = ecrire([&](auto& s) { s.texte(t); });
+        const QByteArray html = ecrire([&](auto& s) { s.html(t); });
+        const QByteArray csv = ecrire([&](auto& s) { s.csv(t); });
+        // QString::toUtf8 writes an unpaired surrogate as "?": compare without them.
+        const bool paires_seulement = QString::fromUtf8(t.toUtf8()) == t;
+        const QByteArray ou = "case " + QByteArray::number(essai);
+        if (paires_seulement) {
+            QVERIFY2(texte == attendu_texte.toUtf8(),
+                     (ou + ": " + texte.toPercentEncoding()).constData());
+            QVERIFY2(html == attendu_html.toUtf8(),
+                     (ou + ": " + html.toPercentEncoding()).constData());
+            QVERIFY2(csv == attendu_csv.toUtf8(),
+                     (ou + ": " + csv.toPercentEncoding()).constData());
+        } else {
+            for (const QByteArray* sortie : {&texte, &html, &csv})
+                QVERIFY2(!sortie->startsWith("counted"), (ou + ": " + *sortie).constData());
+        }
+    }
+}
+
+void TstExportTexte::reperage_des_controles()
+{
+    // Every code unit, at the start of a text, in its second block of eight and in its tail:
+    // found exactly when it is C0, DEL or C1.
+    for (int v = 0; v <= 0xFFFF; ++v) {
+        const bool controle = v < 0x20 || (v >= 0x7F && v <= 0x9F);
+        QCOMPARE(est_controle(char16_t(v)), controle);
+        for (qsizetype position : {0, 5, 9, 17}) {
+            QString t(20, u'a');
+            t[position] = QChar(char16_t(v));
+            const auto* p = reinterpret_cast<const char16_t*>(t.constData());
+            if (premier_controle(p, t.size()) != (controle ? position : t.size()))
+                QFAIL(qPrintable(u"U+%1 at %2"_qs.arg(v, 4, 16, QChar(u'0')).arg(position)));
+        }
+    }
+    // A shared text is copied before it is changed.
+    const QString nom = u"a\nb\u0085"_qs;
+    const QString copie = nom;
+    QCOMPARE(controles_visibles(copie), u"a?b?"_qs);
+    QCOMPARE(copie, u"a\nb\u0085"_qs);
+    QCOMPARE(nom, u"a\nb\u0085"_qs);
 }
 
 void TstExportTexte::arbre_tres_profond()

@@ -260,13 +260,12 @@ void TstGenererDocx::document()
     QCOMPARE(normal[u"apres"_s].toInt(), 40);
     QCOMPARE(normal[u"interligne"_s].toDouble(), 1.0);
 
-    // Footer: text runs and the two fields, each run 8 pt grey with its properties first.
+    // Footer: text runs and the two fields, each field as begin, instruction, separate, a
+    // cached result and end; every run 8 pt grey with its properties first.
     QCOMPARE(doc[u"pied_lie"_s].toBool(), false);
     const QJsonArray pied = doc[u"pied"_s].toArray();
     QCOMPARE(pied.size(), 1);
     QVERIFY(pied[0][u"alignement"_s].toString().startsWith(u"CENTER"_s));
-    const QJsonArray runs_pied = pied[0][u"runs_bruts"_s].toArray();
-    QCOMPARE(runs_pied.size(), 4);
     const auto bruts = [](const QJsonValue& run) {
         QStringList parties;
         for (const QJsonValue& enfant : run.toArray()) {
@@ -282,12 +281,19 @@ void TstGenererDocx::document()
         }
         return parties.join(u' ');
     };
-    QCOMPARE(bruts(runs_pied[0]), u"rPr[color,sz] t(Virlane — Photos — page |preserve)"_s);
-    QCOMPARE(bruts(runs_pied[1]),
-             u"rPr[color,sz] fldChar(begin) instrText( PAGE |preserve) fldChar(end)"_s);
-    QCOMPARE(bruts(runs_pied[2]), u"rPr[color,sz] t( / |preserve)"_s);
-    QCOMPARE(bruts(runs_pied[3]),
-             u"rPr[color,sz] fldChar(begin) instrText( NUMPAGES |preserve) fldChar(end)"_s);
+    QStringList runs_pied;
+    for (const QJsonValue& run : pied[0][u"runs_bruts"_s].toArray())
+        runs_pied.append(bruts(run));
+    const QString gris = u"rPr[color,sz] "_s;
+    const auto champ = [&](const QString& code) {
+        return QStringList{
+            gris + u"fldChar(begin)"_s, gris + u"instrText( "_s + code + u" |preserve)"_s,
+            gris + u"fldChar(separate)"_s, gris + u"t(1)"_s, gris + u"fldChar(end)"_s};
+    };
+    QCOMPARE(runs_pied, QStringList{gris + u"t(Virlane — Photos — page |preserve)"_s} +
+                            champ(u"PAGE"_s) + QStringList{gris + u"t( / |preserve)"_s} +
+                            champ(u"NUMPAGES"_s));
+    QCOMPARE(pied[0][u"texte"_s].toString(), u"Virlane — Photos — page 1 / 1"_s);
     for (const QJsonValue& run : pied[0][u"runs"_s].toArray()) {
         QCOMPARE(run[u"taille"_s].toDouble(), 8.0);
         QCOMPARE(run[u"couleur"_s].toString(), u"8A8A8A"_s);
@@ -438,17 +444,26 @@ void TstGenererDocx::profondeur_2000()
 
 void TstGenererDocx::noms_hors_xml()
 {
-    // Control characters and unpaired surrogates cannot appear in XML: a file system may
-    // still hand them over in names. They become U+FFFD and the document stays readable.
-    const QString controle = u"a"_s + QChar(0x01) + u"b"_s;
+    // A file system may hand over names with control characters or unpaired surrogates.
+    // Control characters are shown as "?" wherever a name or the root path is laid out (a
+    // line break or a tab would show as a space, the others cannot appear in XML at all);
+    // an unpaired surrogate becomes U+FFFD. The description property keeps the root path
+    // as far as XML can hold it.
+    const QString controles = u"a"_s + QChar(0x01) + u"b\nc\r\td\u0085e\x7f"_s;
     const QString surrogat = u"c"_s + QChar(0xD800) + u"d"_s;
     const QString chemin = _dossier.filePath(u"noms.docx"_s);
-    generer_docx(u"/r"_s + QChar(0x1F), {fichier(controle), dossier(surrogat)}, chemin);
+    generer_docx(u"/r/x"_s + QChar(0x1F) + u"\ny"_s, {fichier(controles), dossier(surrogat)},
+                 chemin);
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
-    QCOMPARE(paragraphe(doc, 4)[u"texte"_s].toString(), u"📄  a\uFFFDb"_s);
+    QCOMPARE(paragraphe(doc, 0)[u"texte"_s].toString(), u"Arborescence — x??y"_s);
+    QCOMPARE(paragraphe(doc, 1)[u"texte"_s].toString(), u"/r/x??y"_s);
+    QCOMPARE(paragraphe(doc, 3)[u"texte"_s].toString(), u"📁  x??y"_s);
+    QCOMPARE(paragraphe(doc, 4)[u"texte"_s].toString(), u"📄  a?b?c??d?e?"_s);
     QCOMPARE(paragraphe(doc, 5)[u"texte"_s].toString(), u"📁  c\uFFFDd"_s);
-    QCOMPARE(doc[u"proprietes"_s][u"commentaires"_s].toString(), u"/r\uFFFD"_s);
+    QCOMPARE(doc[u"pied"_s][0][u"runs"_s][0][u"texte"_s].toString(), u"Virlane — x??y — page "_s);
+    QCOMPARE(doc[u"proprietes"_s][u"titre"_s].toString(), u"Arborescence — x??y"_s);
+    QCOMPARE(doc[u"proprietes"_s][u"commentaires"_s].toString(), u"/r/x\uFFFD\ny"_s);
 }
 
 void TstGenererDocx::remplace_fichier_existant()

@@ -25,8 +25,8 @@ Node noeud(const QString& parent, const QString& nom, bool fichier, QList<Node> 
     return n;
 }
 
-// A small tree with a deep branch, names with pattern characters and a name that looks like
-// markup; sizes on every node.
+// A small tree with a deep branch, names with pattern characters, a name that looks like
+// markup and one with control characters; sizes on every node.
 QList<Node> arbre(const QString& r)
 {
     const QString a = r + u"/alpha"_qs;
@@ -50,6 +50,7 @@ QList<Node> arbre(const QString& r)
         noeud(r, u"axb (c)"_qs, false),
         noeud(r, u"<img src=x onerror=window.__pirate=1>"_qs, false),
         noeud(r, u"Été été"_qs, false),
+        noeud(r, u"deux\nlignes\u0085fin"_qs, false),
         noeud(r, u"zeta-dossier"_qs, false, {noeud(r + u"/zeta-dossier"_qs, u"z.txt"_qs, true)}),
         noeud(r, u"zeta.txt"_qs, true, {}, 10)};
 }

@@ -181,6 +181,18 @@ test('a name written as markup stays text through the filter', async () => {
   assert.equal(await page.evaluate(() => window.__pirate), undefined);
 });
 
+test('control characters in a name are shown and searched as "?"', async () => {
+  // The name is "deux", a line feed, "lignes", U+0085 and "fin".
+  const e = await etat('deux?lignes?fin');
+  assert.ok(e, 'the label shows each control character as "?"');
+  assert.equal(e.visible, true);
+  await filtrer('deux?lignes?');
+  assert.deepEqual((await etat('deux?lignes?fin')).marques, ['deux?lignes?']);
+  assert.equal((await etat('deux?lignes?fin')).visible, true);
+  await filtrer('deux lignes');
+  assert.equal((await etat('deux?lignes?fin')).visible, false);
+});
+
 test('depth bands, arrows and the hidden class come from the style sheet', async () => {
   const couleurs = await page.evaluate(() => {
     const bande = (selecteur) => getComputedStyle(document.querySelector(selecteur)).borderLeftColor;
@@ -204,4 +216,63 @@ test('depth bands, arrows and the hidden class come from the style sheet', async
   await page.locator('.root-name').click();
   assert.equal(await page.evaluate(() =>
     getComputedStyle(document.querySelector('.root-name'), '::after').content), '"▸"');
+});
+
+// Where each item's horizontal guide tick is drawn, in page coordinates, with its label's box.
+// The tick is a ::before pseudo-element, of the item or of its label; either way its
+// containing block is the item (the positioned ancestor), so its used top and left are
+// offsets from the item's box.
+async function traits() {
+  return page.evaluate(() => Array.from(document.querySelectorAll('.tree-container li')).map((li) => {
+    const libelle = li.firstElementChild;
+    const item = li.getBoundingClientRect();
+    const boite = libelle.getBoundingClientRect();
+    let trait = null;
+    for (const porteur of [li, libelle]) {
+      const s = getComputedStyle(porteur, '::before');
+      if (s.content === 'none' || s.display === 'none') continue;
+      const haut = item.top + parseFloat(s.top);
+      const gauche = item.left + parseFloat(s.left);
+      trait = { haut, bas: haut + parseFloat(s.height), gauche, droite: gauche + parseFloat(s.width) };
+    }
+    return {
+      nom: libelle.textContent,
+      racine: li.classList.contains('root-node'),
+      ouvert: li.classList.contains('has-children') && !li.classList.contains('collapsed'),
+      hauteur_item: item.height,
+      libelle: { haut: boite.top, bas: boite.bottom, gauche: boite.left },
+      trait,
+    };
+  }));
+}
+
+function verifier_traits(liste) {
+  for (const t of liste) {
+    if (t.racine) {
+      assert.equal(t.trait, null, 'the root has no tick');
+      continue;
+    }
+    assert.ok(t.trait, `${t.nom}: no tick`);
+    const centre = (t.trait.haut + t.trait.bas) / 2;
+    const milieu = (t.libelle.haut + t.libelle.bas) / 2;
+    assert.ok(centre > t.libelle.haut && centre < t.libelle.bas,
+      `${t.nom}: tick at ${centre}, label from ${t.libelle.haut} to ${t.libelle.bas}`);
+    assert.ok(Math.abs(centre - milieu) <= 1, `${t.nom}: tick at ${centre}, label middle ${milieu}`);
+    assert.ok(t.trait.droite <= t.libelle.gauche, `${t.nom}: the tick runs into its label`);
+  }
+}
+
+test('each guide tick sits on its label\'s middle line, open folders included', async () => {
+  const ouverts = await traits();
+  // The case that matters: open folders whose item is far taller than their label.
+  const alpha = ouverts.find((t) => t.nom.startsWith('📁 alpha'));
+  assert.ok(alpha.ouvert && alpha.hauteur_item > 4 * (alpha.libelle.bas - alpha.libelle.haut));
+  assert.ok(ouverts.some((t) => t.nom.startsWith('📄 ')), 'files have ticks too');
+  verifier_traits(ouverts);
+  // Collapsed, then filtered: the labels move, the ticks follow.
+  await page.evaluate(() => collapseAll());
+  await page.locator('.root-name').click();
+  verifier_traits((await traits()).filter((t) => t.hauteur_item > 0));
+  await filtrer('profond7');
+  verifier_traits((await traits()).filter((t) => t.hauteur_item > 0));
 });
