@@ -19,7 +19,8 @@ class EcritureSure {
 public:
     enum class Provisoire {
         Unique, // a short unique hidden name (.virlane-….tmp) in the target's folder
-        NomTmp, // the target's name followed by ".tmp" (a stale one is removed first)
+        NomTmp, // the target's name followed by ".tmp" (a stale one is removed first); a
+                // pipe with no reader is not waited for (configuration files)
     };
 
     explicit EcritureSure(const QString& cible, Provisoire provisoire = Provisoire::Unique);

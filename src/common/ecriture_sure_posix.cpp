@@ -240,12 +240,19 @@ bool EcritureSure::_ouvrir_direct(const QByteArray& chemin, bool regulier)
     _direct = true;
     // One of our own descriptors (/dev/stdout…) is written as the shell opened it: a file
     // redirected with >> is appended to, not truncated.
+    // A configuration file is written when the program closes: a pipe with no reader must not
+    // hang it (the open fails at once instead). An export waits for its reader, as any
+    // program writing to a pipe does.
+    const bool sans_attente = _provisoire == Provisoire::NomTmp;
     const int propre = descripteur_propre(chemin);
+    const int drapeaux = O_WRONLY | O_NOCTTY | O_CLOEXEC | (regulier ? O_TRUNC : 0) |
+                         (sans_attente ? O_NONBLOCK : 0);
     const int fd = propre >= 0 ? ::fcntl(propre, F_DUPFD_CLOEXEC, 0)
-                               : ::open(chemin.constData(),
-                                        O_WRONLY | O_NOCTTY | O_CLOEXEC | (regulier ? O_TRUNC : 0));
+                               : ::open(chemin.constData(), drapeaux);
     if (fd < 0)
         return _echouer(errno);
+    if (sans_attente && propre < 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     _descripteur = fd;
     _ouvert = true;
     return true;
