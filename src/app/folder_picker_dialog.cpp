@@ -32,6 +32,16 @@ void largeur_fixe(QPushButton* bouton, int largeur)
     bouton->setFixedWidth(std::max(largeur, bouton->sizeHint().width()));
 }
 
+// "~" alone or followed by a separator stands for the home folder `maison`, as in a shell.
+QString sans_tilde(const QString& texte, const QString& maison, StyleChemin style)
+{
+    if (texte == u"~")
+        return maison;
+    if (texte.size() > 1 && texte.front() == u'~' && est_separateur(texte.at(1), style))
+        return joindre_chemin(maison, texte.mid(2), style);
+    return texte;
+}
+
 } // namespace
 
 FolderPickerDialog::FolderPickerDialog(QWidget* parent, const QString& start_path)
@@ -161,10 +171,12 @@ void FolderPickerDialog::_navigate(const QString& path)
     if (path.isEmpty())
         return;
     const StyleChemin style = style_natif();
-    const QString chemin = normaliser_chemin(path, style);
+    // A relative path names what QFileInfo would find: a folder below the working folder.
+    const QString chemin = chemin_absolu(path, QDir::currentPath(), style);
     if (!QFileInfo(chemin).isDir())
         return;
 
+    _dossier_affiche = chemin;
     _current = chemin;
     breadcrumb->setText(chemin);
     lbl_selection->setText(chemin);
@@ -203,7 +215,13 @@ void FolderPickerDialog::_navigate(const QString& path)
 
 void FolderPickerDialog::_navigate_from_bar()
 {
-    _navigate(breadcrumb->text().trimmed());
+    // As in a file manager's location bar, a relative path starts from the folder shown.
+    const StyleChemin style = style_natif();
+    const QString texte = sans_tilde(breadcrumb->text().trimmed(), QDir::homePath(), style);
+    if (texte.isEmpty())
+        return;
+    const QString base = _dossier_affiche.isEmpty() ? QDir::homePath() : _dossier_affiche;
+    _navigate(chemin_absolu(texte, base, style));
 }
 
 void FolderPickerDialog::_go_parent()

@@ -45,6 +45,10 @@ protected:
     void _on_double_click(QListWidgetItem* item);
     void _confirm();
 
-    // The folder a confirmation returns: the one shown, or the sub-folder clicked last.
+    // The folder a confirmation returns: the one shown, or the sub-folder clicked last; absolute
+    // once a folder is shown.
     QString _current;
+    // The folder whose sub-folders are listed; empty while none is (a start folder that does
+    // not exist). A path typed in the bar is relative to it.
+    QString _dossier_affiche;
 };

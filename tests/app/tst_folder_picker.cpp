@@ -76,6 +76,9 @@ void TstFolderPicker::initTestCase()
     qApp->setStyleSheet(STYLESHEET);
     QVERIFY(_maison.isValid());
     qputenv("HOME", QFile::encodeName(_maison.path()));
+    // The working folder holds a "b" too: a relative path must never be read against it.
+    QVERIFY(QDir(_maison.path()).mkdir(QStringLiteral("b")));
+    QVERIFY(QDir::setCurrent(_maison.path()));
 
     // Only A, b and C are visible folders: hidden folders, links and files never show.
     _t.dossier("dossier/b/dedans");
@@ -183,15 +186,34 @@ void TstFolderPicker::double_clic()
 void TstFolderPicker::chemin_tape_data()
 {
     QTest::addColumn<QString>("tape");
-    QTest::addColumn<QString>("attendu"); // relative to the fixture; empty: nothing changes
+    // {d}: the folder shown, {m}: the home folder; empty: nothing changes.
+    QTest::addColumn<QString>("attendu");
     QTest::newRow("normalisé") << "  {d}//b/./dedans/../  "
-                               << "dossier/b";
+                               << "{d}/b";
     QTest::newRow("absent") << "{d}/absent"
                             << "";
     QTest::newRow("un fichier") << "{d}/x.txt"
                                 << "";
     QTest::newRow("vide") << "   "
                           << "";
+    // Relative paths start from the folder shown, never from the working folder (which also
+    // holds a "b" here).
+    QTest::newRow("relatif") << "b"
+                             << "{d}/b";
+    QTest::newRow("relatif profond") << " b/dedans/ "
+                                     << "{d}/b/dedans";
+    QTest::newRow("relatif vers le haut") << "../dossier/./A"
+                                          << "{d}/A";
+    QTest::newRow("point") << "."
+                           << "{d}";
+    QTest::newRow("relatif absent") << "absent"
+                                    << "";
+    QTest::newRow("tilde") << "~"
+                           << "{m}";
+    QTest::newRow("tilde et sous-dossier") << "~/b"
+                                           << "{m}/b";
+    QTest::newRow("tilde collé à un nom") << "~b"
+                                          << "";
 }
 
 void TstFolderPicker::chemin_tape()
@@ -208,14 +230,23 @@ void TstFolderPicker::chemin_tape()
     QVERIFY(d.isVisible());
     QCOMPARE(d.result(), 0);
     if (attendu.isEmpty()) {
+        QCOMPARE(d.breadcrumb->text(), tape);
         QCOMPARE(d.lbl_selection->text(), _dossier);
         QCOMPARE(textes(d.list_widget), CONTENU);
         d.btn_ok->click();
         QCOMPARE(d.selected_path, _dossier);
-    } else {
-        QCOMPARE(d.breadcrumb->text(), _t.chemin(attendu));
-        QCOMPARE(d.lbl_selection->text(), _t.chemin(attendu));
+        return;
     }
+    attendu.replace(QStringLiteral("{d}"), _dossier).replace(QStringLiteral("{m}"), _maison.path());
+    QCOMPARE(d.breadcrumb->text(), attendu);
+    QCOMPARE(d.lbl_selection->text(), attendu);
+    // Held as an absolute path: going up works and the list names absolute paths.
+    for (int i = 0; i < d.list_widget->count(); ++i)
+        QVERIFY(QDir::isAbsolutePath(d.list_widget->item(i)->data(Qt::UserRole).toString()));
+    d.btn_parent->click();
+    QCOMPARE(d.breadcrumb->text(), QFileInfo(attendu).path());
+    d.btn_ok->click();
+    QCOMPARE(d.selected_path, QFileInfo(attendu).path());
 }
 
 void TstFolderPicker::depart_data()
@@ -240,6 +271,12 @@ void TstFolderPicker::depart()
     QVERIFY(d.breadcrumb->text().isEmpty());
     QCOMPARE(d.lbl_selection->text(), QStringLiteral("Aucun dossier selectionne"));
     QCOMPARE(d.list_widget->count(), 0);
+    {
+        FolderPickerDialog d2(nullptr, chemin);
+        // With no folder shown, a relative path starts from the home folder.
+        taper(d2, QStringLiteral("b"));
+        QCOMPARE(d2.breadcrumb->text(), _maison.path() + QStringLiteral("/b"));
+    }
     d.btn_ok->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(d.selected_path, chemin);
