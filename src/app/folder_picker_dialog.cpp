@@ -130,6 +130,9 @@ void FolderPickerDialog::_build_ui()
     list_widget = new QListWidget;
     list_widget->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_widget, &QListWidget::itemClicked, this, &FolderPickerDialog::_on_single_click);
+    // The arrow keys move the highlight without a click: what Return confirms follows it.
+    connect(list_widget, &QListWidget::itemSelectionChanged, this,
+            &FolderPickerDialog::_on_selection_changed);
     connect(list_widget, &QListWidget::itemDoubleClicked, this,
             &FolderPickerDialog::_on_double_click);
     disposition->addWidget(list_widget, 1);
@@ -176,7 +179,7 @@ void FolderPickerDialog::_navigate(const QString& path)
     if (!QFileInfo(chemin).isDir())
         return;
 
-    _dossier_affiche = chemin;
+    _dossier_affiche = chemin; // before the list empties: that clears its highlight
     _current = chemin;
     breadcrumb->setText(chemin);
     lbl_selection->setText(chemin);
@@ -238,6 +241,18 @@ void FolderPickerDialog::_on_single_click(QListWidgetItem* item)
         return;
     lbl_selection->setText(chemin);
     _current = chemin;
+}
+
+void FolderPickerDialog::_on_selection_changed()
+{
+    const QList<QListWidgetItem*> choisis = list_widget->selectedItems();
+    if (!choisis.isEmpty()) {
+        _on_single_click(choisis.front());
+    } else if (!_dossier_affiche.isEmpty()) {
+        // Nothing highlighted any more: the folder shown is the choice again.
+        lbl_selection->setText(_dossier_affiche);
+        _current = _dossier_affiche;
+    }
 }
 
 void FolderPickerDialog::_on_double_click(QListWidgetItem* item)

@@ -42,11 +42,12 @@ protected:
     void _navigate_from_bar();
     void _go_parent();
     void _on_single_click(QListWidgetItem* item);
+    void _on_selection_changed();
     void _on_double_click(QListWidgetItem* item);
     void _confirm();
 
-    // The folder a confirmation returns: the one shown, or the sub-folder clicked last; absolute
-    // once a folder is shown.
+    // The folder a confirmation returns: the one shown, or the sub-folder highlighted in the
+    // list; absolute once a folder is shown.
     QString _current;
     // The folder whose sub-folders are listed; empty while none is (a start folder that does
     // not exist). A path typed in the bar is relative to it.

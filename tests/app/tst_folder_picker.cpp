@@ -63,6 +63,8 @@ private slots:
     void remonter();
     void clic_simple_puis_confirmation();
     void double_clic();
+    void clavier_data();
+    void clavier();
     void chemin_tape_data();
     void chemin_tape();
     void depart_data();
@@ -181,6 +183,48 @@ void TstFolderPicker::double_clic()
 
     d.btn_ok->click();
     QCOMPARE(d.selected_path, _t.chemin("dossier/b"));
+}
+
+void TstFolderPicker::clavier_data()
+{
+    QTest::addColumn<QString>("clic"); // the row clicked first; empty: none
+    QTest::addColumn<QList<int>>("touches");
+    QTest::addColumn<QString>("choisi"); // relative to the folder shown; "": that folder
+    QTest::newRow("clic puis flèche bas") << "A" << QList<int>{Qt::Key_Down} << "b";
+    QTest::newRow("clic puis flèche haut") << "C" << QList<int>{Qt::Key_Up} << "b";
+    QTest::newRow("clic puis Fin") << "A" << QList<int>{Qt::Key_End} << "C";
+    // Focus makes the first row current without highlighting it; Down moves on from there.
+    QTest::newRow("clavier seul") << "" << QList<int>{Qt::Key_Down} << "b";
+    QTest::newRow("Début") << "C" << QList<int>{Qt::Key_Home} << "A";
+    QTest::newRow("surlignage ôté") << "b" << QList<int>{Qt::Key_Space} << "";
+}
+
+void TstFolderPicker::clavier()
+{
+    QFETCH(QString, clic);
+    QFETCH(QList<int>, touches);
+    QFETCH(QString, choisi);
+    FolderPickerDialog d(nullptr, _dossier);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.activateWindow();
+    if (!clic.isEmpty())
+        cliquer(d.list_widget, item_nomme(d.list_widget, clic));
+    d.list_widget->setFocus(Qt::TabFocusReason);
+    for (const int touche : touches)
+        QTest::keyClick(d.list_widget, Qt::Key(touche),
+                        touche == Qt::Key_Space ? Qt::ControlModifier : Qt::NoModifier);
+
+    // The highlighted row is the one shown and the one Return confirms.
+    const QString attendu = choisi.isEmpty() ? _dossier : _dossier + u'/' + choisi;
+    const QList<QListWidgetItem*> surlignes = d.list_widget->selectedItems();
+    QCOMPARE(surlignes.isEmpty() ? _dossier : surlignes.front()->data(Qt::UserRole).toString(),
+             attendu);
+    QCOMPARE(d.lbl_selection->text(), attendu);
+    QCOMPARE(d.breadcrumb->text(), _dossier);
+    QTest::keyClick(d.list_widget, Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.selected_path, attendu);
 }
 
 void TstFolderPicker::chemin_tape_data()
