@@ -8,6 +8,7 @@
 #include "ressources.h"
 #include "scan_thread.h"
 #include "titre_degrade.h"
+#include "vue_arbre.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -179,7 +180,7 @@ void MainWindow::_build_ui()
     champ_recherche->setEnabled(false);
     body_disposition->addWidget(champ_recherche);
 
-    tree = new QTreeWidget;
+    tree = new VueArbre;
     tree->setHeaderLabels({QStringLiteral("  Nom du dossier"), QStringLiteral("Chemin complet"),
                            QStringLiteral("Taille")});
     tree->setColumnHidden(2, true);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSplitter>
@@ -134,6 +135,9 @@ private slots:
     void cycle_complet_data();
     void cycle_complet();
     void valeurs_posees_sur_un_item();
+    void hauteur_des_lignes_data();
+    void hauteur_des_lignes();
+    void deplier_branche();
     void texte_final_data();
     void texte_final();
     void arbre_vide_ou_racine_illisible_data();
@@ -356,6 +360,101 @@ void TstMainWindow::valeurs_posees_sur_un_item()
 
     item->setData(0, Qt::ForegroundRole, QVariant());
     QCOMPARE(item->foreground(0).color(), QColor(0xd0, 0xd0, 0xd0));
+}
+
+void TstMainWindow::hauteur_des_lignes_data()
+{
+    QTest::addColumn<int>("points"); // the application font's size; the root row's is one more
+    for (const int points : {7, 9, 10, 12, 16})
+        QTest::addRow("%d points", points) << points;
+}
+
+void TstMainWindow::hauteur_des_lignes()
+{
+    QFETCH(int, points);
+    const QFont avant = QApplication::font();
+    QFont police = avant;
+    police.setPointSize(points);
+    QApplication::setFont(police);
+    const auto retour = qScopeGuard([&] { QApplication::setFont(avant); });
+
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.root_path = QStringLiteral("/r");
+    ScanReport rapport;
+    rapport.avec_tailles = true;
+    f._on_scan_done(arbre_synthetique(true), rapport);
+    f.tree->expandAll();
+    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
+    // Root, folder with children, folder without, file.
+    const QList<QTreeWidgetItem*> lignes = {racine, racine->child(0), racine->child(0)->child(0),
+                                            racine->child(0)->child(0)->child(0)};
+    QVERIFY(f.tree->uniformRowHeights());
+    const int uniforme = f.tree->visualItemRect(racine).height();
+    for (QTreeWidgetItem* item : lignes)
+        QCOMPARE(f.tree->visualItemRect(item).height(), uniforme);
+
+    // Each row measured on its own: none needs more than the uniform height, the root row as
+    // much.
+    f.tree->setUniformRowHeights(false);
+    for (QTreeWidgetItem* item : lignes) {
+        const int propre = f.tree->visualItemRect(item).height();
+        QVERIFY2(
+            propre <= uniforme,
+            qPrintable(item->text(0) + QStringLiteral(" : %1 > %2").arg(propre).arg(uniforme)));
+    }
+    QCOMPARE(f.tree->visualItemRect(racine).height(), uniforme);
+}
+
+void TstMainWindow::deplier_branche()
+{
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.root_path = QStringLiteral("/r");
+    f._on_scan_done(arbre_synthetique(true), ScanReport());
+    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
+    QTreeWidgetItem* d0 = racine->child(0);
+    QTreeWidgetItem* d1 = racine->child(1);
+    QVERIFY(d0->isExpanded() && !d0->child(0)->isExpanded());
+
+    // Expanded items, root first, depth first; files never are.
+    const auto deplies = [&] {
+        QStringList noms;
+        const std::function<void(QTreeWidgetItem*, const QString&)> visiter =
+            [&](QTreeWidgetItem* item, const QString& chemin) {
+                if (item->isExpanded())
+                    noms << chemin;
+                for (int i = 0; i < item->childCount(); ++i)
+                    visiter(item->child(i),
+                            chemin + u'/' + item->child(i)->data(0, Qt::UserRole).toString());
+            };
+        visiter(racine, QString());
+        return noms.join(u' ');
+    };
+    // Rows the view shows once laid out, counted from the top.
+    const auto lignes_visibles = [&] {
+        int n = 0;
+        for (QTreeWidgetItem* item = racine; item; item = f.tree->itemBelow(item))
+            ++n;
+        return n;
+    };
+
+    f.tree->setFocus();
+    f.tree->setCurrentItem(d1);
+    QTest::keyClick(f.tree, Qt::Key_Asterisk);
+    QCOMPARE(deplies(), QStringLiteral(" /d0 /d1 /d1/s0 /d1/s1 /d1/s2 /d2"));
+    QCOMPARE(lignes_visibles(), 1 + 3 + 9 + 4 + 12);
+    QCOMPARE(f.tree->currentItem(), d1);
+
+    f.tree->setCurrentItem(racine);
+    QTest::keyClick(f.tree, Qt::Key_Asterisk);
+    QCOMPARE(deplies(), QStringLiteral(" /d0 /d0/s0 /d0/s1 /d0/s2 /d1 /d1/s0 /d1/s1 /d1/s2 /d2 "
+                                       "/d2/s0 /d2/s1 /d2/s2"));
+    QCOMPARE(lignes_visibles(), nb_items(racine));
+    QTest::keyClick(f.tree, Qt::Key_End);
+    QCOMPARE(f.tree->currentItem(), racine->child(racine->childCount() - 1));
 }
 
 void TstMainWindow::texte_final_data()
