@@ -187,7 +187,7 @@ void MainWindow::_build_ui()
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree->header()->setStretchLastSection(true);
     tree->setColumnWidth(0, 300);
-    tree->setColumnWidth(1, 420);
+    tree->setColumnWidth(1, LARGEUR_CHEMIN_DEFAUT);
     tree->setAlternatingRowColors(true);
     tree->setAnimated(true);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);

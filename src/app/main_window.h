@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class LabelCliquable;
 class QCheckBox;
@@ -66,6 +67,10 @@ public:
 
     // Width given at first to the favourites column of the splitter.
     static constexpr int LARGEUR_FAVORIS_DEFAUT = 220;
+    // Built-in width of the path column; the program never narrows it below the minimum to
+    // make room for the sizes.
+    static constexpr int LARGEUR_CHEMIN_DEFAUT = 420;
+    static constexpr int LARGEUR_MIN_CHEMIN = 120;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +90,7 @@ protected:
     void _on_scan_done(const QList<Node>& arbre, const ScanReport& rapport);
     void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
     void _ajuster_colonne_tailles();
+    void _rendre_largeur_chemin();
     // Stops a running scan and waits for its thread; its late signals are then ignored.
     void _abandonner_analyse();
 
@@ -110,6 +116,11 @@ protected:
     bool _avec_tailles = false;
     qint64 _taille_totale = 0;
     qint64 _nb_fichiers_total = 0;
+    // While the program has narrowed the path column to make room for the sizes: the width
+    // the user had given it, and the width set. A width that differs from the one set is the
+    // user's again.
+    std::optional<int> _largeur_chemin_choisie;
+    int _largeur_chemin_posee = 0;
     // Tells the signals of the current scanner from those of an abandoned one.
     quint64 _numero_analyse = 0;
 };
