@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 MainWindow::MainWindow(const QString& dossier_application)
     : _dossier_application(dossier_application)
@@ -142,8 +143,7 @@ void MainWindow::_build_ui()
 
     auto* barre = new QHBoxLayout;
     barre->setSpacing(12);
-    btn_choose = bouton(QStringLiteral("🗂  Choisir un dossier"),
-                        QStringLiteral("Sélectionner le dossier racine à analyser"));
+    btn_choose = bouton(TEXTE_CHOISIR, QStringLiteral("Sélectionner le dossier racine à analyser"));
     connect(btn_choose, &QPushButton::clicked, this, &MainWindow::_clic_bouton_principal);
     chk_files = new QCheckBox(QStringLiteral("  Inclure les fichiers"));
     chk_files->setToolTip(QStringLiteral("Afficher aussi les fichiers dans l'arborescence"));
@@ -234,6 +234,15 @@ void MainWindow::_build_ui()
     status->showMessage(QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
 
     _bouton_action(btn_choose);
+
+    // The main button changes its text while an analysis runs; it keeps the width of the
+    // wider text, so that the toolbar does not move.
+    int largeur = 0;
+    for (const QString& texte : {TEXTE_ARRETER, TEXTE_CHOISIR}) {
+        btn_choose->setText(texte);
+        largeur = std::max(largeur, btn_choose->sizeHint().width());
+    }
+    btn_choose->setFixedWidth(largeur);
 }
 
 void MainWindow::_bouton_action(QPushButton* bouton)

@@ -65,6 +65,10 @@ public:
     QStatusBar* status = nullptr;
     LabelCliquable* lbl_refuses = nullptr;
 
+    // The main button's two texts, idle and while an analysis runs.
+    inline static const QString TEXTE_CHOISIR = QStringLiteral("🗂  Choisir un dossier");
+    inline static const QString TEXTE_ARRETER = QStringLiteral("⛔  Arrêter l'analyse");
+
     // Width given at first to the favourites column of the splitter.
     static constexpr int LARGEUR_FAVORIS_DEFAUT = 220;
     // Built-in width of the path column; the program never narrows it below the minimum to

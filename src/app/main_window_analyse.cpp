@@ -57,10 +57,10 @@ void MainWindow::_mode_analyse(bool actif)
     _analyse_en_cours = actif;
     _arret_demande = false;
     if (actif) {
-        btn_choose->setText(QStringLiteral("⛔  Arrêter l'analyse"));
+        btn_choose->setText(TEXTE_ARRETER);
         btn_choose->setToolTip(QStringLiteral("Interrompre l'analyse en cours"));
     } else {
-        btn_choose->setText(QStringLiteral("🗂  Choisir un dossier"));
+        btn_choose->setText(TEXTE_CHOISIR);
         btn_choose->setToolTip(QStringLiteral("Sélectionner le dossier racine à analyser"));
     }
     btn_choose->setEnabled(true);

@@ -49,6 +49,7 @@ public:
     using MainWindow::_choose_folder;
     using MainWindow::_clic_bouton_principal;
     using MainWindow::_lancer_analyse;
+    using MainWindow::_mode_analyse;
     using MainWindow::_nb_fichiers_total;
     using MainWindow::_on_scan_done;
     using MainWindow::_refuses;
@@ -132,6 +133,7 @@ private slots:
     void initTestCase();
     void init();
     void demarrage();
+    void bouton_principal_fixe();
     void cycle_complet_data();
     void cycle_complet();
     void valeurs_posees_sur_un_item();
@@ -190,6 +192,25 @@ void TstMainWindow::demarrage()
     QVERIFY(!f._scan_thread);
     QCOMPARE(f.split->sizes().size(), 2);
     QVERIFY(!f.split->isCollapsible(0));
+}
+
+void TstMainWindow::bouton_principal_fixe()
+{
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const int largeur = f.btn_choose->width();
+    const int x_suivant = f.chk_files->x();
+    for (const bool actif : {true, false, true}) {
+        f._mode_analyse(actif);
+        QCOMPARE(f.btn_choose->text(), actif ? QStringLiteral("⛔  Arrêter l'analyse")
+                                             : QStringLiteral("🗂  Choisir un dossier"));
+        QCoreApplication::sendPostedEvents(); // the layout answers the new size hint
+        // The text fits, and nothing in the toolbar moves.
+        QVERIFY(f.btn_choose->sizeHint().width() <= largeur);
+        QCOMPARE(f.btn_choose->width(), largeur);
+        QCOMPARE(f.chk_files->x(), x_suivant);
+    }
 }
 
 void TstMainWindow::cycle_complet_data()
