@@ -2,6 +2,7 @@
 
 #include "chemins.h"
 #include "conventions_dialogue.h"
+#include "label_chemin.h"
 #include "ordre_noms.h"
 
 #include <QDir>
@@ -138,10 +139,8 @@ void FolderPickerDialog::_build_ui()
     disposition->addWidget(list_widget, 1);
 
     auto* selection = new QHBoxLayout;
-    lbl_selection = new QLabel(QStringLiteral("Aucun dossier selectionne"));
+    lbl_selection = new LabelChemin(QStringLiteral("Aucun dossier selectionne"));
     lbl_selection->setObjectName(QStringLiteral("pathLabel"));
-    lbl_selection->setWordWrap(false);
-    lbl_selection->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     btn_annuler = new QPushButton(QStringLiteral("Annuler"), this);
     largeur_fixe(btn_annuler, 110);
     btn_annuler->setAutoDefault(false);
@@ -182,7 +181,7 @@ void FolderPickerDialog::_navigate(const QString& path)
     _dossier_affiche = chemin; // before the list empties: that clears its highlight
     _current = chemin;
     breadcrumb->setText(chemin);
-    lbl_selection->setText(chemin);
+    lbl_selection->afficher(chemin);
     list_widget->clear();
 
     const QDir dossier(chemin);
@@ -239,7 +238,7 @@ void FolderPickerDialog::_on_single_click(QListWidgetItem* item)
     const QString chemin = item ? item->data(Qt::UserRole).toString() : QString();
     if (chemin.isEmpty())
         return;
-    lbl_selection->setText(chemin);
+    lbl_selection->afficher(chemin);
     _current = chemin;
 }
 
@@ -250,7 +249,7 @@ void FolderPickerDialog::_on_selection_changed()
         _on_single_click(choisis.front());
     } else if (!_dossier_affiche.isEmpty()) {
         // Nothing highlighted any more: the folder shown is the choice again.
-        lbl_selection->setText(_dossier_affiche);
+        lbl_selection->afficher(_dossier_affiche);
         _current = _dossier_affiche;
     }
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class QLabel;
+class LabelChemin;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -27,7 +27,7 @@ public:
     QLineEdit* breadcrumb = nullptr;
     QList<QPushButton*> boutons_lecteurs; // Windows only
     QListWidget* list_widget = nullptr;
-    QLabel* lbl_selection = nullptr;
+    LabelChemin* lbl_selection = nullptr;
     QPushButton* btn_annuler = nullptr;
     QPushButton* btn_ok = nullptr;
 

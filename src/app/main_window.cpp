@@ -4,6 +4,7 @@
 #include "conventions_dialogue.h"
 #include "feuilles_style.h"
 #include "formats.h"
+#include "label_chemin.h"
 #include "label_cliquable.h"
 #include "ressources.h"
 #include "scan_thread.h"
@@ -36,6 +37,12 @@ MainWindow::MainWindow(const QString& dossier_application)
 
     _enable_dark_titlebar();
     _build_ui();
+    // The toolbar's width depends on the fonts: where it needs more than 900 pixels, the
+    // window is never narrower than it needs, so that the path label keeps some width. (The
+    // splitter leaves its own margins out of its minimum size.)
+    const QMargins marges = split->contentsMargins();
+    setMinimumWidth(
+        std::max(minimumWidth(), minimumSizeHint().width() + marges.left() + marges.right()));
     _charger_configuration();
 }
 
@@ -158,12 +165,10 @@ void MainWindow::_build_ui()
     btn_filtres->setMinimumWidth(0);
     btn_filtres->setStyleSheet(
         QStringLiteral("QPushButton { min-width: 90px; padding: 10px 14px; }"));
-    path_label = new QLabel(QStringLiteral("Aucun dossier sélectionné"));
+    // Takes what is left of the row, no more; a long path is shortened in its middle.
+    path_label = new LabelChemin(QStringLiteral("Aucun dossier sélectionné"));
     path_label->setObjectName(QStringLiteral("pathLabel"));
-    path_label->setWordWrap(false);
     path_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // A long path must not widen the window: the label takes what is left, no more.
-    path_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (QWidget* w : {static_cast<QWidget*>(btn_choose), static_cast<QWidget*>(chk_files),
                        static_cast<QWidget*>(chk_tailles), static_cast<QWidget*>(btn_filtres),
                        static_cast<QWidget*>(path_label)}) {

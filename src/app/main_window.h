@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class LabelChemin;
 class LabelCliquable;
 class QCheckBox;
 class QLabel;
@@ -56,7 +57,7 @@ public:
     QCheckBox* chk_files = nullptr;
     QCheckBox* chk_tailles = nullptr;
     QPushButton* btn_filtres = nullptr;
-    QLabel* path_label = nullptr;
+    LabelChemin* path_label = nullptr;
     QLineEdit* champ_recherche = nullptr;
     QTreeWidget* tree = nullptr;
     QPushButton* btn_export_defaut = nullptr;

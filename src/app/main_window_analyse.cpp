@@ -5,6 +5,7 @@
 #include "couleurs_theme.h"
 #include "folder_picker_dialog.h"
 #include "item_noeud.h"
+#include "label_chemin.h"
 #include "scan_thread.h"
 #include "statut_analyse.h"
 #include "tailles.h"
@@ -81,8 +82,7 @@ void MainWindow::_lancer_analyse(const QString& path)
         return;
 
     root_path = path;
-    path_label->setText(path);
-    path_label->setToolTip(path);
+    path_label->afficher(path);
 
     btn_export_defaut->setEnabled(false);
     btn_export->setEnabled(false);

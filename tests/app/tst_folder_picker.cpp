@@ -1,6 +1,7 @@
 #include "arbre_temporaire.h"
 #include "feuilles_style.h"
 #include "folder_picker_dialog.h"
+#include "label_chemin.h"
 #include "palette_sombre.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ void TstFolderPicker::liste()
     }
     QCOMPARE(d.breadcrumb->text(), _dossier);
     QCOMPARE(d.lbl_selection->text(), _dossier);
+    QCOMPARE(d.lbl_selection->toolTip(), _dossier); // whole, however narrow the label
     QVERIFY(d.btn_parent->isEnabled());
     QVERIFY(d.boutons_lecteurs.isEmpty()); // drives exist on Windows only
     QVERIFY(d.selected_path.isEmpty());

@@ -2,6 +2,7 @@
 #include "chemins.h"
 #include "feuilles_style.h"
 #include "folder_picker_dialog.h"
+#include "label_chemin.h"
 #include "label_cliquable.h"
 #include "main_window.h"
 #include "palette_sombre.h"
@@ -133,6 +134,8 @@ private slots:
     void initTestCase();
     void init();
     void demarrage();
+    void libelle_chemin_data();
+    void libelle_chemin();
     void bouton_principal_fixe();
     void cycle_complet_data();
     void cycle_complet();
@@ -192,6 +195,70 @@ void TstMainWindow::demarrage()
     QVERIFY(!f._scan_thread);
     QCOMPARE(f.split->sizes().size(), 2);
     QVERIFY(!f.split->isCollapsible(0));
+}
+
+void TstMainWindow::libelle_chemin_data()
+{
+    QTest::addColumn<int>("largeur"); // of the window; 0: its minimum
+    QTest::addColumn<bool>("abrege");
+    QTest::newRow("taille minimale") << 0 << true;
+    QTest::newRow("première taille") << 1100 << true;
+    QTest::newRow("large") << 2400 << false;
+}
+
+void TstMainWindow::libelle_chemin()
+{
+    QFETCH(int, largeur);
+    QFETCH(bool, abrege);
+    ArbreTemporaire t;
+    const QString relatif = QStringLiteral("un_dossier_au_nom_assez_long/et_encore_un/Photos");
+    t.dossier(relatif);
+
+    Fenetre f;
+    QVERIFY(f.minimumWidth() >= 900);
+    f.resize(largeur > 0 ? largeur : f.minimumWidth(), 720);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    if (largeur == 0)
+        QCOMPARE(f.width(), f.minimumWidth());
+
+    // The toolbar fits whole: every element at least at its minimum, none over the next.
+    const QList<QWidget*> barre = {f.btn_choose, f.chk_files, f.chk_tailles, f.btn_filtres,
+                                   f.path_label};
+    for (qsizetype i = 0; i < barre.size(); ++i) {
+        QWidget* w = barre.at(i);
+        const int minimum =
+            w == f.path_label ? LabelChemin::LARGEUR_MIN : w->minimumSizeHint().width();
+        QVERIFY2(w->width() >= minimum, qPrintable(QStringLiteral("%1 : %2 < %3")
+                                                       .arg(w->metaObject()->className())
+                                                       .arg(w->width())
+                                                       .arg(minimum)));
+        if (i > 0)
+            QVERIFY(barre.at(i - 1)->geometry().right() < w->geometry().left());
+    }
+    QVERIFY(f.path_label->width() >= LabelChemin::LARGEUR_MIN);
+    QVERIFY(f.path_label->geometry().right() <= f.path_label->parentWidget()->width());
+
+    const auto verifier = [&](const QString& texte) {
+        QCOMPARE(f.path_label->text(), texte);
+        QCOMPARE(f.path_label->toolTip(), texte);
+        const QString affiche = f.path_label->texte_affiche();
+        QCOMPARE(affiche != texte, abrege);
+        if (abrege) {
+            // Shortened in its middle: both ends stay.
+            const qsizetype n = affiche.indexOf(u'…');
+            QVERIFY2(n > 0 && n < affiche.size() - 1, qPrintable(affiche));
+            QVERIFY(texte.startsWith(affiche.left(n)));
+            QVERIFY(texte.endsWith(affiche.mid(n + 1)));
+        }
+        QVERIFY(f.path_label->fontMetrics().horizontalAdvance(affiche) <=
+                f.path_label->contentsRect().width());
+    };
+    // Before any analysis too.
+    verifier(QStringLiteral("Aucun dossier sélectionné"));
+    f._lancer_analyse(t.chemin(relatif));
+    attendre_fin(f);
+    verifier(t.chemin(relatif));
 }
 
 void TstMainWindow::bouton_principal_fixe()
