@@ -1,5 +1,6 @@
 // Time from a finished scan's result (analyse_finie) to the tree shown in the main window, and
-// the memory it takes, for synthetic trees built in memory.
+// the memory it takes, for synthetic trees built in memory; then the time to expand the whole
+// tree from the keyboard ("*" on the root) and jump to its last row (End).
 //
 //   affichage_arbre              runs 10,000, 100,000 and 1,000,000 nodes, one process each
 //   affichage_arbre N [sans]     one run of N nodes ("sans": without the size column)
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -83,6 +85,15 @@ QList<Node> construire(const QString& parent, int profondeur, qint64& reste, qin
     return enfants;
 }
 
+// A key pressed and released on `cible`, as the keyboard delivers it.
+void touche(QWidget* cible, int code)
+{
+    QKeyEvent appui(QEvent::KeyPress, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(cible, &appui);
+    QKeyEvent relache(QEvent::KeyRelease, code, Qt::NoModifier);
+    QCoreApplication::sendEvent(cible, &relache);
+}
+
 int une_mesure(qint64 n, bool tailles)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -122,16 +133,28 @@ int une_mesure(qint64 n, bool tailles)
     const double ms_affiche = double(chrono.nsecsElapsed()) / 1e6;
     const double apres = rss_mio();
 
+    // The user expands everything ("*" on the root) and jumps to the last row (End), as one
+    // does to look through a whole tree.
+    QTreeWidget* vue = fenetre.tree;
+    vue->setFocus();
+    vue->setCurrentItem(vue->topLevelItem(0));
+    chrono.restart();
+    touche(vue, Qt::Key_Asterisk);
+    touche(vue, Qt::Key_End);
+    vue->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double ms_deplie = double(chrono.nsecsElapsed()) / 1e6;
+
     // The next analysis starts by emptying the view.
     chrono.restart();
     fenetre.tree->clear();
     const double ms_vidage = double(chrono.nsecsElapsed()) / 1e6;
 
-    std::printf("%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  vidage %7.1f ms  |  "
-                "arbre %6.0f Mio  vue %6.0f Mio  pic %6.0f Mio\n",
+    std::printf("%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin "
+                "%8.1f ms  vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic %6.0f Mio\n",
                 static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
-                ms_resultat, ms_affiche, ms_vidage, avec_arbre - avant_arbre, apres - avec_arbre,
-                pic_mio());
+                ms_resultat, ms_affiche, ms_deplie, ms_vidage, avec_arbre - avant_arbre,
+                apres - avec_arbre, pic_mio());
     return 0;
 }
 

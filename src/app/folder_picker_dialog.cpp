@@ -2,6 +2,7 @@
 
 #include "chemins.h"
 #include "conventions_dialogue.h"
+#include "label_chemin.h"
 #include "ordre_noms.h"
 
 #include <QDir>
@@ -30,6 +31,16 @@ void largeur_fixe(QPushButton* bouton, int largeur)
 {
     bouton->ensurePolished();
     bouton->setFixedWidth(std::max(largeur, bouton->sizeHint().width()));
+}
+
+// "~" alone or followed by a separator stands for the home folder `maison`, as in a shell.
+QString sans_tilde(const QString& texte, const QString& maison, StyleChemin style)
+{
+    if (texte == u"~")
+        return maison;
+    if (texte.size() > 1 && texte.front() == u'~' && est_separateur(texte.at(1), style))
+        return joindre_chemin(maison, texte.mid(2), style);
+    return texte;
 }
 
 } // namespace
@@ -120,15 +131,16 @@ void FolderPickerDialog::_build_ui()
     list_widget = new QListWidget;
     list_widget->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(list_widget, &QListWidget::itemClicked, this, &FolderPickerDialog::_on_single_click);
+    // The arrow keys move the highlight without a click: what Return confirms follows it.
+    connect(list_widget, &QListWidget::itemSelectionChanged, this,
+            &FolderPickerDialog::_on_selection_changed);
     connect(list_widget, &QListWidget::itemDoubleClicked, this,
             &FolderPickerDialog::_on_double_click);
     disposition->addWidget(list_widget, 1);
 
     auto* selection = new QHBoxLayout;
-    lbl_selection = new QLabel(QStringLiteral("Aucun dossier selectionne"));
+    lbl_selection = new LabelChemin(QStringLiteral("Aucun dossier selectionne"));
     lbl_selection->setObjectName(QStringLiteral("pathLabel"));
-    lbl_selection->setWordWrap(false);
-    lbl_selection->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     btn_annuler = new QPushButton(QStringLiteral("Annuler"), this);
     largeur_fixe(btn_annuler, 110);
     btn_annuler->setAutoDefault(false);
@@ -161,13 +173,15 @@ void FolderPickerDialog::_navigate(const QString& path)
     if (path.isEmpty())
         return;
     const StyleChemin style = style_natif();
-    const QString chemin = normaliser_chemin(path, style);
+    // A relative path names what QFileInfo would find: a folder below the working folder.
+    const QString chemin = chemin_absolu(path, QDir::currentPath(), style);
     if (!QFileInfo(chemin).isDir())
         return;
 
+    _dossier_affiche = chemin; // before the list empties: that clears its highlight
     _current = chemin;
     breadcrumb->setText(chemin);
-    lbl_selection->setText(chemin);
+    lbl_selection->afficher(chemin);
     list_widget->clear();
 
     const QDir dossier(chemin);
@@ -203,7 +217,13 @@ void FolderPickerDialog::_navigate(const QString& path)
 
 void FolderPickerDialog::_navigate_from_bar()
 {
-    _navigate(breadcrumb->text().trimmed());
+    // As in a file manager's location bar, a relative path starts from the folder shown.
+    const StyleChemin style = style_natif();
+    const QString texte = sans_tilde(breadcrumb->text().trimmed(), QDir::homePath(), style);
+    if (texte.isEmpty())
+        return;
+    const QString base = _dossier_affiche.isEmpty() ? QDir::homePath() : _dossier_affiche;
+    _navigate(chemin_absolu(texte, base, style));
 }
 
 void FolderPickerDialog::_go_parent()
@@ -218,8 +238,20 @@ void FolderPickerDialog::_on_single_click(QListWidgetItem* item)
     const QString chemin = item ? item->data(Qt::UserRole).toString() : QString();
     if (chemin.isEmpty())
         return;
-    lbl_selection->setText(chemin);
+    lbl_selection->afficher(chemin);
     _current = chemin;
+}
+
+void FolderPickerDialog::_on_selection_changed()
+{
+    const QList<QListWidgetItem*> choisis = list_widget->selectedItems();
+    if (!choisis.isEmpty()) {
+        _on_single_click(choisis.front());
+    } else if (!_dossier_affiche.isEmpty()) {
+        // Nothing highlighted any more: the folder shown is the choice again.
+        lbl_selection->afficher(_dossier_affiche);
+        _current = _dossier_affiche;
+    }
 }
 
 void FolderPickerDialog::_on_double_click(QListWidgetItem* item)

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class QLabel;
+class LabelChemin;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -27,7 +27,7 @@ public:
     QLineEdit* breadcrumb = nullptr;
     QList<QPushButton*> boutons_lecteurs; // Windows only
     QListWidget* list_widget = nullptr;
-    QLabel* lbl_selection = nullptr;
+    LabelChemin* lbl_selection = nullptr;
     QPushButton* btn_annuler = nullptr;
     QPushButton* btn_ok = nullptr;
 
@@ -42,9 +42,14 @@ protected:
     void _navigate_from_bar();
     void _go_parent();
     void _on_single_click(QListWidgetItem* item);
+    void _on_selection_changed();
     void _on_double_click(QListWidgetItem* item);
     void _confirm();
 
-    // The folder a confirmation returns: the one shown, or the sub-folder clicked last.
+    // The folder a confirmation returns: the one shown, or the sub-folder highlighted in the
+    // list; absolute once a folder is shown.
     QString _current;
+    // The folder whose sub-folders are listed; empty while none is (a start folder that does
+    // not exist). A path typed in the bar is relative to it.
+    QString _dossier_affiche;
 };

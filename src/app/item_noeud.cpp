@@ -21,7 +21,12 @@ ItemNoeud::ItemNoeud(const Node& node, bool avec_tailles)
     : QTreeWidgetItem(TYPE)
     , _node(node)
     , _avec_tailles(avec_tailles)
-{}
+{
+    // Files and folders without child nodes never get children: the view then neither asks
+    // them for any nor records them as expanded when a whole branch is expanded.
+    if (node.is_file || node.children.isEmpty())
+        setFlags(flags() | Qt::ItemNeverHasChildren);
+}
 
 QVariant ItemNoeud::data(int column, int role) const
 {

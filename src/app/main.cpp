@@ -1,9 +1,7 @@
-#include "feuilles_style.h"
 #include "identite_windows.h"
 #include "main_window.h"
-#include "palette_sombre.h"
+#include "preparer_application.h"
 #include "relancer.h"
-#include "ressources.h"
 
 #include <QApplication>
 
@@ -14,12 +12,7 @@ int main(int argc, char* argv[])
     // command line exactly.
     retenir_ligne_de_commande(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Virlane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Virlane"));
-    QApplication::setOrganizationName(QStringLiteral("Virlane"));
-    QApplication::setWindowIcon(icone_application());
-    apply_dark_palette(app);
-    app.setStyleSheet(STYLESHEET);
+    preparer_application(app);
 
     MainWindow fenetre;
     fenetre.show();

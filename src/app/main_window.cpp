@@ -4,10 +4,12 @@
 #include "conventions_dialogue.h"
 #include "feuilles_style.h"
 #include "formats.h"
+#include "label_chemin.h"
 #include "label_cliquable.h"
 #include "ressources.h"
 #include "scan_thread.h"
 #include "titre_degrade.h"
+#include "vue_arbre.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,6 +24,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 MainWindow::MainWindow(const QString& dossier_application)
     : _dossier_application(dossier_application)
@@ -34,6 +37,12 @@ MainWindow::MainWindow(const QString& dossier_application)
 
     _enable_dark_titlebar();
     _build_ui();
+    // The toolbar's width depends on the fonts: where it needs more than 900 pixels, the
+    // window is never narrower than it needs, so that the path label keeps some width. (The
+    // splitter leaves its own margins out of its minimum size.)
+    const QMargins marges = split->contentsMargins();
+    setMinimumWidth(
+        std::max(minimumWidth(), minimumSizeHint().width() + marges.left() + marges.right()));
     _charger_configuration();
 }
 
@@ -141,8 +150,7 @@ void MainWindow::_build_ui()
 
     auto* barre = new QHBoxLayout;
     barre->setSpacing(12);
-    btn_choose = bouton(QStringLiteral("🗂  Choisir un dossier"),
-                        QStringLiteral("Sélectionner le dossier racine à analyser"));
+    btn_choose = bouton(TEXTE_CHOISIR, QStringLiteral("Sélectionner le dossier racine à analyser"));
     connect(btn_choose, &QPushButton::clicked, this, &MainWindow::_clic_bouton_principal);
     chk_files = new QCheckBox(QStringLiteral("  Inclure les fichiers"));
     chk_files->setToolTip(QStringLiteral("Afficher aussi les fichiers dans l'arborescence"));
@@ -157,12 +165,10 @@ void MainWindow::_build_ui()
     btn_filtres->setMinimumWidth(0);
     btn_filtres->setStyleSheet(
         QStringLiteral("QPushButton { min-width: 90px; padding: 10px 14px; }"));
-    path_label = new QLabel(QStringLiteral("Aucun dossier sélectionné"));
+    // Takes what is left of the row, no more; a long path is shortened in its middle.
+    path_label = new LabelChemin(QStringLiteral("Aucun dossier sélectionné"));
     path_label->setObjectName(QStringLiteral("pathLabel"));
-    path_label->setWordWrap(false);
     path_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // A long path must not widen the window: the label takes what is left, no more.
-    path_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (QWidget* w : {static_cast<QWidget*>(btn_choose), static_cast<QWidget*>(chk_files),
                        static_cast<QWidget*>(chk_tailles), static_cast<QWidget*>(btn_filtres),
                        static_cast<QWidget*>(path_label)}) {
@@ -179,14 +185,14 @@ void MainWindow::_build_ui()
     champ_recherche->setEnabled(false);
     body_disposition->addWidget(champ_recherche);
 
-    tree = new QTreeWidget;
+    tree = new VueArbre;
     tree->setHeaderLabels({QStringLiteral("  Nom du dossier"), QStringLiteral("Chemin complet"),
                            QStringLiteral("Taille")});
     tree->setColumnHidden(2, true);
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree->header()->setStretchLastSection(true);
     tree->setColumnWidth(0, 300);
-    tree->setColumnWidth(1, 420);
+    tree->setColumnWidth(1, LARGEUR_CHEMIN_DEFAUT);
     tree->setAlternatingRowColors(true);
     tree->setAnimated(true);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -233,6 +239,15 @@ void MainWindow::_build_ui()
     status->showMessage(QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
 
     _bouton_action(btn_choose);
+
+    // The main button changes its text while an analysis runs; it keeps the width of the
+    // wider text, so that the toolbar does not move.
+    int largeur = 0;
+    for (const QString& texte : {TEXTE_ARRETER, TEXTE_CHOISIR}) {
+        btn_choose->setText(texte);
+        largeur = std::max(largeur, btn_choose->sizeHint().width());
+    }
+    btn_choose->setFixedWidth(largeur);
 }
 
 void MainWindow::_bouton_action(QPushButton* bouton)

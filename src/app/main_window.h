@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
+class LabelChemin;
 class LabelCliquable;
 class QCheckBox;
 class QLabel;
@@ -55,7 +57,7 @@ public:
     QCheckBox* chk_files = nullptr;
     QCheckBox* chk_tailles = nullptr;
     QPushButton* btn_filtres = nullptr;
-    QLabel* path_label = nullptr;
+    LabelChemin* path_label = nullptr;
     QLineEdit* champ_recherche = nullptr;
     QTreeWidget* tree = nullptr;
     QPushButton* btn_export_defaut = nullptr;
@@ -64,8 +66,16 @@ public:
     QStatusBar* status = nullptr;
     LabelCliquable* lbl_refuses = nullptr;
 
+    // The main button's two texts, idle and while an analysis runs.
+    inline static const QString TEXTE_CHOISIR = QStringLiteral("🗂  Choisir un dossier");
+    inline static const QString TEXTE_ARRETER = QStringLiteral("⛔  Arrêter l'analyse");
+
     // Width given at first to the favourites column of the splitter.
     static constexpr int LARGEUR_FAVORIS_DEFAUT = 220;
+    // Built-in width of the path column; the program never narrows it below the minimum to
+    // make room for the sizes.
+    static constexpr int LARGEUR_CHEMIN_DEFAUT = 420;
+    static constexpr int LARGEUR_MIN_CHEMIN = 120;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +95,7 @@ protected:
     void _on_scan_done(const QList<Node>& arbre, const ScanReport& rapport);
     void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
     void _ajuster_colonne_tailles();
+    void _rendre_largeur_chemin();
     // Stops a running scan and waits for its thread; its late signals are then ignored.
     void _abandonner_analyse();
 
@@ -110,6 +121,11 @@ protected:
     bool _avec_tailles = false;
     qint64 _taille_totale = 0;
     qint64 _nb_fichiers_total = 0;
+    // While the program has narrowed the path column to make room for the sizes: the width
+    // the user had given it, and the width set. A width that differs from the one set is the
+    // user's again.
+    std::optional<int> _largeur_chemin_choisie;
+    int _largeur_chemin_posee = 0;
     // Tells the signals of the current scanner from those of an abandoned one.
     quint64 _numero_analyse = 0;
 };

@@ -5,6 +5,7 @@
 #include "couleurs_theme.h"
 #include "folder_picker_dialog.h"
 #include "item_noeud.h"
+#include "label_chemin.h"
 #include "scan_thread.h"
 #include "statut_analyse.h"
 #include "tailles.h"
@@ -57,10 +58,10 @@ void MainWindow::_mode_analyse(bool actif)
     _analyse_en_cours = actif;
     _arret_demande = false;
     if (actif) {
-        btn_choose->setText(QStringLiteral("⛔  Arrêter l'analyse"));
+        btn_choose->setText(TEXTE_ARRETER);
         btn_choose->setToolTip(QStringLiteral("Interrompre l'analyse en cours"));
     } else {
-        btn_choose->setText(QStringLiteral("🗂  Choisir un dossier"));
+        btn_choose->setText(TEXTE_CHOISIR);
         btn_choose->setToolTip(QStringLiteral("Sélectionner le dossier racine à analyser"));
     }
     btn_choose->setEnabled(true);
@@ -81,8 +82,7 @@ void MainWindow::_lancer_analyse(const QString& path)
         return;
 
     root_path = path;
-    path_label->setText(path);
-    path_label->setToolTip(path);
+    path_label->afficher(path);
 
     btn_export_defaut->setEnabled(false);
     btn_export->setEnabled(false);
@@ -132,6 +132,7 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
     _taille_totale = rapport.taille_totale;
     _nb_fichiers_total = rapport.nb_fichiers_total;
 
+    _rendre_largeur_chemin();
     tree->setColumnHidden(2, !_avec_tailles);
 
     tree->clear();
@@ -196,7 +197,8 @@ void MainWindow::_populate_tree(QTreeWidgetItem* parent, const QList<Node>& node
 
 // The size column is the last one and takes what the two others leave. When that is too
 // little for its texts (the window at its first size leaves about 90 pixels), the path
-// column gives up the difference.
+// column gives up the difference, down to LARGEUR_MIN_CHEMIN; the width it had is kept for
+// the next analysis and for saving the column layout.
 void MainWindow::_ajuster_colonne_tailles()
 {
     QHeaderView* entete = tree->header();
@@ -205,8 +207,23 @@ void MainWindow::_ajuster_colonne_tailles()
     const QScrollBar* barre = tree->verticalScrollBar();
     const int largeur =
         tree->viewport()->width() - (barre->isVisible() ? 0 : barre->sizeHint().width());
-    const int nom = entete->sectionSize(0);
-    if (largeur - nom - entete->sectionSize(1) >= voulu)
+    const int chemin = entete->sectionSize(1);
+    const int etroit = std::max(LARGEUR_MIN_CHEMIN, largeur - entete->sectionSize(0) - voulu);
+    if (etroit >= chemin)
         return;
-    entete->resizeSection(1, std::max(entete->minimumSectionSize(), largeur - nom - voulu));
+    _largeur_chemin_choisie = chemin;
+    entete->resizeSection(1, etroit);
+    _largeur_chemin_posee = entete->sectionSize(1);
+}
+
+// Gives the path column back the width it had before the program narrowed it, unless the
+// user has resized it since.
+void MainWindow::_rendre_largeur_chemin()
+{
+    if (!_largeur_chemin_choisie)
+        return;
+    QHeaderView* entete = tree->header();
+    if (entete->sectionSize(1) == _largeur_chemin_posee)
+        entete->resizeSection(1, *_largeur_chemin_choisie);
+    _largeur_chemin_choisie.reset();
 }

@@ -76,12 +76,27 @@ void MainWindow::_sauver_reglages()
 
 void MainWindow::_restaurer_colonnes()
 {
-    restaurer_etat_entete(tree->header(), _dossier_donnees(), CLE_COLONNES);
+    QHeaderView* entete = tree->header();
+    restaurer_etat_entete(entete, _dossier_donnees(), CLE_COLONNES);
+    // Earlier versions could save the path column narrowed to a few pixels for the sizes; it
+    // gets its built-in width back. (Only while the size column is shown does the path column
+    // hold a width of its own; otherwise it is the one that stretches.)
+    if (!entete->isSectionHidden(2) && entete->sectionSize(1) < LARGEUR_MIN_CHEMIN)
+        entete->resizeSection(1, LARGEUR_CHEMIN_DEFAUT);
     // Sizes belong to a tree that carries them: none is shown yet.
     tree->setColumnHidden(2, true);
 }
 
 void MainWindow::_sauver_colonnes()
 {
-    sauver_etat_entete(tree->header(), _dossier_donnees(), CLE_COLONNES);
+    // A path column narrowed by the program for the sizes is saved at the width the user
+    // had given it.
+    QHeaderView* entete = tree->header();
+    const int posee = entete->sectionSize(1);
+    const bool retrecie = _largeur_chemin_choisie && posee == _largeur_chemin_posee;
+    if (retrecie)
+        entete->resizeSection(1, *_largeur_chemin_choisie);
+    sauver_etat_entete(entete, _dossier_donnees(), CLE_COLONNES);
+    if (retrecie)
+        entete->resizeSection(1, posee);
 }

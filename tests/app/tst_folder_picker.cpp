@@ -1,6 +1,7 @@
 #include "arbre_temporaire.h"
 #include "feuilles_style.h"
 #include "folder_picker_dialog.h"
+#include "label_chemin.h"
 #include "palette_sombre.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ private slots:
     void remonter();
     void clic_simple_puis_confirmation();
     void double_clic();
+    void clavier_data();
+    void clavier();
     void chemin_tape_data();
     void chemin_tape();
     void depart_data();
@@ -76,6 +79,9 @@ void TstFolderPicker::initTestCase()
     qApp->setStyleSheet(STYLESHEET);
     QVERIFY(_maison.isValid());
     qputenv("HOME", QFile::encodeName(_maison.path()));
+    // The working folder holds a "b" too: a relative path must never be read against it.
+    QVERIFY(QDir(_maison.path()).mkdir(QStringLiteral("b")));
+    QVERIFY(QDir::setCurrent(_maison.path()));
 
     // Only A, b and C are visible folders: hidden folders, links and files never show.
     _t.dossier("dossier/b/dedans");
@@ -101,6 +107,7 @@ void TstFolderPicker::liste()
     }
     QCOMPARE(d.breadcrumb->text(), _dossier);
     QCOMPARE(d.lbl_selection->text(), _dossier);
+    QCOMPARE(d.lbl_selection->toolTip(), _dossier); // whole, however narrow the label
     QVERIFY(d.btn_parent->isEnabled());
     QVERIFY(d.boutons_lecteurs.isEmpty()); // drives exist on Windows only
     QVERIFY(d.selected_path.isEmpty());
@@ -180,18 +187,79 @@ void TstFolderPicker::double_clic()
     QCOMPARE(d.selected_path, _t.chemin("dossier/b"));
 }
 
+void TstFolderPicker::clavier_data()
+{
+    QTest::addColumn<QString>("clic"); // the row clicked first; empty: none
+    QTest::addColumn<QList<int>>("touches");
+    QTest::addColumn<QString>("choisi"); // relative to the folder shown; "": that folder
+    QTest::newRow("clic puis flèche bas") << "A" << QList<int>{Qt::Key_Down} << "b";
+    QTest::newRow("clic puis flèche haut") << "C" << QList<int>{Qt::Key_Up} << "b";
+    QTest::newRow("clic puis Fin") << "A" << QList<int>{Qt::Key_End} << "C";
+    // Focus makes the first row current without highlighting it; Down moves on from there.
+    QTest::newRow("clavier seul") << "" << QList<int>{Qt::Key_Down} << "b";
+    QTest::newRow("Début") << "C" << QList<int>{Qt::Key_Home} << "A";
+    QTest::newRow("surlignage ôté") << "b" << QList<int>{Qt::Key_Space} << "";
+}
+
+void TstFolderPicker::clavier()
+{
+    QFETCH(QString, clic);
+    QFETCH(QList<int>, touches);
+    QFETCH(QString, choisi);
+    FolderPickerDialog d(nullptr, _dossier);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.activateWindow();
+    if (!clic.isEmpty())
+        cliquer(d.list_widget, item_nomme(d.list_widget, clic));
+    d.list_widget->setFocus(Qt::TabFocusReason);
+    for (const int touche : touches)
+        QTest::keyClick(d.list_widget, Qt::Key(touche),
+                        touche == Qt::Key_Space ? Qt::ControlModifier : Qt::NoModifier);
+
+    // The highlighted row is the one shown and the one Return confirms.
+    const QString attendu = choisi.isEmpty() ? _dossier : _dossier + u'/' + choisi;
+    const QList<QListWidgetItem*> surlignes = d.list_widget->selectedItems();
+    QCOMPARE(surlignes.isEmpty() ? _dossier : surlignes.front()->data(Qt::UserRole).toString(),
+             attendu);
+    QCOMPARE(d.lbl_selection->text(), attendu);
+    QCOMPARE(d.breadcrumb->text(), _dossier);
+    QTest::keyClick(d.list_widget, Qt::Key_Return);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.selected_path, attendu);
+}
+
 void TstFolderPicker::chemin_tape_data()
 {
     QTest::addColumn<QString>("tape");
-    QTest::addColumn<QString>("attendu"); // relative to the fixture; empty: nothing changes
+    // {d}: the folder shown, {m}: the home folder; empty: nothing changes.
+    QTest::addColumn<QString>("attendu");
     QTest::newRow("normalisé") << "  {d}//b/./dedans/../  "
-                               << "dossier/b";
+                               << "{d}/b";
     QTest::newRow("absent") << "{d}/absent"
                             << "";
     QTest::newRow("un fichier") << "{d}/x.txt"
                                 << "";
     QTest::newRow("vide") << "   "
                           << "";
+    // Relative paths start from the folder shown, never from the working folder (which also
+    // holds a "b" here).
+    QTest::newRow("relatif") << "b"
+                             << "{d}/b";
+    QTest::newRow("relatif profond") << " b/dedans/ "
+                                     << "{d}/b/dedans";
+    QTest::newRow("relatif vers le haut") << "../dossier/./A"
+                                          << "{d}/A";
+    QTest::newRow("point") << "."
+                           << "{d}";
+    QTest::newRow("relatif absent") << "absent"
+                                    << "";
+    QTest::newRow("tilde") << "~"
+                           << "{m}";
+    QTest::newRow("tilde et sous-dossier") << "~/b"
+                                           << "{m}/b";
+    QTest::newRow("tilde collé à un nom") << "~b"
+                                          << "";
 }
 
 void TstFolderPicker::chemin_tape()
@@ -208,14 +276,23 @@ void TstFolderPicker::chemin_tape()
     QVERIFY(d.isVisible());
     QCOMPARE(d.result(), 0);
     if (attendu.isEmpty()) {
+        QCOMPARE(d.breadcrumb->text(), tape);
         QCOMPARE(d.lbl_selection->text(), _dossier);
         QCOMPARE(textes(d.list_widget), CONTENU);
         d.btn_ok->click();
         QCOMPARE(d.selected_path, _dossier);
-    } else {
-        QCOMPARE(d.breadcrumb->text(), _t.chemin(attendu));
-        QCOMPARE(d.lbl_selection->text(), _t.chemin(attendu));
+        return;
     }
+    attendu.replace(QStringLiteral("{d}"), _dossier).replace(QStringLiteral("{m}"), _maison.path());
+    QCOMPARE(d.breadcrumb->text(), attendu);
+    QCOMPARE(d.lbl_selection->text(), attendu);
+    // Held as an absolute path: going up works and the list names absolute paths.
+    for (int i = 0; i < d.list_widget->count(); ++i)
+        QVERIFY(QDir::isAbsolutePath(d.list_widget->item(i)->data(Qt::UserRole).toString()));
+    d.btn_parent->click();
+    QCOMPARE(d.breadcrumb->text(), QFileInfo(attendu).path());
+    d.btn_ok->click();
+    QCOMPARE(d.selected_path, QFileInfo(attendu).path());
 }
 
 void TstFolderPicker::depart_data()
@@ -240,6 +317,12 @@ void TstFolderPicker::depart()
     QVERIFY(d.breadcrumb->text().isEmpty());
     QCOMPARE(d.lbl_selection->text(), QStringLiteral("Aucun dossier selectionne"));
     QCOMPARE(d.list_widget->count(), 0);
+    {
+        FolderPickerDialog d2(nullptr, chemin);
+        // With no folder shown, a relative path starts from the home folder.
+        taper(d2, QStringLiteral("b"));
+        QCOMPARE(d2.breadcrumb->text(), _maison.path() + QStringLiteral("/b"));
+    }
     d.btn_ok->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(d.selected_path, chemin);

@@ -2,6 +2,7 @@
 #include "chemins.h"
 #include "feuilles_style.h"
 #include "folder_picker_dialog.h"
+#include "label_chemin.h"
 #include "label_cliquable.h"
 #include "main_window.h"
 #include "palette_sombre.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSplitter>
@@ -48,6 +50,7 @@ public:
     using MainWindow::_choose_folder;
     using MainWindow::_clic_bouton_principal;
     using MainWindow::_lancer_analyse;
+    using MainWindow::_mode_analyse;
     using MainWindow::_nb_fichiers_total;
     using MainWindow::_on_scan_done;
     using MainWindow::_refuses;
@@ -131,9 +134,15 @@ private slots:
     void initTestCase();
     void init();
     void demarrage();
+    void libelle_chemin_data();
+    void libelle_chemin();
+    void bouton_principal_fixe();
     void cycle_complet_data();
     void cycle_complet();
     void valeurs_posees_sur_un_item();
+    void hauteur_des_lignes_data();
+    void hauteur_des_lignes();
+    void deplier_branche();
     void texte_final_data();
     void texte_final();
     void arbre_vide_ou_racine_illisible_data();
@@ -186,6 +195,89 @@ void TstMainWindow::demarrage()
     QVERIFY(!f._scan_thread);
     QCOMPARE(f.split->sizes().size(), 2);
     QVERIFY(!f.split->isCollapsible(0));
+}
+
+void TstMainWindow::libelle_chemin_data()
+{
+    QTest::addColumn<int>("largeur"); // of the window; 0: its minimum
+    QTest::addColumn<bool>("abrege");
+    QTest::newRow("taille minimale") << 0 << true;
+    QTest::newRow("première taille") << 1100 << true;
+    QTest::newRow("large") << 2400 << false;
+}
+
+void TstMainWindow::libelle_chemin()
+{
+    QFETCH(int, largeur);
+    QFETCH(bool, abrege);
+    ArbreTemporaire t;
+    const QString relatif = QStringLiteral("un_dossier_au_nom_assez_long/et_encore_un/Photos");
+    t.dossier(relatif);
+
+    Fenetre f;
+    QVERIFY(f.minimumWidth() >= 900);
+    f.resize(largeur > 0 ? largeur : f.minimumWidth(), 720);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    if (largeur == 0)
+        QCOMPARE(f.width(), f.minimumWidth());
+
+    // The toolbar fits whole: every element at least at its minimum, none over the next.
+    const QList<QWidget*> barre = {f.btn_choose, f.chk_files, f.chk_tailles, f.btn_filtres,
+                                   f.path_label};
+    for (qsizetype i = 0; i < barre.size(); ++i) {
+        QWidget* w = barre.at(i);
+        const int minimum =
+            w == f.path_label ? LabelChemin::LARGEUR_MIN : w->minimumSizeHint().width();
+        QVERIFY2(w->width() >= minimum, qPrintable(QStringLiteral("%1 : %2 < %3")
+                                                       .arg(w->metaObject()->className())
+                                                       .arg(w->width())
+                                                       .arg(minimum)));
+        if (i > 0)
+            QVERIFY(barre.at(i - 1)->geometry().right() < w->geometry().left());
+    }
+    QVERIFY(f.path_label->width() >= LabelChemin::LARGEUR_MIN);
+    QVERIFY(f.path_label->geometry().right() <= f.path_label->parentWidget()->width());
+
+    const auto verifier = [&](const QString& texte) {
+        QCOMPARE(f.path_label->text(), texte);
+        QCOMPARE(f.path_label->toolTip(), texte);
+        const QString affiche = f.path_label->texte_affiche();
+        QCOMPARE(affiche != texte, abrege);
+        if (abrege) {
+            // Shortened in its middle: both ends stay.
+            const qsizetype n = affiche.indexOf(u'…');
+            QVERIFY2(n > 0 && n < affiche.size() - 1, qPrintable(affiche));
+            QVERIFY(texte.startsWith(affiche.left(n)));
+            QVERIFY(texte.endsWith(affiche.mid(n + 1)));
+        }
+        QVERIFY(f.path_label->fontMetrics().horizontalAdvance(affiche) <=
+                f.path_label->contentsRect().width());
+    };
+    // Before any analysis too.
+    verifier(QStringLiteral("Aucun dossier sélectionné"));
+    f._lancer_analyse(t.chemin(relatif));
+    attendre_fin(f);
+    verifier(t.chemin(relatif));
+}
+
+void TstMainWindow::bouton_principal_fixe()
+{
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const int largeur = f.btn_choose->width();
+    const int x_suivant = f.chk_files->x();
+    for (const bool actif : {true, false, true}) {
+        f._mode_analyse(actif);
+        QCOMPARE(f.btn_choose->text(), actif ? QStringLiteral("⛔  Arrêter l'analyse")
+                                             : QStringLiteral("🗂  Choisir un dossier"));
+        QCoreApplication::sendPostedEvents(); // the layout answers the new size hint
+        // The text fits, and nothing in the toolbar moves.
+        QVERIFY(f.btn_choose->sizeHint().width() <= largeur);
+        QCOMPARE(f.btn_choose->width(), largeur);
+        QCOMPARE(f.chk_files->x(), x_suivant);
+    }
 }
 
 void TstMainWindow::cycle_complet_data()
@@ -356,6 +448,101 @@ void TstMainWindow::valeurs_posees_sur_un_item()
 
     item->setData(0, Qt::ForegroundRole, QVariant());
     QCOMPARE(item->foreground(0).color(), QColor(0xd0, 0xd0, 0xd0));
+}
+
+void TstMainWindow::hauteur_des_lignes_data()
+{
+    QTest::addColumn<int>("points"); // the application font's size; the root row's is one more
+    for (const int points : {7, 9, 10, 12, 16})
+        QTest::addRow("%d points", points) << points;
+}
+
+void TstMainWindow::hauteur_des_lignes()
+{
+    QFETCH(int, points);
+    const QFont avant = QApplication::font();
+    QFont police = avant;
+    police.setPointSize(points);
+    QApplication::setFont(police);
+    const auto retour = qScopeGuard([&] { QApplication::setFont(avant); });
+
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.root_path = QStringLiteral("/r");
+    ScanReport rapport;
+    rapport.avec_tailles = true;
+    f._on_scan_done(arbre_synthetique(true), rapport);
+    f.tree->expandAll();
+    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
+    // Root, folder with children, folder without, file.
+    const QList<QTreeWidgetItem*> lignes = {racine, racine->child(0), racine->child(0)->child(0),
+                                            racine->child(0)->child(0)->child(0)};
+    QVERIFY(f.tree->uniformRowHeights());
+    const int uniforme = f.tree->visualItemRect(racine).height();
+    for (QTreeWidgetItem* item : lignes)
+        QCOMPARE(f.tree->visualItemRect(item).height(), uniforme);
+
+    // Each row measured on its own: none needs more than the uniform height, the root row as
+    // much.
+    f.tree->setUniformRowHeights(false);
+    for (QTreeWidgetItem* item : lignes) {
+        const int propre = f.tree->visualItemRect(item).height();
+        QVERIFY2(
+            propre <= uniforme,
+            qPrintable(item->text(0) + QStringLiteral(" : %1 > %2").arg(propre).arg(uniforme)));
+    }
+    QCOMPARE(f.tree->visualItemRect(racine).height(), uniforme);
+}
+
+void TstMainWindow::deplier_branche()
+{
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.root_path = QStringLiteral("/r");
+    f._on_scan_done(arbre_synthetique(true), ScanReport());
+    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
+    QTreeWidgetItem* d0 = racine->child(0);
+    QTreeWidgetItem* d1 = racine->child(1);
+    QVERIFY(d0->isExpanded() && !d0->child(0)->isExpanded());
+
+    // Expanded items, root first, depth first; files never are.
+    const auto deplies = [&] {
+        QStringList noms;
+        const std::function<void(QTreeWidgetItem*, const QString&)> visiter =
+            [&](QTreeWidgetItem* item, const QString& chemin) {
+                if (item->isExpanded())
+                    noms << chemin;
+                for (int i = 0; i < item->childCount(); ++i)
+                    visiter(item->child(i),
+                            chemin + u'/' + item->child(i)->data(0, Qt::UserRole).toString());
+            };
+        visiter(racine, QString());
+        return noms.join(u' ');
+    };
+    // Rows the view shows once laid out, counted from the top.
+    const auto lignes_visibles = [&] {
+        int n = 0;
+        for (QTreeWidgetItem* item = racine; item; item = f.tree->itemBelow(item))
+            ++n;
+        return n;
+    };
+
+    f.tree->setFocus();
+    f.tree->setCurrentItem(d1);
+    QTest::keyClick(f.tree, Qt::Key_Asterisk);
+    QCOMPARE(deplies(), QStringLiteral(" /d0 /d1 /d1/s0 /d1/s1 /d1/s2 /d2"));
+    QCOMPARE(lignes_visibles(), 1 + 3 + 9 + 4 + 12);
+    QCOMPARE(f.tree->currentItem(), d1);
+
+    f.tree->setCurrentItem(racine);
+    QTest::keyClick(f.tree, Qt::Key_Asterisk);
+    QCOMPARE(deplies(), QStringLiteral(" /d0 /d0/s0 /d0/s1 /d0/s2 /d1 /d1/s0 /d1/s1 /d1/s2 /d2 "
+                                       "/d2/s0 /d2/s1 /d2/s2"));
+    QCOMPARE(lignes_visibles(), nb_items(racine));
+    QTest::keyClick(f.tree, Qt::Key_End);
+    QCOMPARE(f.tree->currentItem(), racine->child(racine->childCount() - 1));
 }
 
 void TstMainWindow::texte_final_data()

@@ -21,6 +21,7 @@ public:
     using MainWindow::_analyse_en_cours;
     using MainWindow::_config_importee;
     using MainWindow::_lancer_analyse;
+    using MainWindow::_on_scan_done;
     using MainWindow::_relance_demandee;
     using MainWindow::_scan_thread;
 };
@@ -58,6 +59,8 @@ private slots:
     void largeur_favoris_demesuree_data();
     void largeur_favoris_demesuree();
     void fermeture_apres_import();
+    void colonne_chemin_retrecie_data();
+    void colonne_chemin_retrecie();
     void infobulle_export_defaut_data();
     void infobulle_export_defaut();
 };
@@ -204,6 +207,72 @@ void TstMainWindowEtat::fermeture_apres_import()
     QCOMPARE(contenu(donnees(u"reglages.json"_qs)), reglages);
     QVERIFY(!QFile::exists(donnees(u"fenetre.json"_qs)));
     QVERIFY(f.relance_demandee());
+}
+
+void TstMainWindowEtat::colonne_chemin_retrecie_data()
+{
+    QTest::addColumn<int>("nom");     // width of the name column, set by the user
+    QTest::addColumn<int>("fenetre"); // width of the window
+    QTest::addColumn<int>("choix");   // width the user gives the path column afterwards
+    QTest::addColumn<int>("pendant"); // path column once the sizes are shown; 0: not checked
+    QTest::addColumn<int>("sauvee");  // path column at the next start
+    QTest::newRow("nom large") << 600 << 1100 << 0 << MainWindow::LARGEUR_MIN_CHEMIN << 420;
+    QTest::newRow("choix après coup") << 600 << 1100 << 250 << 250 << 250;
+    QTest::newRow("fenêtre à sa taille") << 300 << 1100 << 0 << 0 << 420;
+    QTest::newRow("assez de place") << 300 << 1700 << 0 << 420 << 420;
+    // As saved by earlier versions: the narrowed width, the size column shown.
+    QTest::newRow("écrasée par le passé") << 300 << 1100 << 26 << 26 << 420;
+}
+
+void TstMainWindowEtat::colonne_chemin_retrecie()
+{
+    QFETCH(int, nom);
+    QFETCH(int, fenetre);
+    QFETCH(int, choix);
+    QFETCH(int, pendant);
+    QFETCH(int, sauvee);
+    QList<Node> arbre;
+    for (int i = 0; i < 30; ++i) {
+        Node n;
+        n.name = u"dossier_%1"_qs.arg(i);
+        n.path = u"/r/"_qs + n.name;
+        n.has_sizes = true;
+        n.size = 123456789LL * (i + 1);
+        n.nb_files = 1000 + i;
+        arbre << n;
+    }
+    ScanReport rapport;
+    rapport.avec_tailles = true;
+    rapport.taille_totale = 9876543210LL;
+    rapport.nb_fichiers_total = 31000;
+    {
+        Fenetre f(_app.path());
+        f.resize(fenetre, 720);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.tree->setColumnWidth(0, nom);
+        f.root_path = u"/r"_qs;
+        // Twice: a second analysis starts again from the user's width.
+        for (int i = 0; i < 2; ++i) {
+            f._on_scan_done(arbre, rapport);
+            const int chemin = f.tree->columnWidth(1);
+            QVERIFY2(chemin >= MainWindow::LARGEUR_MIN_CHEMIN, qPrintable(QString::number(chemin)));
+            QVERIFY(chemin <= 420);
+        }
+        if (choix > 0)
+            f.tree->setColumnWidth(1, choix);
+        if (pendant > 0)
+            QCOMPARE(f.tree->columnWidth(1), pendant);
+        const int avant = f.tree->columnWidth(1);
+        QVERIFY(f.close());
+        QCOMPARE(f.tree->columnWidth(1), avant); // saving changed nothing on screen
+    }
+    Fenetre f(_app.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.tree->setColumnHidden(2, false); // the path column is not the stretched one
+    QCOMPARE(f.tree->columnWidth(0), nom);
+    QCOMPARE(f.tree->columnWidth(1), sauvee);
 }
 
 void TstMainWindowEtat::infobulle_export_defaut_data()

@@ -4,10 +4,12 @@
 #include "titre_degrade.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -36,6 +38,21 @@ QList<QColor> profil(const QImage& image)
     return lignes;
 }
 
+// Pixels of `w` within a small distance of `couleur`.
+int pixels_de(QWidget& w, const QColor& couleur)
+{
+    const QImage image = w.grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += qAbs(c.red() - couleur.red()) + qAbs(c.green() - couleur.green()) +
+                     qAbs(c.blue() - couleur.blue()) <
+                 30;
+        }
+    return n;
+}
+
 QColor centre(QWidget& w)
 {
     const QImage image = w.grab().toImage();
@@ -52,6 +69,8 @@ private slots:
     void titre_degrade();
     void titre_vide();
     void bouton_action();
+    void focus_visible_data();
+    void focus_visible();
 };
 
 void TstTheme::initTestCase()
@@ -136,6 +155,49 @@ void TstTheme::bouton_action()
     marquer_bouton_action(&action, false);
     QVERIFY(action.objectName().isEmpty());
     QCOMPARE(centre(action), gris);
+}
+
+void TstTheme::focus_visible_data()
+{
+    QTest::addColumn<QString>("genre");
+    QTest::addColumn<QColor>("couleur"); // of the focus outline
+    QTest::newRow("bouton") << "bouton" << QColor(0x2e, 0x9c, 0x63);
+    QTest::newRow("bouton d'action") << "action" << QColor(0x4e, 0xe0, 0x8a);
+    QTest::newRow("case à cocher") << "case" << QColor(0x2e, 0x9c, 0x63);
+}
+
+void TstTheme::focus_visible()
+{
+    QFETCH(QString, genre);
+    QFETCH(QColor, couleur);
+    // The keyboard focus shows on the control itself, not only through the window's state.
+    QWidget fenetre;
+    auto* disposition = new QVBoxLayout(&fenetre);
+    QWidget* controle = nullptr;
+    if (genre == u"case") {
+        controle = new QCheckBox(QStringLiteral("  Inclure les fichiers"));
+    } else {
+        auto* b = new QPushButton(QStringLiteral("Choisir un dossier"));
+        if (genre == u"action")
+            marquer_bouton_action(b);
+        controle = b;
+    }
+    auto* autre = new QPushButton(QStringLiteral("Autre"));
+    disposition->addWidget(controle);
+    disposition->addWidget(autre);
+    fenetre.show();
+    fenetre.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+
+    autre->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(autre->hasFocus());
+    const int sans = pixels_de(*controle, couleur);
+    controle->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(controle->hasFocus());
+    const int avec = pixels_de(*controle, couleur);
+    // At least a line around the text's height on either side.
+    QVERIFY2(avec >= sans + 2 * controle->fontMetrics().height(),
+             qPrintable(QStringLiteral("%1 -> %2").arg(sans).arg(avec)));
 }
 
 QTEST_MAIN(TstTheme)

@@ -5,6 +5,7 @@
 #include "geometrie.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMap>
 #include <QTemporaryDir>

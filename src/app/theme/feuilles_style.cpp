@@ -73,6 +73,9 @@ QPushButton:disabled {
     color: #5a5a5a;
     border-color: #3a3a3a;
 }
+QPushButton:focus {
+    outline: 1px solid #2e9c63;
+}
 QPushButton#boutonAction {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2e7d4f, stop:1 #226340);
     border-color: #2e9c63;
@@ -80,6 +83,9 @@ QPushButton#boutonAction {
 QPushButton#boutonAction:hover {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #34a86a, stop:1 #2e8a58);
     border-color: #34a86a;
+}
+QPushButton#boutonAction:focus {
+    outline-color: #4ee08a;
 }
 QPushButton#boutonAction:disabled {
     background: #2b2b2b;
@@ -174,6 +180,9 @@ QCheckBox {
     color: #d0d0d0;
     font-size: 12px;
     spacing: 8px;
+}
+QCheckBox:focus {
+    outline: 1px solid #2e9c63;
 }
 QCheckBox::indicator {
     width: 16px;

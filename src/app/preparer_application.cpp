@@ -1,0 +1,16 @@
+#include "preparer_application.h"
+
+#include "feuilles_style.h"
+#include "palette_sombre.h"
+#include "ressources.h"
+
+#include <QApplication>
+
+void preparer_application(QApplication& app)
+{
+    QApplication::setApplicationName(QStringLiteral("Virlane"));
+    QApplication::setOrganizationName(QStringLiteral("Virlane"));
+    QApplication::setWindowIcon(icone_application());
+    apply_dark_palette(app);
+    app.setStyleSheet(STYLESHEET);
+}
