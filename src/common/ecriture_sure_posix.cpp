@@ -247,8 +247,8 @@ bool EcritureSure::_ouvrir_direct(const QByteArray& chemin, bool regulier)
     const int propre = descripteur_propre(chemin);
     const int drapeaux = O_WRONLY | O_NOCTTY | O_CLOEXEC | (regulier ? O_TRUNC : 0) |
                          (sans_attente ? O_NONBLOCK : 0);
-    const int fd = propre >= 0 ? ::fcntl(propre, F_DUPFD_CLOEXEC, 0)
-                               : ::open(chemin.constData(), drapeaux);
+    const int fd =
+        propre >= 0 ? ::fcntl(propre, F_DUPFD_CLOEXEC, 0) : ::open(chemin.constData(), drapeaux);
     if (fd < 0)
         return _echouer(errno);
     if (sans_attente && propre < 0)

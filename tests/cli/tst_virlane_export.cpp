@@ -1,4 +1,5 @@
 #include "arbre_temporaire.h"
+#include "execution_sans_privileges.h"
 #include "export_html.h"
 #include "export_texte.h"
 #include "generer_docx.h"
@@ -17,7 +18,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -371,14 +371,13 @@ void TstVirlaneExport::remplace_le_fichier()
 // Runs virlane-export with arguments given as bytes (names that are not valid UTF-8 stay as
 // they are); `dans_l_enfant` runs in the child just before the program starts.
 Execution lancer_octets(const QList<QByteArray>& arguments,
-                        const std::function<void()>& dans_l_enfant = {},
-                        const QString& executable = QStringLiteral(VIRLANE_EXPORT))
+                        const std::function<void()>& dans_l_enfant = {})
 {
     int sortie[2];
     int erreur[2];
     if (::pipe(sortie) != 0 || ::pipe(erreur) != 0)
         return {};
-    const QByteArray programme = QFile::encodeName(executable);
+    const QByteArray programme = QFile::encodeName(QStringLiteral(VIRLANE_EXPORT));
     QList<QByteArray> copies = arguments;
     std::vector<char*> argv{const_cast<char*>(programme.constData())};
     for (QByteArray& a : copies)
@@ -423,21 +422,6 @@ Execution lancer_octets(const QList<QByteArray>& arguments,
     return e;
 }
 
-// A copy of virlane-export that an ordinary user can run wherever the checkout lives (a
-// checkout under a private folder is out of that user's reach).
-QString copie_accessible()
-{
-    static QTemporaryDir dossier(QStringLiteral("/tmp/virlane-essai-XXXXXX"));
-    const QString copie = dossier.filePath(QStringLiteral("virlane-export"));
-    if (!QFile::exists(copie)) {
-        if (!dossier.isValid() || !QFile::copy(QStringLiteral(VIRLANE_EXPORT), copie) ||
-            ::chmod(QFile::encodeName(dossier.path()).constData(), 0755) != 0 ||
-            ::chmod(QFile::encodeName(copie).constData(), 0755) != 0)
-            return QString();
-    }
-    return copie;
-}
-
 QStringList noms(const QString& dossier)
 {
     return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
@@ -454,30 +438,25 @@ void TstVirlaneExport::racine_inutilisable()
     QVERIFY2(e.erreur.contains("introuvable"), e.erreur.constData());
     QVERIFY(!QFile::exists(sortie));
 
-    // A root that cannot be read, tried by an ordinary user (root reads everything).
-    t.dossier(u"ferme/dedans"_qs);
-    t.droits(u"ferme"_qs, 0);
-    QCOMPARE(::chmod(QFile::encodeName(t.racine()).constData(), 0777), 0);
-    const QList<QByteArray> arguments{"--output", QFile::encodeName(sortie),
-                                      QFile::encodeName(t.chemin(u"ferme"_qs))};
-    const QString copie = copie_accessible();
-    QVERIFY(!copie.isEmpty());
-    e = lancer_octets(
-        arguments,
-        [&] {
-            if (::geteuid() == 0) {
-                ::setgroups(0, nullptr);
-                if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
-                    ::_exit(126);
-            }
-        },
-        copie);
-    t.droits(u"ferme"_qs, 0755);
-    QCOMPARE(e.code, 1);
-    QVERIFY2(e.erreur.contains("impossible de lire") && e.erreur.contains("Permission denied"),
-             e.erreur.constData());
-    QVERIFY(!QFile::exists(sortie));
-    QVERIFY(e.sortie.isEmpty());
+    // A root that cannot be read, tried by an ordinary user (root reads everything), with a
+    // copy of the program and a fixture that user can reach wherever the checkout lives.
+    const ExecutionSansPrivileges ordinaire(QStringLiteral(VIRLANE_EXPORT));
+    QCOMPARE(ordinaire.erreur(), QString());
+    ArbreTemporaire u(ordinaire.dossier());
+    u.dossier(u"ferme/dedans"_qs);
+    u.droits(u"ferme"_qs, 0);
+    QCOMPARE(::chmod(QFile::encodeName(u.racine()).constData(), 0777), 0);
+    const QString sortie_u = u.chemin(u"arbre.html"_qs);
+    const ExecutionSansPrivileges::Resultat r =
+        ordinaire.lancer({u"--output"_qs, sortie_u, u.chemin(u"ferme"_qs)});
+    u.droits(u"ferme"_qs, 0755);
+    QVERIFY(!r.reussi);
+    QVERIFY2(r.diagnostic.contains(u"exit code 1"_qs) &&
+                 r.diagnostic.contains(u"impossible de lire"_qs) &&
+                 r.diagnostic.contains(u"Permission denied"_qs),
+             qPrintable(r.diagnostic));
+    QVERIFY(!QFile::exists(sortie_u));
+    QVERIFY(r.sortie.isEmpty());
 }
 
 void TstVirlaneExport::cibles_speciales()

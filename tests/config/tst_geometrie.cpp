@@ -75,15 +75,7 @@ void TstGeometrie::sans_fichier()
     QCOMPARE(w.geometry(), QRect(40, 50, 333, 222));
     QVERIFY(contenu(dossier.path()).isEmpty()); // restoring writes nothing
 
-    // Saving never waits: a pipe with no reader is left as it is (writing into it fails at
-    // once), a link to a device stays and the device takes the text; a regular file is
-    // replaced.
     sauver_geometrie(&w, dossier.path(), QStringLiteral("options"));
-    if (octets == "<tube>" || octets == "<zero>") {
-        QVERIFY(!QFileInfo(chemin).isFile() || QFileInfo(chemin).isSymLink());
-        QVERIFY(!QFile::exists(chemin + QStringLiteral(".tmp")));
-        return;
-    }
     QCOMPARE(lire_octets(dossier.filePath(FICHIER_FENETRE)),
              "{\n  \"options\": \"" + base64_de(w) + "\"\n}");
     QCOMPARE(contenu(dossier.path()), QStringList{FICHIER_FENETRE}); // no .tmp left

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -265,7 +266,11 @@ void TstCiblesEcriture::cibles()
     QFETCH(Cible, cible);
     QFETCH(QString, erreur);
 
-    QTemporaryDir dossier;
+    // An ordinary user must reach the read-only folder wherever the tests run: it is made in
+    // the system's shared temporary folder rather than in a private one.
+    QTemporaryDir dossier(cible == Cible::DossierLectureSeule
+                              ? u"/tmp/virlane-public-XXXXXX"_s
+                              : QDir::tempPath() + u"/tst_cibles_ecriture-XXXXXX"_s);
     QVERIFY(dossier.isValid());
     const QString d = dossier.path();
     QString chemin = dossier.filePath(u"sortie.bin"_s);
@@ -299,16 +304,22 @@ void TstCiblesEcriture::cibles()
         attendus.append(u"ailleurs"_s);
         break;
     case Cible::Tube: {
+        // The reader is there before the writer comes (a configuration file does not wait
+        // for one), and reads until the writer has come and gone.
         QCOMPARE(::mkfifo(QFile::encodeName(chemin).constData(), 0600), 0);
-        const QByteArray nom = QFile::encodeName(chemin);
-        lecteur = std::thread([nom, &recu] {
-            const int fd = ::open(nom.constData(), O_RDONLY);
+        const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        lecteur = std::thread([fd, &recu] {
+            pollfd attente{fd, POLLIN, 0};
             char tampon[65536];
-            ssize_t n;
-            while (fd >= 0 && (n = ::read(fd, tampon, sizeof tampon)) > 0)
-                recu.append(tampon, n);
-            if (fd >= 0)
-                ::close(fd);
+            while (::poll(&attente, 1, -1) > 0) {
+                const ssize_t n = ::read(fd, tampon, sizeof tampon);
+                if (n == 0 || (n < 0 && errno != EAGAIN))
+                    break;
+                if (n > 0)
+                    recu.append(tampon, n);
+            }
+            ::close(fd);
         });
         break;
     }
@@ -358,11 +369,8 @@ void TstCiblesEcriture::cibles()
     QString recu_erreur;
     if (cible == Cible::DossierLectureSeule) {
         if (::geteuid() == 0) {
-            QCOMPARE(::chmod(QFile::encodeName(d).constData(), 0755), 0);
+            // Root would write anyway: an ordinary user tries.
             QCOMPARE(::chmod(QFile::encodeName(d).constData(), 0555), 0);
-            // Root would write anyway: an ordinary user tries. The folder must be reachable.
-            const QString parent = QFileInfo(d).absolutePath();
-            ::chmod(QFile::encodeName(parent).constData(), 0755);
             QCOMPARE(::chmod(QFile::encodeName(chemin).constData(), 0666), 0);
             recu_erreur = comme_utilisateur_ordinaire([&] { return ecrire(ecrivain, chemin); });
         } else {
