@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 // Paints the favourites list's rows: favourites the standard way, separators by hand (an empty
@@ -15,4 +16,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // What the folder pictograph adds to a row, per font.
+    struct Pictogramme {
+        int largeur;
+        int hauteur;
+    };
+    mutable QHash<QString, Pictogramme> _pictogrammes;
 };

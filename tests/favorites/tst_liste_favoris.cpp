@@ -83,6 +83,8 @@ private slots:
     void clic_sous_les_lignes_data();
     void clic_sous_les_lignes();
     void dessin_separateurs();
+    void taille_des_lignes_data();
+    void taille_des_lignes();
     void trait_d_insertion_data();
     void trait_d_insertion();
 };
@@ -299,6 +301,53 @@ void TstListeFavoris::dessin_separateurs()
         QCOMPARE(img.pixelColor(100, rect.bottom() + 1), fond);
     }
     QCOMPARE(img.pixelColor(100, y), rouge);
+}
+
+void TstListeFavoris::taille_des_lignes_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<int>("points"); // 0: the list's font
+
+    QTest::newRow("pictogramme") << "📁  Projets" << 0;
+    QTest::newRow("accents et guillemets") << "📁  Été « 2024 »" << 0;
+    QTest::newRow("long") << "📁  " + QString(60, u'm') << 0;
+    QTest::newRow("autre police") << "📁  Projets" << 20;
+    QTest::newRow("sans pictogramme") << "Projets" << 0;
+    QTest::newRow("pictogramme seul") << "📁  " << 0;
+}
+
+void TstListeFavoris::taille_des_lignes()
+{
+    // A row's size, measured apart from its pictograph, is the size the view's own measure
+    // gives for the whole text, in the panel's style.
+    QFETCH(QString, texte);
+    QFETCH(int, points);
+    QWidget cadre;
+    cadre.setObjectName(u"panneauFavoris"_qs);
+    cadre.setStyleSheet(
+        u"QListWidget { font-size: 12px; } QListWidget::item { padding: 5px 4px; }"_qs);
+    auto* liste = new ListeFavoris(&cadre);
+    auto* item = favori(texte);
+    item->setData(Qt::SizeHintRole, QVariant());
+    if (points) {
+        QFont f = liste->font();
+        f.setPointSize(points);
+        item->setFont(f);
+    }
+    liste->addItem(item);
+    cadre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cadre));
+    QStyleOptionViewItem option;
+    option.initFrom(liste);
+    option.widget = liste;
+    option.font = liste->font();
+    option.decorationSize = liste->iconSize();
+    const QModelIndex index = liste->model()->index(0, 0);
+    const QSize rapide = liste->itemDelegate()->sizeHint(option, index);
+    const QSize complete = QStyledItemDelegate().sizeHint(option, index);
+    QCOMPARE(rapide.height(), complete.height());
+    QVERIFY2(qAbs(rapide.width() - complete.width()) <= 1,
+             qPrintable(QStringLiteral("%1 / %2").arg(rapide.width()).arg(complete.width())));
 }
 
 void TstListeFavoris::trait_d_insertion_data()
