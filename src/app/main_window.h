@@ -10,6 +10,7 @@
 #include <memory>
 
 class LabelCliquable;
+class PanneauFavoris;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -49,7 +50,7 @@ public:
     LabelCliquable* lbl_apropos = nullptr;
     // Body.
     QSplitter* split = nullptr;
-    QWidget* panneau_favoris = nullptr; // an empty stand-in until the favourites panel exists
+    PanneauFavoris* panneau_favoris = nullptr;
     QPushButton* btn_options = nullptr;
     QPushButton* btn_choose = nullptr;
     QCheckBox* chk_files = nullptr;
@@ -63,9 +64,6 @@ public:
     // Status bar and its inaccessible-folders indicator.
     QStatusBar* status = nullptr;
     LabelCliquable* lbl_refuses = nullptr;
-
-    // Width given at first to the favourites column of the splitter.
-    static constexpr int LARGEUR_FAVORIS_DEFAUT = 220;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +83,11 @@ protected:
     void _on_scan_done(const QList<Node>& arbre, const ScanReport& rapport);
     void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
     void _ajuster_colonne_tailles();
+    // Reactions to the favourites panel.
+    void _ouvrir_favori(const QString& path);
+    void _ajouter_favori_courant();
+    void _dossier_export_modifie(const QString& favori, const QString& dossier);
+
     // Stops a running scan and waits for its thread; its late signals are then ignored.
     void _abandonner_analyse();
 
