@@ -91,6 +91,8 @@ void DialogueApparence::_construire_ui()
     grille->addWidget(new QLabel(QStringLiteral("Couleur :")), 2, 0);
     grille->addWidget(btn_couleur, 2, 1);
     grille->addWidget(pastille, 2, 2, Qt::AlignLeft);
+    // The labels keep their width; what is left goes to the font list and the swatch's column.
+    grille->setColumnStretch(2, 1);
     disposition->addLayout(grille);
     disposition->addWidget(ligne_separation());
 

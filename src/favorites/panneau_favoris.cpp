@@ -22,7 +22,7 @@ const QString STYLE_PANNEAU = QStringLiteral(
     " letter-spacing: 1px; padding: 2px 2px 6px 2px; border-bottom: 1px solid #454545; }"
     "QFrame#panneauFavoris QListWidget { background-color: #2b2b2b; border: 1px solid #3a3a3a;"
     " border-radius: 4px; font-size: 12px; }"
-    "QFrame#panneauFavoris QListWidget::item { padding: 5px 4px; }"
+    "QFrame#panneauFavoris QListWidget::item { padding: 5px 4px; background: transparent; }"
     "QFrame#panneauFavoris QListWidget::item:hover { background: #333333; }"
     "QFrame#panneauFavoris QListWidget::item:selected { background: #2f7050; color: #ffffff; }"
     "QFrame#panneauFavoris QPushButton { min-width: 0px; padding: 4px; font-size: 16px;"
@@ -61,6 +61,9 @@ void PanneauFavoris::_construire_ui()
     liste->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(liste, &QWidget::customContextMenuRequested, this, &PanneauFavoris::_menu_contextuel);
     liste->setToolTip(QStringLiteral("Glissez un favori pour le déplacer dans la liste"));
+    // A name wider than the column is cut with an ellipsis (its path is in the tooltip) rather
+    // than adding a scroll bar that moves the whole list by a few pixels.
+    liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     disposition->addWidget(liste, 1);
 
     auto* boutons = new QHBoxLayout;

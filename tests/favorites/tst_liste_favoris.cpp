@@ -1,9 +1,11 @@
 #include "constantes_favoris.h"
 #include "delegue_favoris.h"
 #include "liste_favoris.h"
+#include "panneau_favoris.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace favoris;
@@ -322,11 +324,9 @@ void TstListeFavoris::taille_des_lignes()
     // gives for the whole text, in the panel's style.
     QFETCH(QString, texte);
     QFETCH(int, points);
-    QWidget cadre;
-    cadre.setObjectName(u"panneauFavoris"_qs);
-    cadre.setStyleSheet(
-        u"QListWidget { font-size: 12px; } QListWidget::item { padding: 5px 4px; }"_qs);
-    auto* liste = new ListeFavoris(&cadre);
+    QTemporaryDir donnees;
+    PanneauFavoris cadre(donnees.path());
+    ListeFavoris* liste = cadre.liste;
     auto* item = favori(texte);
     item->setData(Qt::SizeHintRole, QVariant());
     if (points) {
