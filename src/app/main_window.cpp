@@ -6,6 +6,7 @@
 #include "formats.h"
 #include "label_chemin.h"
 #include "label_cliquable.h"
+#include "panneau_favoris.h"
 #include "ressources.h"
 #include "scan_thread.h"
 #include "titre_degrade.h"
@@ -130,9 +131,17 @@ void MainWindow::_build_ui()
     auto* gauche_disposition = new QVBoxLayout(gauche);
     gauche_disposition->setContentsMargins(0, 0, 0, 0);
     gauche_disposition->setSpacing(8);
-    // Stand-in of the favourites panel's size until that panel replaces it.
-    panneau_favoris = new QWidget;
-    panneau_favoris->setMinimumWidth(160);
+    panneau_favoris = new PanneauFavoris(_dossier_donnees(), this, _dossier_application);
+    connect(panneau_favoris, &PanneauFavoris::favori_choisi, this, &MainWindow::_ouvrir_favori);
+    connect(panneau_favoris, &PanneauFavoris::ajout_demande, this,
+            &MainWindow::_ajouter_favori_courant);
+    connect(panneau_favoris, &PanneauFavoris::export_modifie, this,
+            &MainWindow::_dossier_export_modifie);
+    connect(panneau_favoris, &PanneauFavoris::ordre_modifie, this,
+            [this] { status->showMessage(QStringLiteral("★ Ordre des favoris enregistré.")); });
+    connect(panneau_favoris, &PanneauFavoris::apparence_modifiee, this, [this](const QString& p) {
+        status->showMessage(QStringLiteral("🎨 Apparence du favori enregistrée : ") + p);
+    });
     gauche_disposition->addWidget(panneau_favoris, 1);
     // For the options dialog, not wired yet.
     btn_options = bouton(QStringLiteral("⚙  Options"),
@@ -222,7 +231,7 @@ void MainWindow::_build_ui()
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setCollapsible(0, false);
-    split->setSizes({LARGEUR_FAVORIS_DEFAUT, 900});
+    split->setSizes({PanneauFavoris::LARGEUR_DEFAUT, 900});
     disposition->addWidget(split, 1);
 
     // Status bar, with the inaccessible-folders indicator on its right (its clique() signal

@@ -12,6 +12,7 @@
 
 class LabelChemin;
 class LabelCliquable;
+class PanneauFavoris;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -51,7 +52,7 @@ public:
     LabelCliquable* lbl_apropos = nullptr;
     // Body.
     QSplitter* split = nullptr;
-    QWidget* panneau_favoris = nullptr; // an empty stand-in until the favourites panel exists
+    PanneauFavoris* panneau_favoris = nullptr;
     QPushButton* btn_options = nullptr;
     QPushButton* btn_choose = nullptr;
     QCheckBox* chk_files = nullptr;
@@ -70,8 +71,6 @@ public:
     inline static const QString TEXTE_CHOISIR = QStringLiteral("🗂  Choisir un dossier");
     inline static const QString TEXTE_ARRETER = QStringLiteral("⛔  Arrêter l'analyse");
 
-    // Width given at first to the favourites column of the splitter.
-    static constexpr int LARGEUR_FAVORIS_DEFAUT = 220;
     // Built-in width of the path column; the program never narrows it below the minimum to
     // make room for the sizes.
     static constexpr int LARGEUR_CHEMIN_DEFAUT = 420;
@@ -96,6 +95,11 @@ protected:
     void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
     void _ajuster_colonne_tailles();
     void _rendre_largeur_chemin();
+    // Reactions to the favourites panel.
+    void _ouvrir_favori(const QString& path);
+    void _ajouter_favori_courant();
+    void _dossier_export_modifie(const QString& favori, const QString& dossier);
+
     // Stops a running scan and waits for its thread; its late signals are then ignored.
     void _abandonner_analyse();
 

@@ -4,6 +4,7 @@
 
 #include "dossier_application.h"
 #include "geometrie.h"
+#include "panneau_favoris.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -46,6 +47,7 @@ void MainWindow::_sauver_geometrie()
 void MainWindow::_appliquer_reglages()
 {
     chk_files->setChecked(reglages.inclure_fichiers);
+    panneau_favoris->definir_dossier_icones(reglages.dossier_icones);
     // No root is set yet, so checking the sizes box starts no analysis.
     chk_tailles->setChecked(reglages.calculer_tailles);
     _maj_bouton_export_defaut();

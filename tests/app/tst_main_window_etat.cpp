@@ -1,5 +1,6 @@
 #include "arbre_temporaire.h"
 #include "main_window.h"
+#include "panneau_favoris.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -78,7 +79,7 @@ void TstMainWindowEtat::aller_retour()
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         // Nothing stored yet: the built-in layout.
-        QCOMPARE(f.split->sizes().front(), MainWindow::LARGEUR_FAVORIS_DEFAUT);
+        QCOMPARE(f.split->sizes().front(), PanneauFavoris::LARGEUR_DEFAUT);
         QVERIFY(!f.chk_files->isChecked() && !f.chk_tailles->isChecked());
         f.chk_files->setChecked(true);
         f.chk_tailles->setChecked(true);
@@ -140,7 +141,7 @@ void TstMainWindowEtat::reglages_appliques_sans_analyse()
     QVERIFY(f.chk_tailles->isChecked());
     QVERIFY(!f._scan_thread);
     QVERIFY(f.root_path.isEmpty());
-    QCOMPARE(f.split->sizes().front(), MainWindow::LARGEUR_FAVORIS_DEFAUT);
+    QCOMPARE(f.split->sizes().front(), PanneauFavoris::LARGEUR_DEFAUT);
     QCOMPARE(f.filtres, Filtres(QStringList{u"cache"_qs}, false, 4));
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QStyledItemDelegate>
+
+// Paints the favourites list's rows: favourites the standard way, separators by hand (an empty
+// gap, or a horizontal line), with only a translucent green fill when selected; separators
+// show no text, no hover highlight and no focus frame.
+class DelegueFavoris : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Fill of a selected separator row.
+    static inline const QColor COULEUR_SELECTION{47, 112, 80, 110};
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    // What the folder pictograph adds to a row, per font.
+    struct Pictogramme {
+        int largeur;
+        int hauteur;
+    };
+    mutable QHash<QString, Pictogramme> _pictogrammes;
+};

@@ -1,0 +1,182 @@
+#include "liste_favoris.h"
+#include "main_window.h"
+#include "panneau_favoris.h"
+#include "reglages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+class Fenetre : public MainWindow {
+public:
+    explicit Fenetre(const QString& dossier_app)
+        : MainWindow(dossier_app)
+    {}
+    using MainWindow::_analyse_en_cours;
+    using MainWindow::_scan_thread;
+};
+
+// The next warning box's title and text, the box closed; runs from inside its event loop.
+std::shared_ptr<QString> attendre_avertissement()
+{
+    auto texte = std::make_shared<QString>();
+    auto* minuterie = new QTimer;
+    minuterie->setInterval(0);
+    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, texte] {
+        auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!boite)
+            return;
+        *texte = boite->windowTitle() + u'|' + boite->text();
+        boite->accept();
+        minuterie->deleteLater();
+    });
+    minuterie->start();
+    return texte;
+}
+
+void double_clic(ListeFavoris* liste, int rang)
+{
+    const QPoint centre = liste->visualItemRect(liste->item(rang)).center();
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, centre);
+}
+
+} // namespace
+
+// How the main window places the favourites panel and answers its signals.
+class TstMainWindowFavoris : public QObject {
+    Q_OBJECT
+    QTemporaryDir _app;
+    QTemporaryDir _arbre; // the folders that favourites point to
+
+    QString donnees(const QString& nom = QString()) const
+    {
+        return QDir(_app.filePath(u"Backup_relatif"_qs)).filePath(nom);
+    }
+
+private slots:
+    void init();
+    void panneau_en_place();
+    void ajouter_le_dossier_courant();
+    void ouvrir_un_favori();
+    void ouvrir_un_favori_disparu();
+    void ouvrir_pendant_une_analyse();
+    void textes_d_etat();
+};
+
+void TstMainWindowFavoris::init()
+{
+    QDir(donnees()).removeRecursively();
+}
+
+void TstMainWindowFavoris::panneau_en_place()
+{
+    QVERIFY(QDir().mkpath(donnees()));
+    Reglages r;
+    r.dossier_icones = _arbre.path();
+    r.sauver(donnees());
+    Fenetre f(_app.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    PanneauFavoris* p = f.panneau_favoris;
+    QVERIFY(p);
+    QCOMPARE(p->dossier_icones(), _arbre.path());
+    // The upper area of the left pane, stretched, above the options button.
+    QWidget* gauche = f.split->widget(0);
+    auto* disposition = qobject_cast<QVBoxLayout*>(gauche->layout());
+    QVERIFY(disposition);
+    QCOMPARE(disposition->indexOf(p), 0);
+    QCOMPARE(disposition->stretch(0), 1);
+    QCOMPARE(disposition->indexOf(f.btn_options), 1);
+    QCOMPARE(f.split->sizes().front(), PanneauFavoris::LARGEUR_DEFAUT);
+}
+
+void TstMainWindowFavoris::ajouter_le_dossier_courant()
+{
+    Fenetre f(_app.path());
+    f.panneau_favoris->btn_ajouter->click();
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("Aucun dossier courant à ajouter aux favoris."));
+    QVERIFY(f.panneau_favoris->entrees().isEmpty());
+    QVERIFY(!QFile::exists(donnees(u"favoris.json"_qs)));
+
+    f.root_path = _arbre.path();
+    f.panneau_favoris->btn_ajouter->click();
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Ajouté aux favoris : ") + _arbre.path());
+    QCOMPARE(f.panneau_favoris->entrees().size(), 1);
+    QCOMPARE(f.panneau_favoris->entrees().front().chemin, _arbre.path());
+    QVERIFY(QFile::exists(donnees(u"favoris.json"_qs)));
+    // Adding it again only makes it current; the status says the same.
+    f.panneau_favoris->btn_ajouter->click();
+    QCOMPARE(f.panneau_favoris->entrees().size(), 1);
+}
+
+void TstMainWindowFavoris::ouvrir_un_favori()
+{
+    Fenetre f(_app.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.panneau_favoris->ajouter(_arbre.path());
+    double_clic(f.panneau_favoris->liste, 0);
+    QCOMPARE(f.root_path, _arbre.path());
+    QVERIFY(f._scan_thread);
+    QTRY_VERIFY(!f._analyse_en_cours);
+}
+
+void TstMainWindowFavoris::ouvrir_un_favori_disparu()
+{
+    Fenetre f(_app.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QString disparu = _arbre.filePath(u"disparu"_qs);
+    f.panneau_favoris->ajouter(disparu);
+    const QString avant = f.status->currentMessage();
+    const auto texte = attendre_avertissement();
+    double_clic(f.panneau_favoris->liste, 0);
+    QCOMPARE(*texte, QStringLiteral("Favori introuvable|Ce dossier n'existe plus :\n\n") + disparu);
+    QVERIFY(f.root_path.isEmpty());
+    QVERIFY(!f._scan_thread);
+    QCOMPARE(f.status->currentMessage(), avant);
+}
+
+void TstMainWindowFavoris::ouvrir_pendant_une_analyse()
+{
+    Fenetre f(_app.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.panneau_favoris->ajouter(_arbre.path());
+    f._analyse_en_cours = true;
+    double_clic(f.panneau_favoris->liste, 0);
+    QVERIFY(f.root_path.isEmpty());
+    QVERIFY(!f._scan_thread);
+    f._analyse_en_cours = false;
+}
+
+void TstMainWindowFavoris::textes_d_etat()
+{
+    Fenetre f(_app.path());
+    PanneauFavoris* p = f.panneau_favoris;
+    emit p->export_modifie(u"/data/a"_qs, u"/data/sorties"_qs);
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("📤 Dossier d'export du favori : /data/sorties"));
+    emit p->export_modifie(u"/data/a"_qs, QString());
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("📤 Dossier d'export retiré : le dossier personnel sera proposé."));
+    emit p->ordre_modifie();
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Ordre des favoris enregistré."));
+    emit p->apparence_modifiee(u"/data/a"_qs);
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("🎨 Apparence du favori enregistrée : /data/a"));
+}
+
+QTEST_MAIN(TstMainWindowFavoris)
+#include "tst_main_window_favoris.moc"
