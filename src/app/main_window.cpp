@@ -168,9 +168,9 @@ void MainWindow::_build_ui()
         QStringLiteral("Calculer la taille et le nombre de fichiers de chaque dossier\n"
                        "(analyse plus longue : chaque fichier doit être mesuré)"));
     connect(chk_tailles, &QCheckBox::toggled, this, &MainWindow::_on_toggle_tailles);
-    // For the filters dialog, not wired yet.
     btn_filtres = bouton(QStringLiteral("⚙  Filtres"),
                          QStringLiteral("Dossiers exclus et profondeur maximale"));
+    connect(btn_filtres, &QPushButton::clicked, this, &MainWindow::_ouvrir_filtres);
     btn_filtres->setMinimumWidth(0);
     btn_filtres->setStyleSheet(
         QStringLiteral("QPushButton { min-width: 90px; padding: 10px 14px; }"));

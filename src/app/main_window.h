@@ -100,6 +100,9 @@ protected:
     void _ajouter_favori_courant();
     void _dossier_export_modifie(const QString& favori, const QString& dossier);
 
+    // The secondary dialogs.
+    void _ouvrir_filtres();
+
     // Stops a running scan and waits for its thread; its late signals are then ignored.
     void _abandonner_analyse();
 

@@ -1,0 +1,158 @@
+#include "dialogue_filtres.h"
+
+#include "conventions_dialogue.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString STYLE_CHAMPS =
+    QStringLiteral("QLineEdit { background: #232323; border: 1px solid #454545; border-radius: 4px;"
+                   " padding: 4px 8px; color: #e6e6e6; }"
+                   "QSpinBox { background: #232323; border: 1px solid #454545; border-radius: 4px;"
+                   " padding: 2px 6px; color: #e6e6e6; }");
+
+constexpr int PROFONDEUR_MAX_REGLABLE = 50;
+
+} // namespace
+
+DialogueFiltres::DialogueFiltres(QWidget* parent, Filtres* filtres, const QString& dossier_donnees)
+    : DialogueMemorise(parent, dossier_donnees, QStringLiteral("filtres"))
+    , _filtres(filtres ? filtres : &_propres)
+{
+    setWindowTitle(QStringLiteral("Filtres d'analyse"));
+    setMinimumSize(430, 480);
+    _construire_ui();
+    _remplir(_filtres->exclusions, _filtres->ignorer_caches, _filtres->profondeur_max);
+    restaurer_geometrie_memorisee();
+}
+
+void DialogueFiltres::_construire_ui()
+{
+    setStyleSheet(FEUILLE_BOUTONS_COMPACTS + STYLE_CHAMPS);
+    auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(16, 16, 16, 16);
+    disposition->setSpacing(10);
+
+    disposition->addWidget(titre_section(QStringLiteral("Dossiers à exclure de l'analyse")));
+    liste = new QListWidget;
+    liste->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    liste->setDragDropMode(QAbstractItemView::NoDragDrop);
+    disposition->addWidget(liste, 1);
+
+    auto* rangee_ajout = new QHBoxLayout;
+    rangee_ajout->setSpacing(6);
+    champ = new QLineEdit;
+    champ->setPlaceholderText(QStringLiteral("Nom d'un dossier à exclure…"));
+    champ->setFixedHeight(30);
+    connect(champ, &QLineEdit::returnPressed, this, &DialogueFiltres::_ajouter);
+    rangee_ajout->addWidget(champ, 1);
+    btn_ajouter = new QPushButton(QStringLiteral("Ajouter"));
+    btn_ajouter->setFixedHeight(30);
+    btn_ajouter->setAutoDefault(false);
+    connect(btn_ajouter, &QPushButton::clicked, this, &DialogueFiltres::_ajouter);
+    rangee_ajout->addWidget(btn_ajouter);
+    btn_retirer = new QPushButton(QStringLiteral("Retirer"));
+    btn_retirer->setFixedHeight(30);
+    btn_retirer->setAutoDefault(false);
+    connect(btn_retirer, &QPushButton::clicked, this, &DialogueFiltres::_retirer);
+    rangee_ajout->addWidget(btn_retirer);
+    disposition->addLayout(rangee_ajout);
+
+    disposition->addWidget(ligne_separation());
+    chk_caches = new QCheckBox(QStringLiteral("  Ignorer les dossiers et fichiers cachés"));
+    disposition->addWidget(chk_caches);
+
+    auto* rangee_profondeur = new QHBoxLayout;
+    rangee_profondeur->setSpacing(8);
+    rangee_profondeur->addWidget(new QLabel(QStringLiteral("Profondeur maximale :")));
+    spin_profondeur = new QSpinBox;
+    spin_profondeur->setRange(0, PROFONDEUR_MAX_REGLABLE);
+    spin_profondeur->setSpecialValueText(QStringLiteral("Illimitée"));
+    spin_profondeur->setFixedSize(110, 28);
+    rangee_profondeur->addWidget(spin_profondeur);
+    rangee_profondeur->addStretch();
+    disposition->addLayout(rangee_profondeur);
+    QLabel* aide = indication(
+        QStringLiteral("0 = illimitée. Sinon, l'analyse s'arrête à N niveaux sous la racine."));
+    aide->setWordWrap(true);
+    disposition->addWidget(aide);
+
+    auto* boutons = new QHBoxLayout;
+    boutons->setSpacing(8);
+    btn_defauts = new QPushButton(QStringLiteral("Valeurs par défaut"));
+    connect(btn_defauts, &QPushButton::clicked, this, &DialogueFiltres::_valeurs_par_defaut);
+    btn_annuler = new QPushButton(QStringLiteral("Annuler"));
+    connect(btn_annuler, &QPushButton::clicked, this, &QDialog::reject);
+    btn_valider = new QPushButton(QStringLiteral("Valider"));
+    marquer_bouton_action(btn_valider);
+    connect(btn_valider, &QPushButton::clicked, this, &DialogueFiltres::_valider);
+    boutons->addWidget(btn_defauts);
+    boutons->addStretch();
+    boutons->addWidget(btn_annuler);
+    boutons->addWidget(btn_valider);
+    for (QPushButton* b : {btn_defauts, btn_annuler, btn_valider}) {
+        b->setFixedHeight(32);
+        // Return in the name field adds a name; it must not also press a bottom button.
+        b->setAutoDefault(false);
+    }
+    disposition->addLayout(boutons);
+}
+
+void DialogueFiltres::_remplir(const QStringList& exclusions, bool ignorer_caches,
+                               int profondeur_max)
+{
+    liste->clear();
+    liste->addItems(exclusions);
+    chk_caches->setChecked(ignorer_caches);
+    // The spin box brings a value outside its range to the nearest bound.
+    spin_profondeur->setValue(profondeur_max);
+}
+
+void DialogueFiltres::_ajouter()
+{
+    const QString nom = champ->text().trimmed();
+    if (nom.isEmpty())
+        return;
+    bool present = false;
+    for (int i = 0; i < liste->count() && !present; ++i)
+        present = liste->item(i)->text().toLower() == nom.toLower();
+    if (!present)
+        liste->addItem(nom);
+    champ->clear();
+}
+
+void DialogueFiltres::_retirer()
+{
+    qDeleteAll(liste->selectedItems());
+}
+
+void DialogueFiltres::_valeurs_par_defaut()
+{
+    _remplir(EXCLUSIONS_DEFAUT, true, 0);
+}
+
+void DialogueFiltres::_valider()
+{
+    QStringList noms;
+    for (int i = 0; i < liste->count(); ++i)
+        noms << liste->item(i)->text();
+    _filtres->exclusions = noms;
+    _filtres->ignorer_caches = chk_caches->isChecked();
+    _filtres->profondeur_max = spin_profondeur->value();
+    accept();
+}
+
+bool ouvrir_filtres(QWidget* parent, Filtres* filtres, const QString& dossier_donnees)
+{
+    DialogueFiltres dialogue(parent, filtres, dossier_donnees);
+    return dialogue.exec() == QDialog::Accepted;
+}

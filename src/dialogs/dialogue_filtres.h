@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dialogue_memorise.h"
+#include "filtres.h"
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+// Edits the exclusion rules: the names to skip, hidden entries, the maximum depth. The rules
+// given are changed only when the user validates; until then the widgets hold the edit.
+// Remembers its geometry under "filtres".
+class DialogueFiltres : public DialogueMemorise {
+    Q_OBJECT
+public:
+    // Without rules the dialog edits a default set of its own.
+    explicit DialogueFiltres(QWidget* parent = nullptr, Filtres* filtres = nullptr,
+                             const QString& dossier_donnees = {});
+
+    // The rules being edited (the caller's, or the dialog's own default set).
+    const Filtres& filtres() const { return *_filtres; }
+
+    QListWidget* liste = nullptr;
+    QLineEdit* champ = nullptr;
+    QPushButton* btn_ajouter = nullptr;
+    QPushButton* btn_retirer = nullptr;
+    QCheckBox* chk_caches = nullptr;
+    QSpinBox* spin_profondeur = nullptr;
+    QPushButton* btn_defauts = nullptr;
+    QPushButton* btn_annuler = nullptr;
+    QPushButton* btn_valider = nullptr;
+
+protected:
+    void _construire_ui();
+    void _remplir(const QStringList& exclusions, bool ignorer_caches, int profondeur_max);
+    void _ajouter();
+    void _retirer();
+    void _valeurs_par_defaut();
+    void _valider();
+
+    Filtres _propres;
+    Filtres* _filtres;
+};
+
+// Runs the dialog modally on `filtres`; true when the user validated (the rules then hold the
+// edit), false otherwise (the rules are untouched).
+bool ouvrir_filtres(QWidget* parent, Filtres* filtres, const QString& dossier_donnees = {});
