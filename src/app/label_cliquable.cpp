@@ -4,10 +4,6 @@
 
 void LabelCliquable::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        event->accept();
-        emit clique();
-        return;
-    }
-    QLabel::mousePressEvent(event);
+    event->accept();
+    emit clique();
 }

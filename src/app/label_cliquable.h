@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-// A label that reports a press of the left mouse button, for text links in the window.
+// A label that reports a press of any mouse button, for text links in the window.
 class LabelCliquable : public QLabel {
     Q_OBJECT
 public:

@@ -234,10 +234,10 @@ void MainWindow::_build_ui()
     split->setSizes({PanneauFavoris::LARGEUR_DEFAUT, 900});
     disposition->addWidget(split, 1);
 
-    // Status bar, with the inaccessible-folders indicator on its right (its clique() signal
-    // is for the list of those folders, not wired yet).
+    // Status bar, with the inaccessible-folders indicator on its right.
     status = statusBar();
     lbl_refuses = new LabelCliquable;
+    connect(lbl_refuses, &LabelCliquable::clique, this, &MainWindow::_ouvrir_refuses);
     lbl_refuses->setObjectName(QStringLiteral("lblRefuses"));
     lbl_refuses->setCursor(Qt::PointingHandCursor);
     lbl_refuses->setStyleSheet(

@@ -102,6 +102,7 @@ protected:
 
     // The secondary dialogs.
     void _ouvrir_filtres();
+    void _ouvrir_refuses();
 
     // Stops a running scan and waits for its thread; its late signals are then ignored.
     void _abandonner_analyse();

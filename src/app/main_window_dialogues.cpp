@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include "dialogue_filtres.h"
+#include "dialogue_refuses.h"
 
 #include <QStatusBar>
 
@@ -17,4 +18,10 @@ void MainWindow::_ouvrir_filtres()
     status->showMessage(QStringLiteral("⚙ Filtres enregistrés — %1 exclusion(s)%2.")
                             .arg(filtres.exclusions.size())
                             .arg(profondeur));
+}
+
+void MainWindow::_ouvrir_refuses()
+{
+    if (!_refuses.isEmpty())
+        afficher_refuses(this, _refuses, _dossier_donnees());
 }

@@ -1,10 +1,13 @@
 #include "attente_modale.h"
 #include "dialogue_filtres.h"
+#include "dialogue_refuses.h"
 #include "dossier_application.h"
+#include "label_cliquable.h"
 #include "main_window.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -19,6 +22,8 @@ public:
     explicit Fenetre(const QString& dossier_app)
         : MainWindow(dossier_app)
     {}
+    using MainWindow::_maj_indicateur_refuses;
+    using MainWindow::_refuses;
 };
 
 } // namespace
@@ -28,6 +33,9 @@ class TstMainWindowDialogues : public QObject {
 private slots:
     void filtres_data();
     void filtres();
+    void refuses_data();
+    void refuses();
+    void refuses_sans_dossier();
 };
 
 void TstMainWindowDialogues::filtres_data()
@@ -77,6 +85,49 @@ void TstMainWindowDialogues::filtres()
     QCOMPARE(f.status->currentMessage(), statut);
     QVERIFY(QFile::exists(fichier));
     QCOMPARE(Filtres::charger(donnees), attendus);
+}
+
+void TstMainWindowDialogues::refuses_data()
+{
+    QTest::addColumn<Qt::MouseButton>("bouton");
+    QTest::newRow("gauche") << Qt::LeftButton;
+    QTest::newRow("droit") << Qt::RightButton;
+    QTest::newRow("milieu") << Qt::MiddleButton;
+}
+
+void TstMainWindowDialogues::refuses()
+{
+    QFETCH(Qt::MouseButton, bouton);
+    QTemporaryDir app;
+    Fenetre f(app.path());
+    f._refuses = QStringList{u"/a"_qs, u"/b/c"_qs};
+    f._maj_indicateur_refuses();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(f.lbl_refuses->isVisible());
+
+    auto lu = std::make_shared<QStringList>();
+    auto ouvert = au_prochain<DialogueRefuses>([lu](DialogueRefuses* d) {
+        *lu << d->titre->text();
+        for (int i = 0; i < d->liste->count(); ++i)
+            *lu << d->liste->item(i)->toolTip();
+        d->accept();
+    });
+    QTest::mousePress(f.lbl_refuses, bouton);
+    QVERIFY(*ouvert);
+    QCOMPARE(*lu,
+             (QStringList{u"2 dossier(s) n'ont pas pu être analysés :"_qs, u"/a"_qs, u"/b/c"_qs}));
+}
+
+void TstMainWindowDialogues::refuses_sans_dossier()
+{
+    // Without refused folders the command opens nothing.
+    QTemporaryDir app;
+    Fenetre f(app.path());
+    auto ouvert = au_prochain<DialogueRefuses>([](DialogueRefuses* d) { d->accept(); });
+    emit f.lbl_refuses->clique();
+    QCoreApplication::processEvents();
+    QVERIFY(!*ouvert);
 }
 
 QTEST_MAIN(TstMainWindowDialogues)
