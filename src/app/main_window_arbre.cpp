@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "feuilles_style.h"
+#include "item_noeud.h"
 #include "panneau_favoris.h"
 #include "vue_arbre.h"
 
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #ifdef Q_OS_WIN
 #include <QDesktopServices>
@@ -26,19 +28,18 @@
 
 namespace {
 
-const QBrush& brosse_correspondance()
-{
-    static const QBrush brosse{QColor(0x2f, 0x5a, 0x40)};
-    return brosse;
-}
-
-// Sets the background of the three columns, or removes it; an item left untouched by the
-// last search is not written to again.
+// Sets the background of the three columns, or removes it. The view's own items keep it as a
+// flag (no value stored, the view not told: the search repaints it as a whole); the root item
+// stores it, and is not written to when it has none and gets none.
 void surligner(QTreeWidgetItem* item, bool actif)
 {
+    if (item->type() == ItemNoeud::TYPE) {
+        static_cast<ItemNoeud*>(item)->definir_surligne(actif);
+        return;
+    }
     for (int c = 0; c < 3; ++c) {
         if (actif)
-            item->setBackground(c, brosse_correspondance());
+            item->setBackground(c, ItemNoeud::brosse_surlignage());
         else if (item->data(c, Qt::BackgroundRole).isValid())
             item->setData(c, Qt::BackgroundRole, QVariant());
     }
@@ -46,6 +47,14 @@ void surligner(QTreeWidgetItem* item, bool actif)
 
 void montrer(QTreeWidgetItem* item, bool visible)
 {
+    if (item->type() == ItemNoeud::TYPE) {
+        auto* noeud = static_cast<ItemNoeud*>(item);
+        if (noeud->masque() == visible) {
+            noeud->definir_masque(!visible);
+            item->setHidden(!visible);
+        }
+        return;
+    }
     if (item->isHidden() == visible)
         item->setHidden(!visible);
 }
@@ -61,7 +70,11 @@ public:
         if (auto* arbre = qobject_cast<VueArbre*>(vue))
             arbre->differer_disposition();
     }
-    ~ModificationsGroupees() { _vue->setUpdatesEnabled(_actives); }
+    ~ModificationsGroupees()
+    {
+        _vue->setUpdatesEnabled(_actives);
+        _vue->viewport()->update();
+    }
     ModificationsGroupees(const ModificationsGroupees&) = delete;
     ModificationsGroupees& operator=(const ModificationsGroupees&) = delete;
 
@@ -101,11 +114,22 @@ bool MainWindow::_appliquer_filtre(QTreeWidgetItem* item, const QString& requete
     const bool correspond = item->data(0, Qt::UserRole).toString().toLower().contains(requete);
     if (correspond)
         ++_nb_correspondances;
+    const int n = item->childCount();
+    QVarLengthArray<bool, 32> visibles(n);
     bool enfant_visible = false;
-    for (int i = 0, n = item->childCount(); i < n; ++i)
-        enfant_visible = _appliquer_filtre(item->child(i), requete) || enfant_visible;
+    for (int i = 0; i < n; ++i) {
+        visibles[i] = _appliquer_filtre(item->child(i), requete);
+        enfant_visible = enfant_visible || visibles[i];
+    }
     const bool visible = correspond || enfant_visible;
-    montrer(item, visible);
+    // The children are shown or hidden by their parent, and only when it shows: below a
+    // hidden item nothing shows whatever its own state, which the search that shows that
+    // item sets again. On a large tree most hidden items lie below another. The top-level
+    // item always shows.
+    if (visible || !item->parent()) {
+        for (int i = 0; i < n; ++i)
+            montrer(item->child(i), visibles[i]);
+    }
     surligner(item, correspond);
     if (enfant_visible && !item->isExpanded())
         item->setExpanded(true);
