@@ -1,6 +1,8 @@
 // Time from a finished scan's result (analyse_finie) to the tree shown in the main window, and
 // the memory it takes, for synthetic trees built in memory; then the time to expand the whole
-// tree from the keyboard ("*" on the root) and jump to its last row (End).
+// tree from the keyboard ("*" on the root) and jump to its last row (End); then the slowest
+// keystroke in the search field (each one filters the whole tree, up to the repainted view)
+// and the time to empty that field.
 //
 //   affichage_arbre              runs 10,000, 100,000 and 1,000,000 nodes, one process each
 //   affichage_arbre N [sans]     one run of N nodes ("sans": without the size column)
@@ -13,10 +15,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -145,16 +149,32 @@ int une_mesure(qint64 n, bool tailles)
     QCoreApplication::processEvents();
     const double ms_deplie = double(chrono.nsecsElapsed()) / 1e6;
 
+    // A search typed letter by letter, a query that matches nothing, then the field emptied.
+    double ms_frappe = 0;
+    for (const char* texte : {"d", "do", "dos", "dossier_5", "fichier_13", "zzz"}) {
+        chrono.restart();
+        fenetre.champ_recherche->setText(QString::fromLatin1(texte));
+        vue->viewport()->repaint();
+        QCoreApplication::processEvents();
+        ms_frappe = std::max(ms_frappe, double(chrono.nsecsElapsed()) / 1e6);
+    }
+    chrono.restart();
+    fenetre.champ_recherche->clear();
+    vue->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double ms_effacer = double(chrono.nsecsElapsed()) / 1e6;
+
     // The next analysis starts by emptying the view.
     chrono.restart();
     fenetre.tree->clear();
     const double ms_vidage = double(chrono.nsecsElapsed()) / 1e6;
 
-    std::printf("%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin "
-                "%8.1f ms  vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic %6.0f Mio\n",
-                static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
-                ms_resultat, ms_affiche, ms_deplie, ms_vidage, avec_arbre - avant_arbre,
-                apres - avec_arbre, pic_mio());
+    std::printf(
+        "%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin "
+        "%8.1f ms  frappe max %7.1f ms  effacer %7.1f ms  vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic %6.0f Mio\n",
+        static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
+        ms_resultat, ms_affiche, ms_deplie, ms_frappe, ms_effacer, ms_vidage,
+        avec_arbre - avant_arbre, apres - avec_arbre, pic_mio());
     return 0;
 }
 

@@ -17,6 +17,12 @@ const QBrush& brosse(QRgb couleur)
 
 } // namespace
 
+const QBrush& ItemNoeud::brosse_surlignage()
+{
+    static const QBrush brosse{QColor(0x2f, 0x5a, 0x40)};
+    return brosse;
+}
+
 ItemNoeud::ItemNoeud(const Node& node, bool avec_tailles)
     : QTreeWidgetItem(TYPE)
     , _node(node)
@@ -33,6 +39,9 @@ QVariant ItemNoeud::data(int column, int role) const
     QVariant explicite = QTreeWidgetItem::data(column, role);
     if (explicite.isValid())
         return explicite;
+
+    if (role == Qt::BackgroundRole && _surligne && column >= 0 && column < 3)
+        return brosse_surlignage();
 
     const bool avec_enfants = !_node.is_file && !_node.children.isEmpty();
     switch (column) {

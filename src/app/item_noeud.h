@@ -21,7 +21,20 @@ public:
 
     QVariant data(int column, int role) const override;
 
+    // The search's highlight: the background of the three columns. Set without notifying the
+    // view, which the search repaints as a whole once it has gone through the tree.
+    static const QBrush& brosse_surlignage();
+    bool surligne() const { return _surligne; }
+    void definir_surligne(bool actif) { _surligne = actif; }
+
+    // Whether the search has hidden the item: asking the view costs a persistent index per
+    // question. The search is the only one to hide items, through setHidden() beside this.
+    bool masque() const { return _masque; }
+    void definir_masque(bool masque) { _masque = masque; }
+
 private:
     Node _node; // shares its texts and children with the tree it came from
     bool _avec_tailles;
+    bool _surligne = false;
+    bool _masque = false;
 };

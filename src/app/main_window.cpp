@@ -192,6 +192,7 @@ void MainWindow::_build_ui()
     champ_recherche->setClearButtonEnabled(true);
     champ_recherche->setFixedHeight(32);
     champ_recherche->setEnabled(false);
+    connect(champ_recherche, &QLineEdit::textChanged, this, &MainWindow::_filtrer_arbre);
     body_disposition->addWidget(champ_recherche);
 
     tree = new VueArbre;
@@ -205,6 +206,8 @@ void MainWindow::_build_ui()
     tree->setAlternatingRowColors(true);
     tree->setAnimated(true);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QTreeWidget::customContextMenuRequested, this,
+            &MainWindow::_menu_contextuel_arbre);
     body_disposition->addWidget(tree, 1);
 
     auto* rangee_export = new QHBoxLayout;

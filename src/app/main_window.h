@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,7 @@ class QSplitter;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 class ScanThread;
 class TitreDegrade;
 
@@ -78,6 +80,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A folder (or a file, standing for its folder) dropped onto the window is analysed.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     void _enable_dark_titlebar();
     void _build_ui();
@@ -103,6 +110,23 @@ protected:
     // The secondary dialogs.
     void _ouvrir_filtres();
     void _ouvrir_refuses();
+    // Live search in the shown tree.
+    void _filtrer_arbre(const QString& texte);
+    bool _appliquer_filtre(QTreeWidgetItem* item, const QString& requete);
+    void _reinitialiser_filtre(QTreeWidgetItem* item);
+    // The tree's context menu and its actions.
+    void _menu_contextuel_arbre(const QPoint& position);
+    void _ouvrir_dans_explorateur(const QString& path);
+    // The local folder a dropped URL stands for.
+    std::optional<QString> _dossier_depose(const QUrl& url) const;
+
+    // Starts a program without waiting for it; false with the system's description of the
+    // failure in `erreur`. Replaced in tests.
+    using Lanceur = std::function<bool(const QString& programme, const QStringList& arguments,
+                                       QString* erreur)>;
+    static bool lancer_detache(const QString& programme, const QStringList& arguments,
+                               QString* erreur);
+    Lanceur _lanceur = &MainWindow::lancer_detache;
 
     // Stops a running scan and waits for its thread; its late signals are then ignored.
     void _abandonner_analyse();
@@ -134,6 +158,8 @@ protected:
     // user's again.
     std::optional<int> _largeur_chemin_choisie;
     int _largeur_chemin_posee = 0;
+    // Number of items matching the last search.
+    int _nb_correspondances = 0;
     // Tells the signals of the current scanner from those of an abandoned one.
     quint64 _numero_analyse = 0;
 };

@@ -14,6 +14,10 @@ public:
     // when control returns to the event loop or when it is next asked for a position.
     void deplier_branche(QTreeWidgetItem* item);
 
+    // Makes the next changes of expansion and visibility wait for one layout of the view,
+    // instead of each moving the rows below it.
+    void differer_disposition() { scheduleDelayedItemsLayout(); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };

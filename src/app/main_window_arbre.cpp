@@ -1,0 +1,283 @@
+// The main window's work on the shown tree: live search, the context menu of its items, and
+// folders dropped onto the window.
+#include "main_window.h"
+
+#include "feuilles_style.h"
+#include "item_noeud.h"
+#include "panneau_favoris.h"
+#include "vue_arbre.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVarLengthArray>
+
+#ifdef Q_OS_WIN
+#include <QDesktopServices>
+#endif
+
+namespace {
+
+// Sets the background of the three columns, or removes it. The view's own items keep it as a
+// flag (no value stored, the view not told: the search repaints it as a whole); the root item
+// stores it, and is not written to when it has none and gets none.
+void surligner(QTreeWidgetItem* item, bool actif)
+{
+    if (item->type() == ItemNoeud::TYPE) {
+        static_cast<ItemNoeud*>(item)->definir_surligne(actif);
+        return;
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (actif)
+            item->setBackground(c, ItemNoeud::brosse_surlignage());
+        else if (item->data(c, Qt::BackgroundRole).isValid())
+            item->setData(c, Qt::BackgroundRole, QVariant());
+    }
+}
+
+void montrer(QTreeWidgetItem* item, bool visible)
+{
+    if (item->type() == ItemNoeud::TYPE) {
+        auto* noeud = static_cast<ItemNoeud*>(item);
+        if (noeud->masque() == visible) {
+            noeud->definir_masque(!visible);
+            item->setHidden(!visible);
+        }
+        return;
+    }
+    if (item->isHidden() == visible)
+        item->setHidden(!visible);
+}
+
+// Hides the view's changes until the end of a pass over the tree, then lays it out once.
+class ModificationsGroupees {
+public:
+    explicit ModificationsGroupees(QTreeWidget* vue)
+        : _vue(vue)
+        , _actives(vue->updatesEnabled())
+    {
+        _vue->setUpdatesEnabled(false);
+        if (auto* arbre = qobject_cast<VueArbre*>(vue))
+            arbre->differer_disposition();
+    }
+    ~ModificationsGroupees()
+    {
+        _vue->setUpdatesEnabled(_actives);
+        _vue->viewport()->update();
+    }
+    ModificationsGroupees(const ModificationsGroupees&) = delete;
+    ModificationsGroupees& operator=(const ModificationsGroupees&) = delete;
+
+private:
+    QTreeWidget* _vue;
+    bool _actives;
+};
+
+} // namespace
+
+void MainWindow::_filtrer_arbre(const QString& texte)
+{
+    QTreeWidgetItem* racine = tree->topLevelItem(0);
+    if (!racine)
+        return;
+    const QString q = texte.trimmed();
+    const QString requete = q.toLower();
+
+    ModificationsGroupees groupe(tree);
+    if (requete.isEmpty()) {
+        _reinitialiser_filtre(racine);
+        tree->expandToDepth(1);
+        status->showMessage(QStringLiteral("Filtre effacé — arborescence complète."));
+        return;
+    }
+    _nb_correspondances = 0;
+    _appliquer_filtre(racine, requete);
+    montrer(racine, true);
+    status->showMessage(
+        _nb_correspondances > 0
+            ? QStringLiteral("🔍 %1 correspondance(s) pour « %2 ».").arg(_nb_correspondances).arg(q)
+            : QStringLiteral("🔍 Aucune correspondance pour « %1 ».").arg(q));
+}
+
+bool MainWindow::_appliquer_filtre(QTreeWidgetItem* item, const QString& requete)
+{
+    const bool correspond = item->data(0, Qt::UserRole).toString().toLower().contains(requete);
+    if (correspond)
+        ++_nb_correspondances;
+    const int n = item->childCount();
+    QVarLengthArray<bool, 32> visibles(n);
+    bool enfant_visible = false;
+    for (int i = 0; i < n; ++i) {
+        visibles[i] = _appliquer_filtre(item->child(i), requete);
+        enfant_visible = enfant_visible || visibles[i];
+    }
+    const bool visible = correspond || enfant_visible;
+    // The children are shown or hidden by their parent, and only when it shows: below a
+    // hidden item nothing shows whatever its own state, which the search that shows that
+    // item sets again. On a large tree most hidden items lie below another. The top-level
+    // item always shows.
+    if (visible || !item->parent()) {
+        for (int i = 0; i < n; ++i)
+            montrer(item->child(i), visibles[i]);
+    }
+    surligner(item, correspond);
+    if (enfant_visible && !item->isExpanded())
+        item->setExpanded(true);
+    return visible;
+}
+
+void MainWindow::_reinitialiser_filtre(QTreeWidgetItem* item)
+{
+    montrer(item, true);
+    surligner(item, false);
+    for (int i = 0, n = item->childCount(); i < n; ++i)
+        _reinitialiser_filtre(item->child(i));
+}
+
+void MainWindow::_menu_contextuel_arbre(const QPoint& position)
+{
+    QTreeWidgetItem* item = tree->itemAt(position);
+    if (!item)
+        return;
+    tree->setCurrentItem(item);
+    const QString path = item->text(1);
+    if (path.isEmpty())
+        return;
+    const bool dossier = QFileInfo(path).isDir();
+
+    QMenu menu(this);
+    menu.setStyleSheet(MENU_STYLE);
+    QAction* ouvrir = menu.addAction(QStringLiteral("🗂  Ouvrir dans l'Explorateur Windows"));
+    QAction* copier = menu.addAction(QStringLiteral("📋  Copier le chemin"));
+    menu.addSeparator();
+    QAction* favori = menu.addAction(QStringLiteral("★  Ajouter aux favoris"));
+    favori->setEnabled(dossier);
+
+    QAction* choix = menu.exec(tree->viewport()->mapToGlobal(position));
+    if (choix == ouvrir) {
+        _ouvrir_dans_explorateur(path);
+    } else if (choix == copier) {
+        QApplication::clipboard()->setText(path);
+        status->showMessage(QStringLiteral("📋 Chemin copié : ") + path);
+    } else if (choix == favori) {
+        panneau_favoris->ajouter(path);
+        status->showMessage(QStringLiteral("★ Ajouté aux favoris : ") + path);
+    }
+}
+
+bool MainWindow::lancer_detache(const QString& programme, const QStringList& arguments,
+                                QString* erreur)
+{
+    QProcess processus;
+    processus.setProgram(programme);
+    processus.setArguments(arguments);
+    if (processus.startDetached())
+        return true;
+    if (erreur)
+        *erreur = processus.errorString();
+    return false;
+}
+
+void MainWindow::_ouvrir_dans_explorateur(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        status->showMessage(QStringLiteral("⚠ Introuvable : ") + path);
+        return;
+    }
+    // The file manager is started without waiting for it: one that stays in the foreground
+    // must not hold up the window.
+    QString erreur;
+    bool lance = false;
+#ifdef Q_OS_WIN
+    if (info.isDir()) {
+        lance = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!lance)
+            erreur = QStringLiteral("l'action « open » a échoué");
+    } else {
+        lance = _lanceur(QStringLiteral("explorer"),
+                         {QStringLiteral("/select,"),
+                          QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()))},
+                         &erreur);
+    }
+#else
+    const QString cible = info.isDir() ? path : info.absolutePath();
+#ifdef Q_OS_MACOS
+    const QString programme = QStringLiteral("open");
+#else
+    const QString programme = QStringLiteral("xdg-open");
+#endif
+    lance = _lanceur(programme, {cible}, &erreur);
+#endif
+    if (lance)
+        status->showMessage(QStringLiteral("🗂 Ouvert dans l'Explorateur : ") + path);
+    else
+        status->showMessage(QStringLiteral("⚠ Impossible d'ouvrir dans l'Explorateur : ") + erreur);
+}
+
+std::optional<QString> MainWindow::_dossier_depose(const QUrl& url) const
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString chemin = url.toLocalFile();
+    const QFileInfo info(chemin);
+    if (info.isDir())
+        return chemin;
+    if (info.exists())
+        return info.absolutePath();
+    return std::nullopt;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (_analyse_en_cours || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (_dossier_depose(url)) {
+            event->acceptProposedAction();
+            status->showMessage(QStringLiteral("📥 Déposez le dossier pour lancer l'analyse…"));
+            return;
+        }
+    }
+    event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!_analyse_en_cours && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (!_analyse_en_cours)
+        status->showMessage(QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
+    QMainWindow::dragLeaveEvent(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    if (_analyse_en_cours) {
+        event->ignore();
+        return;
+    }
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (const std::optional<QString> dossier = _dossier_depose(url)) {
+            event->acceptProposedAction();
+            _lancer_analyse(*dossier);
+            return;
+        }
+    }
+}

@@ -1,0 +1,486 @@
+// Search in the shown tree, its context menu and folders dropped onto the window.
+#include "arbre_temporaire.h"
+#include "main_window.h"
+#include "panneau_favoris.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class Fenetre : public MainWindow {
+public:
+    explicit Fenetre(const QString& dossier_app)
+        : MainWindow(dossier_app)
+    {}
+    using MainWindow::_analyse_en_cours;
+    using MainWindow::_lanceur;
+    using MainWindow::_menu_contextuel_arbre;
+    using MainWindow::_on_scan_done;
+    using MainWindow::_ouvrir_dans_explorateur;
+    using MainWindow::dropEvent;
+    using MainWindow::lancer_detache;
+};
+
+constexpr int DELAI = 30000;
+
+// The folder the window's configuration goes to, apart from the build tree.
+QTemporaryDir& dossier_application_essai()
+{
+    static QTemporaryDir dossier;
+    return dossier;
+}
+
+// R/
+//   Documents/lettres/
+//   Photos/vacances/plage.jpg
+//   été/
+//   mydoc.txt
+struct Fixture {
+    ArbreTemporaire t;
+    QString racine;
+    Fixture()
+    {
+        t.dossier("R/Documents/lettres");
+        t.fichier("R/Photos/vacances/plage.jpg");
+        t.dossier("R/été");
+        t.fichier("R/mydoc.txt");
+        racine = t.chemin("R");
+    }
+    // The tree of R, with its files, shown in `f` as a finished analysis would show it.
+    void afficher(Fenetre& f) const
+    {
+        const Scan s = scanner(racine, true, false);
+        f.root_path = racine;
+        f._on_scan_done(s.arbre, s.rapport);
+    }
+};
+
+const QBrush SURLIGNAGE{QColor(0x2f, 0x5a, 0x40)};
+
+QString nom(const QTreeWidgetItem* item)
+{
+    return item->data(0, Qt::UserRole).toString();
+}
+
+void parcourir(QTreeWidgetItem* item, const std::function<void(QTreeWidgetItem*)>& faire)
+{
+    faire(item);
+    for (int i = 0; i < item->childCount(); ++i)
+        parcourir(item->child(i), faire);
+}
+
+QTreeWidgetItem* item_nomme(QTreeWidget* vue, const QString& n)
+{
+    QTreeWidgetItem* trouve = nullptr;
+    parcourir(vue->topLevelItem(0), [&](QTreeWidgetItem* i) {
+        if (nom(i) == n)
+            trouve = i;
+    });
+    return trouve;
+}
+
+// The next pop-up menu, read and then closed or answered with the entry `choix` (empty: none
+// chosen); runs from inside the menu's event loop.
+struct MenuLu {
+    QStringList entrees; // "-" for a separator, "texte|0" for a disabled entry
+    bool vu = false;
+};
+std::shared_ptr<MenuLu> repondre_au_menu(const QString& choix)
+{
+    auto lu = std::make_shared<MenuLu>();
+    auto* minuterie = new QTimer;
+    minuterie->setInterval(0);
+    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, lu, choix] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        minuterie->stop();
+        minuterie->deleteLater();
+        lu->vu = true;
+        QAction* choisie = nullptr;
+        for (QAction* a : menu->actions()) {
+            lu->entrees << (a->isSeparator() ? QStringLiteral("-")
+                                             : a->text() + (a->isEnabled() ? "" : "|0"));
+            if (!a->isSeparator() && a->text() == choix)
+                choisie = a;
+        }
+        if (choisie) {
+            menu->setActiveAction(choisie);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    });
+    minuterie->start();
+    return lu;
+}
+
+const QString OUVRIR = QStringLiteral("🗂  Ouvrir dans l'Explorateur Windows");
+const QString COPIER = QStringLiteral("📋  Copier le chemin");
+const QString FAVORI = QStringLiteral("★  Ajouter aux favoris");
+
+QMimeData* donnees_urls(const QList<QUrl>& urls)
+{
+    auto* d = new QMimeData;
+    d->setUrls(urls);
+    return d;
+}
+
+} // namespace
+
+class TstMainWindowArbre : public QObject {
+    Q_OBJECT
+    QTemporaryDir _maison;
+
+private slots:
+    void initTestCase();
+    void init();
+    void recherche_data();
+    void recherche();
+    void effacer_la_recherche();
+    void menu_contextuel_data();
+    void menu_contextuel();
+    void copier_le_chemin();
+    void ajouter_aux_favoris();
+    void ouvrir_dans_explorateur_data();
+    void ouvrir_dans_explorateur();
+    void lancement_impossible();
+    void depot_data();
+    void depot();
+    void depot_pendant_une_analyse();
+};
+
+void TstMainWindowArbre::initTestCase()
+{
+    QVERIFY(_maison.isValid());
+    qputenv("HOME", QFile::encodeName(_maison.path()));
+}
+
+void TstMainWindowArbre::init()
+{
+    QDir(dossier_application_essai().filePath(u"Backup_relatif"_qs)).removeRecursively();
+}
+
+void TstMainWindowArbre::recherche_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QStringList>("visibles");
+    QTest::addColumn<QStringList>("surlignes");
+    QTest::addColumn<QString>("statut");
+
+    const QString r = QStringLiteral("R");
+    QTest::newRow("majuscules") << "DOC" << QStringList{r, "Documents", "mydoc.txt"}
+                                << QStringList{"Documents", "mydoc.txt"}
+                                << "🔍 2 correspondance(s) pour « DOC ».";
+    QTest::newRow("minuscules et espaces")
+        << "  doc " << QStringList{r, "Documents", "mydoc.txt"}
+        << QStringList{"Documents", "mydoc.txt"} << "🔍 2 correspondance(s) pour « doc ».";
+    // "lettres" lies under Documents: its path holds the query, its name does not.
+    QTest::newRow("chemin seul") << "documents" << QStringList{r, "Documents"}
+                                 << QStringList{"Documents"}
+                                 << "🔍 1 correspondance(s) pour « documents ».";
+    QTest::newRow("ancêtres gardés")
+        << "PLAGE" << QStringList{r, "Photos", "vacances", "plage.jpg"} << QStringList{"plage.jpg"}
+        << "🔍 1 correspondance(s) pour « PLAGE ».";
+    QTest::newRow("accent non replié")
+        << "e" << QStringList{r, "Documents", "lettres", "Photos", "vacances", "plage.jpg"}
+        << QStringList{"Documents", "lettres", "vacances", "plage.jpg"}
+        << "🔍 4 correspondance(s) pour « e ».";
+    QTest::newRow("accent") << "É" << QStringList{r, "été"} << QStringList{"été"}
+                            << "🔍 1 correspondance(s) pour « É ».";
+    // The root item counts when its own name matches.
+    QTest::newRow("racine") << "r" << QStringList{r, "Documents", "lettres"}
+                            << QStringList{r, "lettres"} << "🔍 2 correspondance(s) pour « r ».";
+    QTest::newRow("aucune") << "zzz" << QStringList{r} << QStringList{}
+                            << "🔍 Aucune correspondance pour « zzz ».";
+}
+
+void TstMainWindowArbre::recherche()
+{
+    QFETCH(QString, texte);
+    QFETCH(QStringList, visibles);
+    QFETCH(QStringList, surlignes);
+    QFETCH(QString, statut);
+
+    Fixture fx;
+    Fenetre f(dossier_application_essai().path());
+    fx.afficher(f);
+    // Every search starts from scratch: an earlier one leaves nothing behind.
+    f.champ_recherche->setText(QStringLiteral("vacances"));
+    f.champ_recherche->setText(texte);
+
+    QStringList vus, eclaires;
+    parcourir(f.tree->topLevelItem(0), [&](QTreeWidgetItem* item) {
+        if (item->isHidden())
+            return;
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            if (p->isHidden())
+                return;
+        vus << nom(item);
+        bool enfant_visible = false;
+        for (int i = 0; i < item->childCount(); ++i)
+            enfant_visible = enfant_visible || !item->child(i)->isHidden();
+        if (enfant_visible)
+            QVERIFY2(item->isExpanded(), qPrintable(nom(item)));
+        const bool eclaire = item->background(0) == SURLIGNAGE;
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(item->background(c), eclaire ? SURLIGNAGE : QBrush());
+        if (eclaire)
+            eclaires << nom(item);
+    });
+    std::sort(vus.begin(), vus.end());
+    std::sort(visibles.begin(), visibles.end());
+    std::sort(eclaires.begin(), eclaires.end());
+    std::sort(surlignes.begin(), surlignes.end());
+    QCOMPARE(vus, visibles);
+    QCOMPARE(eclaires, surlignes);
+    QCOMPARE(f.status->currentMessage(), statut);
+}
+
+void TstMainWindowArbre::effacer_la_recherche()
+{
+    Fixture fx;
+    Fenetre f(dossier_application_essai().path());
+    fx.afficher(f);
+    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
+    f.champ_recherche->setText(QStringLiteral("plage"));
+    QVERIFY(item_nomme(f.tree, "vacances")->isExpanded());
+
+    f.champ_recherche->clear();
+    int n = 0;
+    parcourir(racine, [&](QTreeWidgetItem* item) {
+        ++n;
+        QVERIFY(!item->isHidden());
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(item->background(c), QBrush());
+        // Depth 1: the root and its children expanded, nothing deeper.
+        const bool profond = item->parent() && item->parent()->parent();
+        if (item->childCount() > 0)
+            QCOMPARE(item->isExpanded(), !profond);
+    });
+    QCOMPARE(n, 8);
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("Filtre effacé — arborescence complète."));
+}
+
+void TstMainWindowArbre::menu_contextuel_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("supprime");
+    QTest::addColumn<bool>("favori");
+    QTest::newRow("dossier") << "Photos" << false << true;
+    QTest::newRow("racine") << "R" << false << true;
+    QTest::newRow("fichier") << "mydoc.txt" << false << false;
+    QTest::newRow("dossier supprimé") << "Documents" << true << false;
+}
+
+void TstMainWindowArbre::menu_contextuel()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, supprime);
+    QFETCH(bool, favori);
+
+    Fixture fx;
+    Fenetre f(dossier_application_essai().path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    fx.afficher(f);
+    QTreeWidgetItem* i = item_nomme(f.tree, item);
+    if (supprime)
+        QVERIFY(QDir(i->text(1)).removeRecursively());
+    int lancements = 0;
+    f._lanceur = [&](const QString&, const QStringList&, QString*) { return ++lancements; };
+
+    auto lu = repondre_au_menu(QString());
+    f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+    QVERIFY(lu->vu);
+    QCOMPARE(f.tree->currentItem(), i);
+    QCOMPARE(lu->entrees,
+             (QStringList{OUVRIR, COPIER, QStringLiteral("-"), FAVORI + (favori ? "" : "|0")}));
+
+    // Open, through the menu: a vanished folder is reported, nothing is launched.
+    lu = repondre_au_menu(OUVRIR);
+    f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+    QVERIFY(lu->vu);
+    QCOMPARE(lancements, supprime ? 0 : 1);
+    QCOMPARE(f.status->currentMessage(),
+             (supprime ? QStringLiteral("⚠ Introuvable : ")
+                       : QStringLiteral("🗂 Ouvert dans l'Explorateur : ")) +
+                 i->text(1));
+}
+
+void TstMainWindowArbre::copier_le_chemin()
+{
+    Fixture fx;
+    Fenetre f(dossier_application_essai().path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    fx.afficher(f);
+    for (const QString& n : {QStringLiteral("R"), QStringLiteral("plage.jpg")}) {
+        f.tree->expandAll();
+        QTreeWidgetItem* i = item_nomme(f.tree, n);
+        QApplication::clipboard()->clear();
+        auto lu = repondre_au_menu(COPIER);
+        f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+        QVERIFY(lu->vu);
+        const QString attendu = n == u"R" ? fx.racine : fx.t.chemin("R/Photos/vacances/plage.jpg");
+        QTRY_COMPARE(QApplication::clipboard()->text(), attendu);
+        QCOMPARE(f.status->currentMessage(), QStringLiteral("📋 Chemin copié : ") + attendu);
+    }
+}
+
+void TstMainWindowArbre::ajouter_aux_favoris()
+{
+    Fixture fx;
+    Fenetre f(dossier_application_essai().path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    fx.afficher(f);
+    QTreeWidgetItem* i = item_nomme(f.tree, "Photos");
+    auto lu = repondre_au_menu(FAVORI);
+    f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+    QVERIFY(lu->vu);
+    QCOMPARE(f.panneau_favoris->entrees().size(), 1);
+    QCOMPARE(f.panneau_favoris->entrees().first().chemin, QDir::cleanPath(i->text(1)));
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Ajouté aux favoris : ") + i->text(1));
+}
+
+void TstMainWindowArbre::ouvrir_dans_explorateur_data()
+{
+    QTest::addColumn<QString>("relatif");
+    QTest::addColumn<QString>("cible");
+    QTest::newRow("dossier") << "R/Photos"
+                             << "R/Photos";
+    QTest::newRow("fichier") << "R/Photos/vacances/plage.jpg"
+                             << "R/Photos/vacances";
+}
+
+void TstMainWindowArbre::ouvrir_dans_explorateur()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    QSKIP("xdg-open is the file manager's launcher on other systems");
+#endif
+    QFETCH(QString, relatif);
+    QFETCH(QString, cible);
+    Fixture fx;
+    Fenetre f(dossier_application_essai().path());
+    QStringList lances;
+    f._lanceur = [&](const QString& programme, const QStringList& arguments, QString*) {
+        lances << programme + u' ' + arguments.join(u'|');
+        return true;
+    };
+    f._ouvrir_dans_explorateur(fx.t.chemin(relatif));
+    QCOMPARE(lances, QStringList{QStringLiteral("xdg-open ") + fx.t.chemin(cible)});
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("🗂 Ouvert dans l'Explorateur : ") + fx.t.chemin(relatif));
+}
+
+void TstMainWindowArbre::lancement_impossible()
+{
+    // The real launcher reports the system's description of the failure.
+    QString erreur;
+    QVERIFY(!Fenetre::lancer_detache(QStringLiteral("virlane-programme-inexistant"), {}, &erreur));
+    QVERIFY(!erreur.isEmpty());
+
+    Fixture fx;
+    Fenetre f(dossier_application_essai().path());
+    f._lanceur = [&](const QString&, const QStringList&, QString* e) {
+        *e = erreur;
+        return false;
+    };
+    f._ouvrir_dans_explorateur(fx.racine);
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("⚠ Impossible d'ouvrir dans l'Explorateur : ") + erreur);
+}
+
+void TstMainWindowArbre::depot_data()
+{
+    QTest::addColumn<QStringList>("urls"); // relative to the fixture, or absolute URLs
+    QTest::addColumn<QString>("analyse");  // empty: refused
+    QTest::newRow("dossier") << QStringList{"R/Photos"} << "R/Photos";
+    QTest::newRow("fichier") << QStringList{"R/Photos/vacances/plage.jpg"} << "R/Photos/vacances";
+    QTest::newRow("deux dossiers") << QStringList{"R/été", "R/Photos"} << "R/été";
+    QTest::newRow("absent puis dossier") << QStringList{"R/absent", "R/Photos"} << "R/Photos";
+    QTest::newRow("lien web") << QStringList{"https://example.org/R"} << "";
+    QTest::newRow("absent") << QStringList{"R/absent"} << "";
+}
+
+void TstMainWindowArbre::depot()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QString, analyse);
+    Fixture fx;
+    Fenetre f(dossier_application_essai().path());
+    QList<QUrl> liste;
+    for (const QString& u : urls)
+        liste << (u.contains(u':') ? QUrl(u) : QUrl::fromLocalFile(fx.t.chemin(u)));
+    std::unique_ptr<QMimeData> donnees(donnees_urls(liste));
+
+    QDragEnterEvent entree(QPoint(10, 10), Qt::CopyAction, donnees.get(), Qt::LeftButton,
+                           Qt::NoModifier);
+    QApplication::sendEvent(&f, &entree);
+    QCOMPARE(entree.isAccepted(), !analyse.isEmpty());
+    QCOMPARE(f.status->currentMessage(),
+             analyse.isEmpty() ? QStringLiteral("Prêt — Choisissez un dossier pour commencer.")
+                               : QStringLiteral("📥 Déposez le dossier pour lancer l'analyse…"));
+    if (analyse.isEmpty())
+        return;
+
+    QDragLeaveEvent sortie;
+    QApplication::sendEvent(&f, &sortie);
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
+
+    QDropEvent depot(QPointF(10, 10), Qt::CopyAction, donnees.get(), Qt::LeftButton,
+                     Qt::NoModifier);
+    // Outside a real drag the application does not deliver a drop: handed over directly.
+    f.dropEvent(&depot);
+    QVERIFY(depot.isAccepted());
+    QCOMPARE(f.root_path, fx.t.chemin(analyse));
+    QTRY_VERIFY_WITH_TIMEOUT(!f._analyse_en_cours, DELAI);
+    QCOMPARE(f.tree->topLevelItem(0)->text(1), fx.t.chemin(analyse));
+}
+
+void TstMainWindowArbre::depot_pendant_une_analyse()
+{
+    Fixture fx;
+    Fenetre f(dossier_application_essai().path());
+    f._analyse_en_cours = true; // as while a scan runs
+    f.status->showMessage(QStringLiteral("⏳ Analyse en cours…"));
+    std::unique_ptr<QMimeData> donnees(donnees_urls({QUrl::fromLocalFile(fx.racine)}));
+
+    QDragEnterEvent entree(QPoint(10, 10), Qt::CopyAction, donnees.get(), Qt::LeftButton,
+                           Qt::NoModifier);
+    QApplication::sendEvent(&f, &entree);
+    QVERIFY(!entree.isAccepted());
+    QDragMoveEvent mouvement(QPoint(12, 12), Qt::CopyAction, donnees.get(), Qt::LeftButton,
+                             Qt::NoModifier);
+    mouvement.ignore();
+    QApplication::sendEvent(&f, &mouvement);
+    QVERIFY(!mouvement.isAccepted());
+    QDragLeaveEvent sortie;
+    QApplication::sendEvent(&f, &sortie);
+    QDropEvent depot(QPointF(10, 10), Qt::CopyAction, donnees.get(), Qt::LeftButton,
+                     Qt::NoModifier);
+    f.dropEvent(&depot);
+    QVERIFY(!depot.isAccepted());
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("⏳ Analyse en cours…"));
+    QVERIFY(f.root_path.isEmpty());
+    f._analyse_en_cours = false;
+}
+
+QTEST_MAIN(TstMainWindowArbre)
+#include "tst_main_window_arbre.moc"
