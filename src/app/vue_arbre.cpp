@@ -1,11 +1,35 @@
 #include "vue_arbre.h"
 
+#include <QPainter>
+#include <QStyledItemDelegate>
+
 #include <QKeyEvent>
 #include <vector>
+
+namespace {
+
+// With the application's style sheet, the view no longer paints an item's own background
+// (the search's highlight): it is painted here, under the item's text.
+class DelegueFond : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* peintre, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QVariant fond = index.data(Qt::BackgroundRole);
+        if (fond.canConvert<QBrush>() && !(option.state & QStyle::State_Selected))
+            peintre->fillRect(option.rect, fond.value<QBrush>());
+        QStyledItemDelegate::paint(peintre, option, index);
+    }
+};
+
+} // namespace
 
 VueArbre::VueArbre(QWidget* parent)
     : QTreeWidget(parent)
 {
+    setItemDelegate(new DelegueFond(this));
     // Without this the view measures the rows one by one (each text laid out, its pictograph
     // loaded) whenever it needs a position: expanding a large tree then jumping to its end
     // took seconds per ten thousand rows. The root row's bold and larger font makes it the
