@@ -215,6 +215,14 @@ void TstAProposDialog::degrade()
         }
     }
     QVERIFY(vu);
+
+    // A title wider than the dialog neither widens it nor wraps: it stays one clipped line.
+    ParametresAPropos p = parametres();
+    p.titre = QString(200, u'W');
+    AProposDialog d(nullptr, p);
+    d.adjustSize();
+    QVERIFY(d.width() < 1000);
+    QCOMPARE(d.titre->height(), 80);
 }
 
 void TstAProposDialog::show_apropos_modal()
