@@ -113,12 +113,13 @@ void MainWindow::_build_ui()
     sous_titre->setObjectName(QStringLiteral("subtitleLabel"));
     rangee_sous_titre->addWidget(sous_titre);
     rangee_sous_titre->addStretch();
-    // Its clique() signal is for the about box, not wired yet.
+    // A press of any mouse button opens the about box.
     lbl_apropos = new LabelCliquable(QStringLiteral("Au sujet de…"));
     lbl_apropos->setStyleSheet(
         QStringLiteral("color: #8a8a8a; font-style: italic; font-size: 11px;"));
     lbl_apropos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbl_apropos->setCursor(Qt::PointingHandCursor);
+    connect(lbl_apropos, &LabelCliquable::clique, this, &MainWindow::_ouvrir_a_propos);
     rangee_sous_titre->addWidget(lbl_apropos);
     entete_disposition->addLayout(rangee_sous_titre);
     disposition->addWidget(entete);

@@ -110,6 +110,7 @@ protected:
     // The secondary dialogs.
     void _ouvrir_filtres();
     void _ouvrir_refuses();
+    void _ouvrir_a_propos();
     // Live search in the shown tree.
     void _filtrer_arbre(const QString& texte);
     bool _appliquer_filtre(QTreeWidgetItem* item, const QString& requete);

@@ -1,3 +1,4 @@
+#include "a_propos_dialog.h"
 #include "attente_modale.h"
 #include "dialogue_filtres.h"
 #include "dialogue_refuses.h"
@@ -36,6 +37,8 @@ private slots:
     void refuses_data();
     void refuses();
     void refuses_sans_dossier();
+    void a_propos_data();
+    void a_propos();
 };
 
 void TstMainWindowDialogues::filtres_data()
@@ -128,6 +131,39 @@ void TstMainWindowDialogues::refuses_sans_dossier()
     emit f.lbl_refuses->clique();
     QCoreApplication::processEvents();
     QVERIFY(!*ouvert);
+}
+
+void TstMainWindowDialogues::a_propos_data()
+{
+    QTest::addColumn<Qt::MouseButton>("bouton");
+    QTest::newRow("gauche") << Qt::LeftButton;
+    QTest::newRow("droit") << Qt::RightButton;
+}
+
+void TstMainWindowDialogues::a_propos()
+{
+    QFETCH(Qt::MouseButton, bouton);
+    QTemporaryDir app;
+    Fenetre f(app.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+
+    auto lu = std::make_shared<QStringList>();
+    auto ouvert = au_prochain<AProposDialog>([lu, &f](AProposDialog* d) {
+        *lu << d->windowTitle() << d->titre->texte() << d->lbl_auteur->text()
+            << d->lbl_copyright->text() << d->titre->couleur_haut().name()
+            << d->titre->couleur_milieu().value_or(QColor()).name()
+            << QString::number(d->titre->couleur_bas().rgba(), 16) << d->couleur_bordure()
+            << QString::number(d->parentWidget() == &f) << QString::number(d->lbl_logo != nullptr)
+            << QString::number(d->styleSheet().contains(u"background: #2b2b2b"_qs));
+        d->reject();
+    });
+    QTest::mousePress(f.lbl_apropos, bouton);
+    QVERIFY(*ouvert);
+    QCOMPARE(*lu,
+             (QStringList{u"Au sujet de Virlane"_qs, u"VIRLANE"_qs,
+                          u"Le Verquin  /  Version 1.0"_qs, u"© 2026 Le Verquin"_qs, u"#4ee08a"_qs,
+                          u"#2e9c63"_qs, u"2e9c63"_qs, u"#454545"_qs, u"1"_qs, u"1"_qs, u"1"_qs}));
 }
 
 QTEST_MAIN(TstMainWindowDialogues)
