@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -217,10 +216,8 @@ void MainWindow::_build_ui()
     btn_export_defaut = bouton(QStringLiteral("💾  Exporter\npar défaut"));
     btn_export = bouton(QStringLiteral("💾  Exporter\nchoix des formats"),
                         QStringLiteral("Choisir le format d'export (HTML, ASCII, Markdown, CSV)"));
-    // The format menu; its entries come with the export commands.
-    auto* menu_export = new QMenu(btn_export);
-    menu_export->setStyleSheet(MENU_STYLE);
-    btn_export->setMenu(menu_export);
+    btn_export->setMenu(_construire_menu_export());
+    connect(btn_export_defaut, &QPushButton::clicked, this, &MainWindow::_export_defaut);
     for (QPushButton* b : {btn_export_defaut, btn_export}) {
         b->setFixedHeight(46);
         b->setStyleSheet(

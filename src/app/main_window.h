@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class LabelChemin;
 class LabelCliquable;
@@ -17,6 +18,7 @@ class PanneauFavoris;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
@@ -91,6 +93,34 @@ protected:
     void _bouton_action(QPushButton* bouton);
     void _maj_indicateur_refuses();
     void _maj_bouton_export_defaut();
+
+    // Exports of the last finished tree.
+    QMenu* _construire_menu_export();
+    bool _pret_a_exporter() const;
+    QString _dossier_depart_export() const;
+    void _export_defaut();
+    void _export_html();
+    void _export_markdown();
+    void _export_csv();
+    void _export_docx();
+    void _copier_ascii();
+    // Writes the file at the given path; throws std::exception with the failure's description.
+    using Redacteur = std::function<void(const QString& chemin)>;
+    // Asks where to save ("" when cancelled) and writes there: `contenu` is a text in
+    // `encodage` ("utf-8", or "utf-8-sig" with a byte order mark) or a writer. True when a
+    // file was written.
+    bool _ecrire_fichier(const std::variant<QByteArray, Redacteur>& contenu,
+                         const QString& titre_dialogue, const QString& nom_defaut,
+                         const QString& filtre, const QString& encodage = QStringLiteral("utf-8"));
+    // Shows the success box for `chemin`; true when the user chose to quit.
+    bool _boite_export_reussi(const QString& chemin);
+    // The save-file dialog: parent, title, initial selection, filter; "" when cancelled.
+    // Replaced in tests.
+    using DemandeFichier = std::function<QString(QWidget* parent, const QString& titre,
+                                                 const QString& selection, const QString& filtre)>;
+    static QString demander_fichier_systeme(QWidget* parent, const QString& titre,
+                                            const QString& selection, const QString& filtre);
+    DemandeFichier _demander_fichier = &MainWindow::demander_fichier_systeme;
 
     void _clic_bouton_principal();
     void _choose_folder();

@@ -1,0 +1,95 @@
+#include "boite_export_reussi.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QString BoiteExportReussi::STYLE_BOITE_FOND =
+    QStringLiteral("QDialog#boiteExport { background-color: #123020; border: 2px solid #2e9c63; }"
+                   "QDialog#boiteExport QLabel { background: transparent; }");
+
+const QString BoiteExportReussi::STYLE_BTN_OK_SUCCES = QStringLiteral(
+    "QPushButton { background-color: #1f6b45; color: #ffffff; border: 1px solid #2e9c63;"
+    " border-radius: 6px; padding: 8px 26px; font-size: 13px; font-weight: 600;"
+    " letter-spacing: 0.5px; min-width: 110px; }"
+    "QPushButton:hover { background-color: #2e9c63; border-color: #43c184; color: #ffffff; }"
+    "QPushButton:pressed { background-color: #17512f; border-color: #2e9c63;"
+    " padding-top: 9px; padding-bottom: 7px; }");
+
+const QString BoiteExportReussi::STYLE_BTN_QUITTER_SUCCES = QStringLiteral(
+    "QPushButton { background-color: #a3122b; color: #ffffff; border: 1px solid #d4344c;"
+    " border-radius: 6px; padding: 8px 26px; font-size: 13px; font-weight: 700;"
+    " letter-spacing: 0.5px; min-width: 110px; }"
+    "QPushButton:hover { background-color: #c4193a; border-color: #e8536a; color: #ffffff; }"
+    "QPushButton:pressed { background-color: #7a0d20; border-color: #d4344c;"
+    " padding-top: 9px; padding-bottom: 7px; }");
+
+BoiteExportReussi::BoiteExportReussi(const QString& chemin, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("boiteExport"));
+    setWindowTitle(QStringLiteral("Export réussi"));
+    setModal(true);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0x12, 0x30, 0x20));
+    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xf3, 0xec));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setStyleSheet(STYLE_BOITE_FOND);
+
+    auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(26, 22, 26, 20);
+    disposition->setSpacing(16);
+
+    auto* titre = new QLabel(QStringLiteral("✅  Export réussi"));
+    titre->setStyleSheet(QStringLiteral("color: #7fdcaa; font-size: 15px; font-weight: 700;"
+                                        " letter-spacing: 0.5px; background: transparent;"));
+    disposition->addWidget(titre);
+
+    auto* message =
+        new QLabel(QStringLiteral("L'arborescence a été exportée avec succès :\n\n") + chemin);
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message->setStyleSheet(
+        QStringLiteral("color: #e8f3ec; font-size: 13px; background: transparent;"));
+    disposition->addWidget(message);
+
+    auto* rangee = new QHBoxLayout;
+    rangee->setSpacing(12);
+    rangee->addStretch();
+    btn_ok = new QPushButton(QStringLiteral("Ok"));
+    btn_ok->setCursor(Qt::PointingHandCursor);
+    btn_ok->setStyleSheet(STYLE_BTN_OK_SUCCES);
+    btn_ok->setDefault(true);
+    connect(btn_ok, &QPushButton::clicked, this, &QDialog::accept);
+    btn_quitter = new QPushButton(QStringLiteral("Quitter"));
+    btn_quitter->setCursor(Qt::PointingHandCursor);
+    btn_quitter->setStyleSheet(STYLE_BTN_QUITTER_SUCCES);
+    btn_quitter->setToolTip(QStringLiteral("Fermer Virlane"));
+    btn_quitter->setAutoDefault(false);
+    connect(btn_quitter, &QPushButton::clicked, this, &BoiteExportReussi::_quitter);
+    rangee->addWidget(btn_ok);
+    rangee->addWidget(btn_quitter);
+    disposition->addLayout(rangee);
+
+    btn_ok->setFocus();
+}
+
+void BoiteExportReussi::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void BoiteExportReussi::_quitter()
+{
+    quitter_demande = true;
+    accept();
+}

@@ -1,0 +1,472 @@
+// The export commands of the main window: format menu, default export, save routine, success
+// box and the ASCII copy.
+#include "arbre_temporaire.h"
+#include "boite_export_reussi.h"
+#include "conventions_dialogue.h"
+#include "export_html.h"
+#include "export_texte.h"
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class Fenetre : public MainWindow {
+public:
+    explicit Fenetre(const QString& dossier_app)
+        : MainWindow(dossier_app)
+    {}
+    using MainWindow::_demander_fichier;
+    using MainWindow::_dossier_depart_export;
+    using MainWindow::_ecrire_fichier;
+    using MainWindow::_export_defaut;
+    using MainWindow::_maj_bouton_export_defaut;
+    using MainWindow::_on_scan_done;
+    using MainWindow::_pret_a_exporter;
+};
+
+// What the stand-in save dialog was asked, and the path it answers ("" cancels).
+struct Demande {
+    int nb = 0;
+    QString titre;
+    QString selection;
+    QString filtre;
+};
+std::shared_ptr<Demande> repondre_fichier(Fenetre& f, const QString& reponse)
+{
+    auto d = std::make_shared<Demande>();
+    f._demander_fichier = [d, reponse](QWidget*, const QString& titre, const QString& selection,
+                                       const QString& filtre) {
+        ++d->nb;
+        d->titre = titre;
+        d->selection = selection;
+        d->filtre = filtre;
+        return reponse;
+    };
+    return d;
+}
+
+// The next modal box, read and then answered by `repondre`; runs inside its event loop.
+struct BoiteLue {
+    bool vue = false;
+    QString titre;
+    QString texte;
+};
+std::shared_ptr<BoiteLue> repondre_boite(std::function<void(QWidget*)> repondre)
+{
+    auto lu = std::make_shared<BoiteLue>();
+    auto* minuterie = new QTimer;
+    minuterie->setInterval(0);
+    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, lu, repondre] {
+        QWidget* boite = QApplication::activeModalWidget();
+        if (!boite)
+            return;
+        minuterie->stop();
+        minuterie->deleteLater();
+        lu->vue = true;
+        lu->titre = boite->windowTitle();
+        if (auto* m = qobject_cast<QMessageBox*>(boite))
+            lu->texte = m->text();
+        repondre(boite);
+    });
+    minuterie->start();
+    return lu;
+}
+void cliquer_ok(QWidget* boite)
+{
+    if (auto* b = qobject_cast<BoiteExportReussi*>(boite))
+        b->btn_ok->click();
+    else if (auto* m = qobject_cast<QMessageBox*>(boite))
+        m->accept();
+}
+
+QByteArray lire(const QString& chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<illisible>");
+}
+
+const QByteArray BOM("\xEF\xBB\xBF");
+
+} // namespace
+
+class TstMainWindowExport : public QObject {
+    Q_OBJECT
+    QTemporaryDir _maison;
+    QTemporaryDir _app;
+    ArbreTemporaire _t;
+    QString _racine;
+    QString _sortie; // where the exports go
+
+    // The tree of R (two folders and a file) shown in `f` as a finished analysis shows it.
+    void afficher(Fenetre& f) const
+    {
+        const Scan s = scanner(_racine, true, false);
+        f.root_path = _racine;
+        f._on_scan_done(s.arbre, s.rapport);
+    }
+    QString donnees(const QString& nom) const
+    {
+        return QDir(_app.filePath(u"Backup_relatif"_qs)).filePath(nom);
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void menu_des_formats();
+    void exporter_data();
+    void exporter();
+    void exporter_en_word();
+    void annuler();
+    void pas_pret();
+    void dossier_de_depart_data();
+    void dossier_de_depart();
+    void erreur_d_export_data();
+    void erreur_d_export();
+    void boite_touches_data();
+    void boite_touches();
+    void quitter_ferme_la_fenetre();
+    void copier_ascii();
+    void export_par_defaut_data();
+    void export_par_defaut();
+};
+
+void TstMainWindowExport::initTestCase()
+{
+    QVERIFY(_maison.isValid());
+    QVERIFY(_app.isValid());
+    qputenv("HOME", QFile::encodeName(_maison.path()));
+    // R/ a/ b/ f.txt: three nodes below the root.
+    _t.dossier("R/a");
+    _t.dossier("R/b");
+    _t.fichier("R/f.txt");
+    _racine = _t.chemin("R");
+    _t.dossier("sortie");
+    _sortie = _t.chemin("sortie");
+}
+
+void TstMainWindowExport::init()
+{
+    QDir(_app.filePath(u"Backup_relatif"_qs)).removeRecursively();
+    for (const QString& nom : QDir(_sortie).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(QDir(_sortie).filePath(nom));
+}
+
+void TstMainWindowExport::menu_des_formats()
+{
+    Fenetre f(_app.path());
+    QMenu* menu = f.btn_export->menu();
+    QVERIFY(menu);
+    QCOMPARE(menu->parent(), &f);
+    QStringList entrees;
+    for (QAction* a : menu->actions())
+        entrees << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(entrees,
+             (QStringList{"💾  Exporter en HTML…", "-", "📋  Copier l'arbre ASCII (presse-papier)",
+                          "📝  Exporter en Markdown…", "📊  Exporter en CSV…",
+                          "📄  Exporter en Word (.docx)…"}));
+    QCOMPARE(f.findChildren<QMenu*>().size(), 1);
+}
+
+void TstMainWindowExport::exporter_data()
+{
+    QTest::addColumn<int>("entree"); // rank in the menu
+    QTest::addColumn<QString>("titre");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("filtre");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QString>("format");
+
+    QTest::newRow("html") << 0 << "Exporter l'arborescence (HTML)"
+                          << "arborescence_R.html"
+                          << "Fichiers HTML (*.html *.htm)" << false << "html";
+    QTest::newRow("markdown") << 3 << "Exporter l'arborescence (Markdown)"
+                              << "arborescence_R.md"
+                              << "Fichiers Markdown (*.md *.markdown *.txt)" << false << "markdown";
+    QTest::newRow("csv") << 4 << "Exporter l'arborescence (CSV)"
+                         << "arborescence_R.csv"
+                         << "Fichiers CSV (*.csv)" << true << "csv";
+}
+
+void TstMainWindowExport::exporter()
+{
+    QFETCH(int, entree);
+    QFETCH(QString, titre);
+    QFETCH(QString, nom);
+    QFETCH(QString, filtre);
+    QFETCH(bool, bom);
+    QFETCH(QString, format);
+
+    Fenetre f(_app.path());
+    afficher(f);
+    const QString cible = QDir(_sortie).filePath(nom);
+    QFile ancien(cible);
+    QVERIFY(ancien.open(QIODevice::WriteOnly));
+    ancien.write(QByteArray(100000, 'x')); // longer than the export: must be replaced whole
+    ancien.close();
+
+    const auto generer = [&] {
+        if (format == u"html")
+            return generate_html(_racine, f.folder_tree, false, 0, 0);
+        if (format == u"markdown")
+            return generate_markdown(_racine, f.folder_tree);
+        return generate_csv(_racine, f.folder_tree);
+    };
+    const auto demande = repondre_fichier(f, cible);
+    const auto boite = repondre_boite(cliquer_ok);
+    const QByteArray avant = generer();
+    f.btn_export->menu()->actions().at(entree)->trigger();
+    const QByteArray apres = generer(); // the document is dated: either minute will do
+
+    QCOMPARE(demande->nb, 1);
+    QCOMPARE(demande->titre, titre);
+    QCOMPARE(demande->selection, QDir(_maison.path()).filePath(nom));
+    QCOMPARE(demande->filtre, filtre);
+    QByteArray attendu_avant = avant, attendu_apres = apres;
+#ifdef Q_OS_WIN
+    attendu_avant.replace("\n", "\r\n");
+    attendu_apres.replace("\n", "\r\n");
+#endif
+    if (bom) {
+        attendu_avant.prepend(BOM);
+        attendu_apres.prepend(BOM);
+    }
+    const QByteArray ecrit = lire(cible);
+    QVERIFY2(ecrit == attendu_avant || ecrit == attendu_apres, ecrit.left(200).constData());
+    QCOMPARE(ecrit.startsWith(BOM), bom);
+    QVERIFY(boite->vue);
+    QCOMPARE(boite->titre, u"Export réussi"_qs);
+    QCOMPARE(f.status->currentMessage(), u"✅ Exporté : "_qs + cible);
+    QCOMPARE(f.btn_choose->objectName(), NOM_BOUTON_ACTION);
+    QVERIFY(f.btn_export_defaut->objectName().isEmpty());
+    // Nothing left beside the file.
+    QCOMPARE(QDir(_sortie).entryList(QDir::Files | QDir::Hidden), QStringList{nom});
+}
+
+void TstMainWindowExport::exporter_en_word()
+{
+    Fenetre f(_app.path());
+    afficher(f);
+    const QString cible = QDir(_sortie).filePath(u"w.docx"_qs);
+    const auto demande = repondre_fichier(f, cible);
+    const auto boite = repondre_boite(cliquer_ok);
+    f.btn_export->menu()->actions().at(5)->trigger();
+
+    QCOMPARE(demande->titre, u"Exporter l'arborescence (Word)"_qs);
+    QCOMPARE(demande->selection, QDir(_maison.path()).filePath(u"arborescence_R.docx"_qs));
+    QCOMPARE(demande->filtre, u"Documents Word (*.docx)"_qs);
+    QVERIFY(lire(cible).startsWith("PK\x03\x04"));
+    QVERIFY(boite->vue);
+    QCOMPARE(f.status->currentMessage(), u"✅ Exporté : "_qs + cible);
+}
+
+void TstMainWindowExport::annuler()
+{
+    Fenetre f(_app.path());
+    afficher(f);
+    const QString statut = f.status->currentMessage();
+    const auto demande = repondre_fichier(f, QString());
+    QVERIFY(!f._ecrire_fichier(QByteArray("x\n"), u"t"_qs, u"n.txt"_qs, u"*"_qs));
+    QCOMPARE(demande->nb, 1);
+    QCOMPARE(f.status->currentMessage(), statut);
+    QCOMPARE(f.btn_export_defaut->objectName(), NOM_BOUTON_ACTION);
+    QVERIFY(QDir(_sortie).isEmpty());
+}
+
+void TstMainWindowExport::pas_pret()
+{
+    Fenetre f(_app.path());
+    QVERIFY(!f._pret_a_exporter());
+    const auto demande = repondre_fichier(f, QDir(_sortie).filePath(u"x"_qs));
+    for (QAction* a : f.btn_export->menu()->actions())
+        a->trigger();
+    f._export_defaut();
+    QCOMPARE(demande->nb, 0);
+    // A root without a tree (an empty folder) is not ready either.
+    f.root_path = _racine;
+    QVERIFY(!f._pret_a_exporter());
+}
+
+void TstMainWindowExport::dossier_de_depart_data()
+{
+    QTest::addColumn<QString>("export_favori"); // "" for no favourite
+    QTest::addColumn<bool>("vers_favori");
+    QTest::newRow("dossier du favori") << "sortie" << true;
+    QTest::newRow("dossier disparu") << "disparu" << false;
+    QTest::newRow("favori sans dossier") << "-" << false;
+    QTest::newRow("pas de favori") << "" << false;
+}
+
+void TstMainWindowExport::dossier_de_depart()
+{
+    QFETCH(QString, export_favori);
+    QFETCH(bool, vers_favori);
+    if (!export_favori.isEmpty()) {
+        QVERIFY(QDir().mkpath(donnees(QString())));
+        QFile fichier(donnees(u"favoris.json"_qs));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        QString objet = QStringLiteral("{\"chemin\": \"%1\", \"nom\": \"R\"").arg(_racine);
+        if (export_favori != u"-")
+            objet += QStringLiteral(", \"export\": \"%1\"").arg(_t.chemin(export_favori));
+        fichier.write(('[' + objet + "}]").toUtf8());
+    }
+    Fenetre f(_app.path());
+    afficher(f);
+    const QString depart = vers_favori ? _sortie : _maison.path();
+    QCOMPARE(f._dossier_depart_export(), depart);
+    const auto demande = repondre_fichier(f, QString());
+    f.btn_export->menu()->actions().at(4)->trigger();
+    QCOMPARE(demande->selection, QDir(depart).filePath(u"arborescence_R.csv"_qs));
+}
+
+void TstMainWindowExport::erreur_d_export_data()
+{
+    QTest::addColumn<int>("entree");
+    QTest::newRow("texte") << 0;
+    QTest::newRow("word") << 5;
+}
+
+void TstMainWindowExport::erreur_d_export()
+{
+    QFETCH(int, entree);
+    Fenetre f(_app.path());
+    afficher(f);
+    const QString statut = f.status->currentMessage();
+    // A file where a folder should be: the system refuses with "Not a directory".
+    const QString cible = QDir(_t.chemin(u"R/f.txt"_qs)).filePath(u"x.out"_qs);
+    repondre_fichier(f, cible);
+    const auto boite = repondre_boite(cliquer_ok);
+    f.btn_export->menu()->actions().at(entree)->trigger();
+
+    QVERIFY(boite->vue);
+    QCOMPARE(boite->titre, u"Erreur d'export"_qs);
+    QVERIFY2(boite->texte.startsWith(u"Impossible d'écrire le fichier :\n"_qs),
+             qPrintable(boite->texte));
+    QVERIFY2(boite->texte.contains(u"Not a directory"_qs), qPrintable(boite->texte));
+    QCOMPARE(f.status->currentMessage(), statut);
+    QCOMPARE(f.btn_export_defaut->objectName(), NOM_BOUTON_ACTION);
+}
+
+void TstMainWindowExport::boite_touches_data()
+{
+    QTest::addColumn<int>("touche"); // 0: the Quitter button
+    QTest::addColumn<bool>("quitter");
+    QTest::newRow("Entrée") << int(Qt::Key_Return) << false;
+    QTest::newRow("Échap") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Quitter") << 0 << true;
+}
+
+void TstMainWindowExport::boite_touches()
+{
+    QFETCH(int, touche);
+    QFETCH(bool, quitter);
+    BoiteExportReussi boite(u"/x/y.html"_qs);
+    bool fini = false;
+    QWidget* focus = nullptr;
+    QTimer::singleShot(0, &boite, [&] {
+        focus = boite.focusWidget();
+        if (touche)
+            QTest::keyClick(&boite, Qt::Key(touche));
+        else
+            boite.btn_quitter->click();
+        fini = true;
+    });
+    QCOMPARE(boite.exec(), int(QDialog::Accepted));
+    QVERIFY(fini);
+    QCOMPARE(focus, boite.btn_ok);
+    QCOMPARE(boite.quitter_demande, quitter);
+    QCOMPARE(boite.objectName(), u"boiteExport"_qs);
+    QCOMPARE(boite.btn_ok->styleSheet(), BoiteExportReussi::STYLE_BTN_OK_SUCCES);
+    QCOMPARE(boite.btn_quitter->toolTip(), u"Fermer Virlane"_qs);
+}
+
+void TstMainWindowExport::quitter_ferme_la_fenetre()
+{
+    Fenetre f(_app.path());
+    f.show();
+    afficher(f);
+    f.reglages.format_export_defaut = u"markdown"_qs;
+    repondre_fichier(f, QDir(_sortie).filePath(u"q.md"_qs));
+    repondre_boite([](QWidget* b) { qobject_cast<BoiteExportReussi*>(b)->btn_quitter->click(); });
+    QVERIFY(f._ecrire_fichier(QByteArray("x\n"), u"t"_qs, u"q.md"_qs, u"*"_qs));
+    // The window closes only once the routine has returned.
+    QVERIFY(f.isVisible());
+    QTRY_VERIFY(!f.isVisible());
+    QVERIFY(lire(donnees(u"reglages.json"_qs)).contains("\"markdown\""));
+}
+
+void TstMainWindowExport::copier_ascii()
+{
+    Fenetre f(_app.path());
+    afficher(f);
+    const auto demande = repondre_fichier(f, QDir(_sortie).filePath(u"x"_qs));
+    f.btn_export->menu()->actions().at(2)->trigger();
+    const QByteArray texte = generate_ascii(_racine, f.folder_tree);
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(texte));
+    QCOMPARE(f.status->currentMessage(),
+             u"📋 Arbre ASCII copié dans le presse-papier (4 ligne(s))."_qs);
+    QCOMPARE(f.btn_choose->objectName(), NOM_BOUTON_ACTION);
+    QCOMPARE(demande->nb, 0);
+    QVERIFY(QDir(_sortie).isEmpty());
+}
+
+void TstMainWindowExport::export_par_defaut_data()
+{
+    QTest::addColumn<QString>("cle");
+    QTest::addColumn<QString>("titre"); // the save dialog's; "" when none opens
+    QTest::addColumn<QString>("libelle");
+    QTest::newRow("html") << "html"
+                          << "Exporter l'arborescence (HTML)"
+                          << "HTML";
+    QTest::newRow("markdown") << "markdown"
+                              << "Exporter l'arborescence (Markdown)"
+                              << "Markdown";
+    QTest::newRow("csv") << "csv"
+                         << "Exporter l'arborescence (CSV)"
+                         << "CSV";
+    QTest::newRow("docx") << "docx"
+                          << "Exporter l'arborescence (Word)"
+                          << "Word (.docx)";
+    QTest::newRow("ascii") << "ascii"
+                           << ""
+                           << "Arbre ASCII (presse-papier)";
+    QTest::newRow("inconnue") << "pdf"
+                              << "Exporter l'arborescence (HTML)"
+                              << "HTML";
+}
+
+void TstMainWindowExport::export_par_defaut()
+{
+    QFETCH(QString, cle);
+    QFETCH(QString, titre);
+    QFETCH(QString, libelle);
+    Fenetre f(_app.path());
+    afficher(f);
+    f.reglages.format_export_defaut = cle;
+    f._maj_bouton_export_defaut();
+    QCOMPARE(f.btn_export_defaut->toolTip(),
+             u"Exporter directement au format défini dans Options : "_qs + libelle);
+    QApplication::clipboard()->clear();
+    const auto demande = repondre_fichier(f, QString());
+    QTest::mouseClick(f.btn_export_defaut, Qt::LeftButton);
+    QCOMPARE(demande->nb, titre.isEmpty() ? 0 : 1);
+    QCOMPARE(demande->titre, titre);
+    QCOMPARE(f.status->currentMessage().startsWith(u"📋"_qs), titre.isEmpty());
+    QCOMPARE(QApplication::clipboard()->text().isEmpty(), !titre.isEmpty());
+}
+
+QTEST_MAIN(TstMainWindowExport)
+#include "tst_main_window_export.moc"
