@@ -33,29 +33,6 @@ int profondeur_flottante(double valeur)
     return static_cast<int>(tronque);
 }
 
-// A whole number in decimal digits, optionally signed, white space around it allowed.
-std::optional<int> profondeur_texte(const QString& texte)
-{
-    const QString t = texte.trimmed();
-    qsizetype i = 0;
-    bool negatif = false;
-    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-')) {
-        negatif = t.at(i) == u'-';
-        ++i;
-    }
-    if (i == t.size())
-        return std::nullopt;
-    long long valeur = 0;
-    for (; i < t.size(); ++i) {
-        const char16_t c = t.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        if (valeur <= INT_MAXI + 1) // past that the value is out of range anyway
-            valeur = valeur * 10 + (c - u'0');
-    }
-    return profondeur_entiere(negatif ? -valeur : valeur);
-}
-
 int profondeur_depuis_json(const JsonOrdonne& v)
 {
     switch (v.type()) {
@@ -69,9 +46,12 @@ int profondeur_depuis_json(const JsonOrdonne& v)
         return profondeur_flottante(v.get<double>());
     case JsonOrdonne::value_t::boolean:
         return v.get<bool>() ? 1 : 0;
-    case JsonOrdonne::value_t::string:
+    case JsonOrdonne::value_t::string: {
         // Anything that is not a whole number ("abc", "3.5") means no limit.
-        return profondeur_texte(QString::fromStdString(v.get<std::string>())).value_or(0);
+        const std::optional<double> n =
+            entier_du_texte(QString::fromStdString(v.get<std::string>()));
+        return n ? profondeur_flottante(*n) : 0;
+    }
     default:
         return 0; // null, array, object: no limit
     }

@@ -61,3 +61,24 @@ bool valeur_vraie(const JsonOrdonne& valeur)
     }
     return false;
 }
+
+std::optional<double> entier_du_texte(const QString& texte)
+{
+    const QString t = texte.trimmed();
+    qsizetype i = 0;
+    bool negatif = false;
+    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-')) {
+        negatif = t.at(i) == u'-';
+        ++i;
+    }
+    if (i == t.size())
+        return std::nullopt;
+    double v = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        v = v * 10 + (c - u'0');
+    }
+    return negatif ? -v : v;
+}

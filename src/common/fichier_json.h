@@ -29,3 +29,8 @@ std::optional<JsonOrdonne> analyser_json(const QByteArray& octets);
 
 // Truth value of a stored setting: false, null, 0, "", [] and {} are false; anything else true.
 bool valeur_vraie(const JsonOrdonne& valeur);
+
+// A whole number stored as text: decimal digits, optionally signed, white space around them;
+// no value for anything else. Digits beyond what a double holds exactly still compare right
+// once clamped by the caller (a huge number gives an infinity of its sign).
+std::optional<double> entier_du_texte(const QString& texte);

@@ -41,29 +41,6 @@ int borner(double v, int minimum, int maximum)
     return v < minimum ? minimum : v > maximum ? maximum : int(v);
 }
 
-// A decimal whole number, optionally signed, blanks around; no value for anything else.
-// Digits beyond what a double holds exactly still compare right once clamped.
-std::optional<double> entier_du_texte(const QString& texte)
-{
-    const QString t = texte.trimmed();
-    qsizetype i = 0;
-    bool negatif = false;
-    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-')) {
-        negatif = t.at(i) == u'-';
-        ++i;
-    }
-    if (i == t.size())
-        return std::nullopt;
-    double v = 0;
-    for (; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        v = v * 10 + (c.unicode() - u'0');
-    }
-    return negatif ? -v : v;
-}
-
 } // namespace
 
 QString Apparence::police() const
