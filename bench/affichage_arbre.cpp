@@ -1,8 +1,9 @@
 // Time from a finished scan's result (analyse_finie) to the tree shown in the main window, and
 // the memory it takes, for synthetic trees built in memory; then the time to expand the whole
-// tree from the keyboard ("*" on the root) and jump to its last row (End); then the slowest
+// tree from the keyboard ("*" on the root) and jump to its last row (End); and the slowest
 // keystroke in the search field (each one filters the whole tree, up to the repainted view)
-// and the time to empty that field.
+// and the time to empty that field, on the tree as shown after the analysis and once wholly
+// expanded.
 //
 //   affichage_arbre              runs 10,000, 100,000 and 1,000,000 nodes, one process each
 //   affichage_arbre N [sans]     one run of N nodes ("sans": without the size column)
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +45,15 @@ double rss_mio()
         return 0;
     const QList<QByteArray> champs = statm.readAll().split(' ');
     return champs.size() > 1 ? champs[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+// Processor time of this thread so far, in ms: unlike the elapsed time, it does not grow when
+// other processes share the machine.
+double cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Highest resident memory so far, in MiB.
@@ -137,9 +148,45 @@ int une_mesure(qint64 n, bool tailles)
     const double ms_affiche = double(chrono.nsecsElapsed()) / 1e6;
     const double apres = rss_mio();
 
-    // The user expands everything ("*" on the root) and jumps to the last row (End), as one
-    // does to look through a whole tree.
     QTreeWidget* vue = fenetre.tree;
+
+    // A search typed letter by letter, then a query that matches nothing: the slowest
+    // keystroke, elapsed and processor time (the latter does not grow when other processes
+    // share the machine). Then the field emptied.
+    struct Frappes {
+        double ms = 0;
+        double ms_processeur = 0;
+        double ms_effacer = 0;
+    };
+    const auto rechercher = [&](const char* etat) {
+        Frappes f;
+        for (const char* texte : {"d", "do", "dos", "dossier_5", "fichier_13", "zzz"}) {
+            const double processeur = cpu_ms();
+            chrono.restart();
+            fenetre.champ_recherche->setText(QString::fromLatin1(texte));
+            vue->viewport()->repaint();
+            QCoreApplication::processEvents();
+            const double ms = double(chrono.nsecsElapsed()) / 1e6;
+            const double ms_processeur = cpu_ms() - processeur;
+            if (qEnvironmentVariableIsSet("VIRLANE_BENCH_DETAIL"))
+                std::printf("  %s : frappe « %s » %7.1f ms (processeur %7.1f ms)\n", etat, texte,
+                            ms, ms_processeur);
+            f.ms = std::max(f.ms, ms);
+            f.ms_processeur = std::max(f.ms_processeur, ms_processeur);
+        }
+        chrono.restart();
+        fenetre.champ_recherche->clear();
+        vue->viewport()->repaint();
+        QCoreApplication::processEvents();
+        f.ms_effacer = double(chrono.nsecsElapsed()) / 1e6;
+        return f;
+    };
+
+    // First on the tree as an analysis shows it (the root and its children expanded).
+    const Frappes apres_analyse = rechercher("après analyse");
+
+    // The user expands everything ("*" on the root) and jumps to the last row (End), as one
+    // does to look through a whole tree; then searches in it.
     vue->setFocus();
     vue->setCurrentItem(vue->topLevelItem(0));
     chrono.restart();
@@ -148,21 +195,7 @@ int une_mesure(qint64 n, bool tailles)
     vue->viewport()->repaint();
     QCoreApplication::processEvents();
     const double ms_deplie = double(chrono.nsecsElapsed()) / 1e6;
-
-    // A search typed letter by letter, a query that matches nothing, then the field emptied.
-    double ms_frappe = 0;
-    for (const char* texte : {"d", "do", "dos", "dossier_5", "fichier_13", "zzz"}) {
-        chrono.restart();
-        fenetre.champ_recherche->setText(QString::fromLatin1(texte));
-        vue->viewport()->repaint();
-        QCoreApplication::processEvents();
-        ms_frappe = std::max(ms_frappe, double(chrono.nsecsElapsed()) / 1e6);
-    }
-    chrono.restart();
-    fenetre.champ_recherche->clear();
-    vue->viewport()->repaint();
-    QCoreApplication::processEvents();
-    const double ms_effacer = double(chrono.nsecsElapsed()) / 1e6;
+    const Frappes deplie = rechercher("tout déplié");
 
     // The next analysis starts by emptying the view.
     chrono.restart();
@@ -170,11 +203,16 @@ int une_mesure(qint64 n, bool tailles)
     const double ms_vidage = double(chrono.nsecsElapsed()) / 1e6;
 
     std::printf(
-        "%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin "
-        "%8.1f ms  frappe max %7.1f ms  effacer %7.1f ms  vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic %6.0f Mio\n",
+        "%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin %8.1f ms  "
+        "vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic %6.0f Mio\n"
+        "           recherche après analyse : frappe max %7.1f ms (processeur %7.1f ms)  "
+        "effacer %7.1f ms\n"
+        "           recherche tout déplié   : frappe max %7.1f ms (processeur %7.1f ms)  "
+        "effacer %7.1f ms\n",
         static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
-        ms_resultat, ms_affiche, ms_deplie, ms_frappe, ms_effacer, ms_vidage,
-        avec_arbre - avant_arbre, apres - avec_arbre, pic_mio());
+        ms_resultat, ms_affiche, ms_deplie, ms_vidage, avec_arbre - avant_arbre, apres - avec_arbre,
+        pic_mio(), apres_analyse.ms, apres_analyse.ms_processeur, apres_analyse.ms_effacer,
+        deplie.ms, deplie.ms_processeur, deplie.ms_effacer);
     return 0;
 }
 

@@ -32,6 +32,9 @@ public:
     bool masque() const { return _masque; }
     void definir_masque(bool masque) { _masque = masque; }
 
+    // The bare name, as under Qt::UserRole, without a QVariant.
+    const QString& nom() const { return _node.name; }
+
 private:
     Node _node; // shares its texts and children with the tree it came from
     bool _avec_tailles;

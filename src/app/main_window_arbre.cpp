@@ -59,7 +59,9 @@ void montrer(QTreeWidgetItem* item, bool visible)
         item->setHidden(!visible);
 }
 
-// Hides the view's changes until the end of a pass over the tree, then lays it out once.
+// Holds the view's repaints until the end of a pass over the tree. The layout is not
+// scheduled here: hiding a row schedules it, and the pass schedules it before expanding an
+// item, so a keystroke that changes neither costs no layout at all.
 class ModificationsGroupees {
 public:
     explicit ModificationsGroupees(QTreeWidget* vue)
@@ -67,8 +69,6 @@ public:
         , _actives(vue->updatesEnabled())
     {
         _vue->setUpdatesEnabled(false);
-        if (auto* arbre = qobject_cast<VueArbre*>(vue))
-            arbre->differer_disposition();
     }
     ~ModificationsGroupees()
     {
@@ -82,6 +82,56 @@ private:
     QTreeWidget* _vue;
     bool _actives;
 };
+
+// Expands `item` with the view's layout deferred: in a laid-out view, each expansion would
+// insert its rows at once.
+void deplier(QTreeWidget* vue, QTreeWidgetItem* item)
+{
+    if (auto* arbre = qobject_cast<VueArbre*>(vue))
+        arbre->differer_disposition();
+    item->setExpanded(true);
+}
+
+// Whether `nom` in lower case contains `requete` (already in lower case). Between two ASCII
+// texts (most names) the comparison folds A-Z on the fly, without a lower-case copy of each
+// name; any other name takes Unicode's lower case.
+bool contient(const QString& nom, const QString& requete)
+{
+    const char16_t* q = reinterpret_cast<const char16_t*>(requete.constData());
+    const qsizetype lq = requete.size();
+    for (qsizetype i = 0; i < lq; ++i) {
+        if (q[i] >= 0x80)
+            return nom.toLower().contains(requete);
+    }
+    const char16_t* t = reinterpret_cast<const char16_t*>(nom.constData());
+    const qsizetype lt = nom.size();
+    bool trouve = lq == 0;
+    for (qsizetype debut = 0; debut < lt; ++debut) {
+        if (t[debut] >= 0x80)
+            return nom.toLower().contains(requete);
+        if (trouve || debut + lq > lt)
+            continue;
+        qsizetype k = 0;
+        while (k < lq) {
+            char16_t c = t[debut + k];
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + 32);
+            if (c != q[k])
+                break;
+            ++k;
+        }
+        trouve = k == lq;
+    }
+    return trouve;
+}
+
+const QString& nom_item(const QTreeWidgetItem* item, QString& tampon)
+{
+    if (item->type() == ItemNoeud::TYPE)
+        return static_cast<const ItemNoeud*>(item)->nom();
+    tampon = item->data(0, Qt::UserRole).toString();
+    return tampon;
+}
 
 } // namespace
 
@@ -111,7 +161,8 @@ void MainWindow::_filtrer_arbre(const QString& texte)
 
 bool MainWindow::_appliquer_filtre(QTreeWidgetItem* item, const QString& requete)
 {
-    const bool correspond = item->data(0, Qt::UserRole).toString().toLower().contains(requete);
+    QString tampon;
+    const bool correspond = contient(nom_item(item, tampon), requete);
     if (correspond)
         ++_nb_correspondances;
     const int n = item->childCount();
@@ -132,7 +183,7 @@ bool MainWindow::_appliquer_filtre(QTreeWidgetItem* item, const QString& requete
     }
     surligner(item, correspond);
     if (enfant_visible && !item->isExpanded())
-        item->setExpanded(true);
+        deplier(tree, item);
     return visible;
 }
 

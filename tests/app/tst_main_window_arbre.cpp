@@ -151,6 +151,8 @@ private slots:
     void init();
     void recherche_data();
     void recherche();
+    void recherche_casse_data();
+    void recherche_casse();
     void effacer_la_recherche();
     void menu_contextuel_data();
     void menu_contextuel();
@@ -249,6 +251,52 @@ void TstMainWindowArbre::recherche()
     QCOMPARE(vus, visibles);
     QCOMPARE(eclaires, surlignes);
     QCOMPARE(f.status->currentMessage(), statut);
+}
+
+// Letter case is Unicode's lower case, whatever the mix of plain ASCII and other letters in
+// the name and in the query.
+void TstMainWindowArbre::recherche_casse_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QStringList>("trouves");
+    QTest::newRow("ascii") << "READ" << QStringList{"ReadMe.MD", "déjà ReAd"};
+    QTest::newRow("fin de nom") << "md" << QStringList{"ReadMe.MD"};
+    QTest::newRow("plus long que le nom") << "readme.md.bak" << QStringList{};
+    // The Kelvin sign's lower case is the plain letter k.
+    QTest::newRow("signe kelvin") << "k" << QStringList{"\u212Aelvin", "kilo"};
+    QTest::newRow("non ascii dans la requête") << "DÉJÀ" << QStringList{"déjà ReAd"};
+    QTest::newRow("pas de repli") << "ss" << QStringList{};
+}
+
+void TstMainWindowArbre::recherche_casse()
+{
+    QFETCH(QString, texte);
+    QFETCH(QStringList, trouves);
+
+    QList<Node> arbre;
+    for (const QString& n :
+         {QStringLiteral("ReadMe.MD"), QStringLiteral("déjà ReAd"), QStringLiteral("\u212Aelvin"),
+          QStringLiteral("kilo"), QStringLiteral("straße")}) {
+        Node f;
+        f.name = n;
+        f.path = QStringLiteral("/r/") + n;
+        f.is_file = true;
+        arbre << f;
+    }
+    ScanReport rapport;
+    rapport.fichiers = arbre.size();
+    Fenetre f(dossier_application_essai().path());
+    f.root_path = QStringLiteral("/r");
+    f._on_scan_done(arbre, rapport);
+    f.champ_recherche->setText(texte);
+
+    QStringList vus;
+    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
+    for (int i = 0; i < racine->childCount(); ++i) {
+        if (!racine->child(i)->isHidden())
+            vus << nom(racine->child(i));
+    }
+    QCOMPARE(vus, trouves);
 }
 
 void TstMainWindowArbre::effacer_la_recherche()
