@@ -19,8 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -136,6 +138,8 @@ private slots:
     void dossier_de_depart();
     void erreur_d_export_data();
     void erreur_d_export();
+    void ecriture_interrompue_data();
+    void ecriture_interrompue();
     void boite_touches_data();
     void boite_touches();
     void quitter_ferme_la_fenetre();
@@ -358,6 +362,47 @@ void TstMainWindowExport::erreur_d_export()
     QVERIFY2(boite->texte.contains(u"Not a directory"_qs), qPrintable(boite->texte));
     QCOMPARE(f.status->currentMessage(), statut);
     QCOMPARE(f.btn_export_defaut->objectName(), NOM_BOUTON_ACTION);
+}
+
+void TstMainWindowExport::ecriture_interrompue_data()
+{
+    erreur_d_export_data();
+}
+
+// A write that fails halfway (here past the process's file size limit, as on a full disk)
+// leaves the file it was to replace as it was, and nothing beside it.
+void TstMainWindowExport::ecriture_interrompue()
+{
+    QFETCH(int, entree);
+    Fenetre f(_app.path());
+    afficher(f);
+    QTemporaryDir dossier;
+    const QString cible = dossier.filePath(u"existant.out"_qs);
+    const QByteArray ancien("ancien contenu\n");
+    {
+        QFile ecrit(cible);
+        QVERIFY(ecrit.open(QIODevice::WriteOnly));
+        ecrit.write(ancien);
+    }
+    repondre_fichier(f, cible);
+    const auto boite = repondre_boite(cliquer_ok);
+
+    rlimit avant{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &avant), 0);
+    rlimit limite = avant;
+    limite.rlim_cur = 64;
+    const auto signal_avant = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    f.btn_export->menu()->actions().at(entree)->trigger();
+    setrlimit(RLIMIT_FSIZE, &avant);
+    std::signal(SIGXFSZ, signal_avant);
+
+    QVERIFY(boite->vue);
+    QCOMPARE(boite->titre, u"Erreur d'export"_qs);
+    QVERIFY2(boite->texte.contains(u"File too large"_qs), qPrintable(boite->texte));
+    QCOMPARE(lire(cible), ancien);
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"existant.out"_qs});
 }
 
 void TstMainWindowExport::boite_touches_data()

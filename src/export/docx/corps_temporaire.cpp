@@ -16,7 +16,9 @@ constexpr qsizetype TAILLE_TAMPON = 1 << 16; // characters
 CorpsTemporaire::CorpsTemporaire()
     : _fichier(QDir::tempPath() + u"/virlane-docx-XXXXXX.xml"_s)
 {
-    if (!_fichier.open())
+    // Unbuffered: the body goes out in large pieces anyway, and a failed write then carries
+    // the system's reason (a buffered one reports it only as an unknown error).
+    if (!static_cast<QFile&>(_fichier).open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         throw ErreurDocx(u"« %1 » : %2"_s.arg(_fichier.fileTemplate(), _fichier.errorString()));
     _tampon.reserve(TAILLE_TAMPON + 4096);
 }
@@ -25,8 +27,14 @@ void CorpsTemporaire::vider()
 {
     const QByteArray octets = _tampon.toUtf8();
     _tampon.resize(0);
-    if (_fichier.write(octets) != octets.size())
-        throw ErreurDocx(u"« %1 » : %2"_s.arg(_fichier.fileName(), _fichier.errorString()));
+    // A short write (the disk filling up) is followed by another for the rest, whose failure
+    // carries the system's reason.
+    for (qsizetype fait = 0; fait < octets.size();) {
+        const qint64 n = _fichier.write(octets.constData() + fait, octets.size() - fait);
+        if (n <= 0)
+            throw ErreurDocx(u"« %1 » : %2"_s.arg(_fichier.fileName(), _fichier.errorString()));
+        fait += n;
+    }
 }
 
 void CorpsTemporaire::ecrire(const DocumentDocx::Producteur& producteur, const SectionDocx& section,
