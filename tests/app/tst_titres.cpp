@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +55,11 @@ void TstTitres::initTestCase()
     // The same preparation as the program's start-up.
     preparer_application(*qApp);
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Virlane"));
+    // Qt's own texts are French too.
+    QMessageBox question;
+    question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.button(QMessageBox::Yes)->text(), QStringLiteral("&Oui"));
+    QCOMPARE(question.button(QMessageBox::No)->text(), QStringLiteral("&Non"));
 }
 
 void TstTitres::titres_data()
