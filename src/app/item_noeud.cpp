@@ -12,7 +12,11 @@ const QBrush& brosse(QRgb couleur)
     static const QBrush fichier{QColor(0x6a, 0x6a, 0x6a)};
     static const QBrush dossier{QColor(0xd0, 0xd0, 0xd0)};
     static const QBrush gris{QColor(0x8a, 0x8a, 0x8a)};
-    return couleur == 0x6a6a6a ? fichier : couleur == 0xd0d0d0 ? dossier : gris;
+    static const QBrush clair{QColor(0xe0, 0xe0, 0xe0)};
+    return couleur == 0x6a6a6a   ? fichier
+           : couleur == 0xd0d0d0 ? dossier
+           : couleur == 0xe0e0e0 ? clair
+                                 : gris;
 }
 
 } // namespace
@@ -54,6 +58,9 @@ QVariant ItemNoeud::data(int column, int role) const
                                    : QStringLiteral("📂  ")) +
                    _node.name;
         case Qt::ForegroundRole:
+            // The greys of files and empty folders are unreadable on the search's green.
+            if (_surligne && !avec_enfants)
+                return brosse(0xe0e0e0);
             return brosse(_node.is_file ? 0x6a6a6a : avec_enfants ? 0xd0d0d0 : 0x8a8a8a);
         case Qt::UserRole:
             return _node.name;
@@ -73,7 +80,7 @@ QVariant ItemNoeud::data(int column, int role) const
         case Qt::TextAlignmentRole:
             return int(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ForegroundRole:
-            return brosse(0x8a8a8a);
+            return brosse(_surligne ? 0xe0e0e0 : 0x8a8a8a);
         }
         break;
     }

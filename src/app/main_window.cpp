@@ -19,7 +19,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -57,6 +59,39 @@ void MainWindow::_enable_dark_titlebar()
 }
 
 namespace {
+
+// Opens `menu` under the right end of `bouton` rather than its left end: the button sits at
+// the window's right edge, and a wider menu would otherwise run past it.
+class AlignementADroite : public QObject {
+public:
+    AlignementADroite(QMenu* menu, QWidget* bouton)
+        : QObject(menu)
+        , _bouton(bouton)
+    {
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        if (evenement->type() == QEvent::Show) {
+            auto* menu = static_cast<QMenu*>(objet);
+            int x = _bouton->mapToGlobal(QPoint(_bouton->width(), 0)).x() - menu->width();
+            if (const QScreen* ecran = _bouton->screen())
+                x = std::max(x, ecran->availableGeometry().left());
+            menu->move(x, menu->y());
+        }
+        return false;
+    }
+
+private:
+    QWidget* _bouton;
+};
+
+void aligner_a_droite(QMenu* menu, QWidget* bouton)
+{
+    new AlignementADroite(menu, bouton);
+}
 
 QPushButton* bouton(const QString& texte, const QString& infobulle = {})
 {
@@ -217,6 +252,7 @@ void MainWindow::_build_ui()
     btn_export = bouton(QStringLiteral("💾  Exporter\nchoix des formats"),
                         QStringLiteral("Choisir le format d'export (HTML, ASCII, Markdown, CSV)"));
     btn_export->setMenu(_construire_menu_export());
+    aligner_a_droite(btn_export->menu(), btn_export);
     connect(btn_export_defaut, &QPushButton::clicked, this, &MainWindow::_export_defaut);
     for (QPushButton* b : {btn_export_defaut, btn_export}) {
         b->setFixedHeight(46);

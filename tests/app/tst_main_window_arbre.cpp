@@ -293,8 +293,12 @@ void TstMainWindowArbre::recherche_casse()
     QStringList vus;
     QTreeWidgetItem* racine = f.tree->topLevelItem(0);
     for (int i = 0; i < racine->childCount(); ++i) {
-        if (!racine->child(i)->isHidden())
-            vus << nom(racine->child(i));
+        QTreeWidgetItem* item = racine->child(i);
+        if (!item->isHidden())
+            vus << nom(item);
+        // A highlighted file's grey would not read on the highlight's green.
+        QCOMPARE(item->foreground(0).color(),
+                 item->isHidden() ? QColor(0x6a, 0x6a, 0x6a) : QColor(0xe0, 0xe0, 0xe0));
     }
     QCOMPARE(vus, trouves);
 }

@@ -183,6 +183,22 @@ void TstMainWindowExport::menu_des_formats()
                           "📝  Exporter en Markdown…", "📊  Exporter en CSV…",
                           "📄  Exporter en Word (.docx)…"}));
     QCOMPARE(f.findChildren<QMenu*>().size(), 1);
+
+    // Opened by the button, its right edge lines up with the button's, which sits at the
+    // window's right edge.
+    afficher(f);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QRect ouvert;
+    QTimer::singleShot(0, menu, [menu, &ouvert] {
+        ouvert = menu->geometry();
+        menu->close();
+    });
+    f.btn_export->showMenu();
+    const QRect bouton(f.btn_export->mapToGlobal(QPoint(0, 0)), f.btn_export->size());
+    QVERIFY(!ouvert.isNull());
+    QCOMPARE(ouvert.right(), bouton.right());
+    QVERIFY(ouvert.top() >= bouton.bottom() || ouvert.bottom() <= bouton.top());
 }
 
 void TstMainWindowExport::exporter_data()
