@@ -1,6 +1,7 @@
 #include "preparer_application.h"
 
 #include "feuilles_style.h"
+#include "installation.h"
 #include "palette_sombre.h"
 #include "ressources.h"
 
@@ -10,6 +11,9 @@ void preparer_application(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Virlane"));
     QApplication::setOrganizationName(QStringLiteral("Virlane"));
+    // Ties the windows to the installed launcher (its name and icon in the panel, Wayland's
+    // application id).
+    QGuiApplication::setDesktopFileName(ID_BUREAU);
     QApplication::setWindowIcon(icone_application());
     apply_dark_palette(app);
     app.setStyleSheet(STYLESHEET);
