@@ -158,7 +158,7 @@ FENETRE
     xvfb-run -a bash "$temp/fenetre.sh" || echec "virlane n'a pas ouvert sa fenêtre sous Xvfb"
     grep -q 'Icon (16 x 16)' "$temp/xprop.txt" ||
         { head -3 "$temp/xprop.txt" >&2; echec "la fenêtre n'a pas d'icône"; }
-    grep WM_CLASS "$temp/xprop.txt"
+    grep -E "WM_CLASS|Icon \(" "$temp/xprop.txt"
     ;;
 
 paquet)
