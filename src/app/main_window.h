@@ -38,6 +38,10 @@ public:
     explicit MainWindow(const QString& dossier_application = QString());
     ~MainWindow() override;
 
+    // The folder named on the command line: analysed with the check boxes as they were
+    // saved; anything but a folder is reported in the status bar.
+    void analyser_au_demarrage(const QString& path);
+
     // Set after an import: once the event loop has ended, start-up starts the program again.
     bool relance_demandee() const { return _relance_demandee; }
 

@@ -43,6 +43,17 @@ void MainWindow::_choose_folder()
     _lancer_analyse(picker.selected_path);
 }
 
+void MainWindow::analyser_au_demarrage(const QString& path)
+{
+    if (!QFileInfo(path).isDir()) {
+        status->showMessage(QStringLiteral("⚠ Introuvable : ") + path);
+        return;
+    }
+    // A relative path from a terminal: the root is absolute, as one chosen in the picker.
+    _lancer_analyse(
+        QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(path))));
+}
+
 void MainWindow::_arreter_analyse()
 {
     if (!_scan_thread)

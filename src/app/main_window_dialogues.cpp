@@ -4,6 +4,7 @@
 #include "a_propos_dialog.h"
 #include "dialogue_filtres.h"
 #include "dialogue_refuses.h"
+#include "installation.h"
 
 #include <QStatusBar>
 
@@ -31,7 +32,7 @@ void MainWindow::_ouvrir_a_propos()
 {
     show_apropos(this, {.titre = QStringLiteral("VIRLANE"),
                         .auteur = QStringLiteral("Le Verquin"),
-                        .version = QStringLiteral("1.0"),
+                        .version = VERSION_VIRLANE,
                         .annee = QStringLiteral("2026"),
                         .nom = QStringLiteral("Virlane"),
                         .grad_haut = QStringLiteral("#4ee08a"),

@@ -1,6 +1,7 @@
 #include "preparer_application.h"
 
 #include "feuilles_style.h"
+#include "installation.h"
 #include "palette_sombre.h"
 #include "ressources.h"
 
@@ -14,6 +15,9 @@ void preparer_application(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Virlane"));
     QApplication::setOrganizationName(QStringLiteral("Virlane"));
+    // Ties the windows to the installed launcher (its name and icon in the panel, Wayland's
+    // application id).
+    QGuiApplication::setDesktopFileName(ID_BUREAU);
     QApplication::setWindowIcon(icone_application());
     // Qt's own texts (the standard buttons, the file dialogs) in French like the rest: from
     // Qt's translations folder, or one beside the executable when the program carries its own.

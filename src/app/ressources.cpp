@@ -1,5 +1,7 @@
 #include "ressources.h"
 
+#include "installation.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +15,8 @@ QString chemin_ressource(const QString& nom)
     candidats << dossier_programme.filePath(QStringLiteral("../Resources/") + nom);
 #endif
     candidats << dossier_programme.filePath(nom)
-              << dossier_programme.filePath(QStringLiteral("_internal/") + nom);
+              << dossier_programme.filePath(QStringLiteral("_internal/") + nom)
+              << dossier_programme.filePath(DONNEES_INSTALLEES + u'/' + nom);
     for (const QString& candidat : candidats) {
         if (QFileInfo(candidat).isFile())
             return QDir::toNativeSeparators(QDir::cleanPath(candidat));

@@ -10,6 +10,7 @@
 #include "fichier_regulier.h"
 #include "filtres.h"
 #include "generer_docx.h"
+#include "installation.h"
 #include "nettoyage_signal.h"
 #include "noms_natifs.h"
 #include "options_export.h"
@@ -264,6 +265,14 @@ int main(int argc, char** argv)
         if (!raison.isEmpty())
             return erreur(ECHEC_ECRITURE,
                           QStringLiteral("impossible d'écrire l'aide : %1").arg(raison));
+        return SUCCES;
+    }
+    if (o.version) {
+        const QString raison =
+            ecrire_sortie_standard({(PROGRAMME + u' ' + VERSION_VIRLANE + u'\n').toUtf8()});
+        if (!raison.isEmpty())
+            return erreur(ECHEC_ECRITURE,
+                          QStringLiteral("impossible d'écrire la version : %1").arg(raison));
         return SUCCES;
     }
     if (!lus.erreur.isEmpty())

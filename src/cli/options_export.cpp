@@ -62,6 +62,10 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
             o.aide = true;
             return resultat;
         }
+        if (argument == u"--version") {
+            o.version = true;
+            return resultat;
+        }
         // --name value or --name=value
         QString nom = argument;
         std::optional<QString> valeur;
@@ -202,6 +206,7 @@ QString texte_aide()
         "                         (exclusions, entrées cachées, profondeur) ; les options\n"
         "                         ci-dessus s'appliquent ensuite\n"
         "  -h, --help             afficher cette aide\n"
+        "  --version              afficher la version\n"
         "\n"
         "Les options qui prennent une valeur s'écrivent aussi --option=valeur ; « -- » termine\n"
         "les options. Un séparateur final de RACINE est ignoré ; un chemin relatif donne des\n"

@@ -18,7 +18,8 @@ struct OptionsExport {
     bool caches = false;           // --hidden
     QString fichier_filtres;       // --filters
     QString racine;
-    bool aide = false; // --help
+    bool aide = false;    // --help
+    bool version = false; // --version
 
     // The paths as they were given, byte for byte (a name that is not valid UTF-8 stays as
     // it is), when the command line was given as bytes; otherwise empty.
@@ -34,7 +35,8 @@ struct AnalyseArguments {
     QString erreur; // not empty when the command line is not valid
 };
 
-// Reads the arguments (without the program name). With --help the rest is not checked.
+// Reads the arguments (without the program name). With --help or --version the rest is not
+// checked.
 // `natifs`, when given, holds the same arguments as the system passed them (bytes), for the
 // paths.
 AnalyseArguments analyser_arguments(const QStringList& arguments,

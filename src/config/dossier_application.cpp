@@ -1,7 +1,8 @@
 #include "dossier_application.h"
 
-#include "fichier_regulier.h"
 #include "ecriture_sure.h"
+#include "fichier_regulier.h"
+#include "installation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +47,13 @@ void semer_depuis(const QString& portable, const QString& repli)
     }
 }
 
+// An installed program (bin/virlane with share/virlane beside bin) keeps its settings per
+// user even where it could write beside itself, as root can in /usr/bin.
+bool programme_installe(const QString& dossier_app)
+{
+    return QFileInfo(QDir(dossier_app).filePath(DONNEES_INSTALLEES)).isDir();
+}
+
 } // namespace
 
 QString dossier_application()
@@ -59,7 +67,7 @@ QString dossier_application()
 QString dossier_donnees_depuis(const QString& dossier_app, const QString& dossier_repli)
 {
     const QString portable = joindre_chemin(dossier_app, NOM_DOSSIER_DONNEES, style_natif());
-    if (dossier_utilisable(portable))
+    if (!programme_installe(dossier_app) && dossier_utilisable(portable))
         return portable;
     if (!dossier_repli.isEmpty()) {
         const QString repli = joindre_chemin(dossier_repli, NOM_DOSSIER_DONNEES, style_natif());

@@ -23,7 +23,9 @@ inline const QStringList FICHIERS_CONFIGURATION = {
 // installed program still remembers its settings; while that folder holds none of the
 // configuration files, it first receives a copy of those beside the executable, so that the
 // settings shipped there, or kept on a read-only medium, carry over. Recomputed at each call,
-// so a data folder deleted while the program runs comes back at the next save.
+// so a data folder deleted while the program runs comes back at the next save. An installed
+// program (its data files in ../share/virlane) always uses the per-user folder: nothing is
+// ever written beside an installed executable, not even by root.
 QString dossier_donnees();
 
 // dossier_donnees() with the two candidate parents given: `dossier_app` first, then

@@ -1,11 +1,13 @@
 #include "arbre_temporaire.h"
 #include "chemins.h"
+#include "dossier_application.h"
 #include "feuilles_style.h"
 #include "folder_picker_dialog.h"
 #include "label_chemin.h"
 #include "label_cliquable.h"
 #include "main_window.h"
 #include "palette_sombre.h"
+#include "reglages.h"
 #include "scan_thread.h"
 #include "tailles.h"
 
@@ -156,6 +158,8 @@ private slots:
     void choix_dossier_depart_data();
     void choix_dossier_depart();
     void choix_dossier_accepte();
+    void analyse_au_demarrage_data();
+    void analyse_au_demarrage();
 
 private:
     static void attendre_fin(Fenetre& f) { QTRY_VERIFY_WITH_TIMEOUT(!f._analyse_en_cours, DELAI); }
@@ -936,6 +940,63 @@ void TstMainWindow::choix_dossier_accepte()
     attendre_fin(f);
     QCOMPARE(f.root_path, t.chemin("racine"));
     QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 1 dossier(s)."));
+}
+
+// The folder named on the command line, analysed with the check boxes as they were saved;
+// anything else leaves the window as it starts, with a status that says why.
+void TstMainWindow::analyse_au_demarrage_data()
+{
+    QTest::addColumn<QString>("donne");   // relative to the fixture, which is the current folder
+    QTest::addColumn<QString>("analyse"); // the root analysed; empty: none
+    QTest::addColumn<QString>("statut");
+    const QString fin = QStringLiteral("✅ Analyse terminée — 2 dossier(s), 1 fichier(s)"
+                                       " — 2,9 Ko · 1 fichier(s).");
+    QTest::newRow("dossier absolu") << "+racine"
+                                    << "racine" << fin;
+    QTest::newRow("dossier relatif") << "racine/./sous/.."
+                                     << "racine" << fin;
+    QTest::newRow("séparateur final") << "racine/"
+                                      << "racine" << fin;
+    QTest::newRow("absent") << "disparu"
+                            << ""
+                            << "⚠ Introuvable : disparu";
+    QTest::newRow("fichier") << "racine/a/f.bin"
+                             << ""
+                             << "⚠ Introuvable : racine/a/f.bin";
+}
+
+void TstMainWindow::analyse_au_demarrage()
+{
+    QFETCH(QString, donne);
+    QFETCH(QString, analyse);
+    QFETCH(QString, statut);
+    ArbreTemporaire t;
+    t.fichier("racine/a/f.bin", 3000);
+    t.dossier("racine/sous");
+    const QString courant = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(t.racine()));
+    const auto retour = qScopeGuard([&] { QDir::setCurrent(courant); });
+    if (donne.startsWith(u'+'))
+        donne = t.chemin(donne.mid(1));
+
+    Reglages enregistres;
+    enregistres.inclure_fichiers = true;
+    enregistres.calculer_tailles = true;
+    enregistres.sauver(dossier_donnees_depuis(dossier_application_essai().path(), QString()));
+    Fenetre f;
+    QVERIFY(f.chk_files->isChecked() && f.chk_tailles->isChecked());
+    f.analyser_au_demarrage(donne);
+    if (analyse.isEmpty()) {
+        QVERIFY(!f._analyse_en_cours);
+        QVERIFY(f.root_path.isEmpty());
+        QCOMPARE(f.tree->topLevelItemCount(), 0);
+    } else {
+        QVERIFY(f._analyse_en_cours);
+        attendre_fin(f);
+        QCOMPARE(f.root_path, t.chemin(analyse));
+        QVERIFY(!f.tree->isColumnHidden(2));
+    }
+    QCOMPARE(f.status->currentMessage(), statut);
 }
 
 QTEST_MAIN(TstMainWindow)

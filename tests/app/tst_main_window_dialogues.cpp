@@ -3,6 +3,7 @@
 #include "dialogue_filtres.h"
 #include "dialogue_refuses.h"
 #include "dossier_application.h"
+#include "installation.h"
 #include "label_cliquable.h"
 #include "main_window.h"
 
@@ -160,10 +161,10 @@ void TstMainWindowDialogues::a_propos()
     });
     QTest::mousePress(f.lbl_apropos, bouton);
     QVERIFY(*ouvert);
-    QCOMPARE(*lu,
-             (QStringList{u"Au sujet de Virlane"_qs, u"VIRLANE"_qs,
-                          u"Le Verquin  /  Version 1.0"_qs, u"© 2026 Le Verquin"_qs, u"#4ee08a"_qs,
-                          u"#2e9c63"_qs, u"2e9c63"_qs, u"#454545"_qs, u"1"_qs, u"1"_qs, u"1"_qs}));
+    QCOMPARE(*lu, (QStringList{u"Au sujet de Virlane"_qs, u"VIRLANE"_qs,
+                               u"Le Verquin  /  Version "_qs + VERSION_VIRLANE,
+                               u"© 2026 Le Verquin"_qs, u"#4ee08a"_qs, u"#2e9c63"_qs, u"2e9c63"_qs,
+                               u"#454545"_qs, u"1"_qs, u"1"_qs, u"1"_qs}));
 }
 
 QTEST_MAIN(TstMainWindowDialogues)

@@ -1,3 +1,4 @@
+#include "installation.h"
 #include "ressources.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ private slots:
             QFile::remove(f);
         _crees.clear();
         _dossier.rmdir(QStringLiteral("_internal"));
+        _dossier.rmpath(DONNEES_INSTALLEES);
     }
 
     void icone_livree()
@@ -54,6 +56,10 @@ private slots:
         const QString nom = QStringLiteral("ressource_essai.bin");
         // Nowhere: the path beside the executable all the same.
         QCOMPARE(chemin_ressource(nom), QDir::toNativeSeparators(_dossier.filePath(nom)));
+        // Installed: bin/virlane finds share/virlane/NAME.
+        creer(DONNEES_INSTALLEES + u'/' + nom);
+        QCOMPARE(chemin_ressource(nom), QDir::toNativeSeparators(QDir::cleanPath(
+                                            _dossier.filePath(DONNEES_INSTALLEES + u'/' + nom))));
         creer(QStringLiteral("_internal/") + nom);
         QCOMPARE(chemin_ressource(nom),
                  QDir::toNativeSeparators(_dossier.filePath(QStringLiteral("_internal/") + nom)));

@@ -3,6 +3,7 @@
 #include "export_html.h"
 #include "export_texte.h"
 #include "generer_docx.h"
+#include "installation.h"
 #include "scan_thread.h"
 #include "statut_analyse.h"
 #include "tailles.h"
@@ -591,11 +592,21 @@ void TstVirlaneExport::aide()
     QCOMPARE(e.code, 0);
     const QString aide = QString::fromUtf8(e.sortie);
     QVERIFY(aide.startsWith(u"Usage : virlane-export [OPTIONS] RACINE\n"_qs));
-    for (const char* option : {"--format", "--output", "--files", "--sizes", "--depth", "--exclude",
-                               "--no-default-excludes", "--hidden", "--filters", "--help"})
+    for (const char* option :
+         {"--format", "--output", "--files", "--sizes", "--depth", "--exclude",
+          "--no-default-excludes", "--hidden", "--filters", "--help", "--version"})
         QVERIFY2(aide.contains(QLatin1StringView(option)), option);
     QVERIFY(e.erreur.isEmpty());
     QCOMPARE(lancer({_racine, u"-h"_qs}).code, 0);
+
+    // The version, whatever follows it: the program's name and the project's version.
+    for (const QStringList& arguments :
+         {QStringList{u"--version"_qs}, QStringList{u"--version"_qs, u"--format=rien"_qs}}) {
+        const Execution v = lancer(arguments);
+        QCOMPARE(v.code, 0);
+        QCOMPARE(QString::fromUtf8(v.sortie), u"virlane-export "_qs + VERSION_VIRLANE + u'\n');
+        QVERIFY(v.erreur.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstVirlaneExport)

@@ -1,4 +1,5 @@
 #include "dossier_application.h"
+#include "installation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -332,6 +333,10 @@ void TstDossierApplication::donnees_repli_data()
     QTest::newRow("application folder is a file") << "app" << true << true;
     QTest::newRow("fallback unusable too") << "app|repli" << true << false;
     QTest::newRow("no fallback location") << "app" << false << false;
+    // An installed program: bin/ with share/virlane beside it. The folder beside the
+    // executable could be written; it is not, nor even created.
+    QTest::newRow("installed") << "" << true << true;
+    QTest::newRow("installed, no fallback location") << "" << false << false;
 }
 
 void TstDossierApplication::donnees_repli()
@@ -341,7 +346,9 @@ void TstDossierApplication::donnees_repli()
     QFETCH(bool, repli_utilise);
     QTemporaryDir racine;
     QDir(racine.path()).mkdir(QStringLiteral("app"));
-    for (const QString& chemin : bloque.split(u'|')) {
+    if (bloque.isEmpty())
+        QVERIFY(QDir(racine.filePath(QStringLiteral("app"))).mkpath(DONNEES_INSTALLEES));
+    for (const QString& chemin : bloque.split(u'|', Qt::SkipEmptyParts)) {
         QDir(racine.filePath(chemin)).removeRecursively();
         creer_fichier(racine.filePath(chemin));
     }
@@ -356,6 +363,8 @@ void TstDossierApplication::donnees_repli()
         QVERIFY(QFileInfo(de_repli).isDir());
         QVERIFY(contenu(de_repli).isEmpty());
     }
+    if (bloque.isEmpty())
+        QVERIFY(!QFileInfo::exists(portable));
 }
 
 // A data folder beside the executable that holds settings but cannot be written (a read-only
