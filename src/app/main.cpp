@@ -1,5 +1,5 @@
+#include "executer_virlane.h"
 #include "identite_windows.h"
-#include "main_window.h"
 #include "preparer_application.h"
 #include "relancer.h"
 
@@ -13,12 +13,5 @@ int main(int argc, char* argv[])
     retenir_ligne_de_commande(argc, argv);
     QApplication app(argc, argv);
     preparer_application(app);
-
-    MainWindow fenetre;
-    fenetre.show();
-    const int code = app.exec();
-    // After an import: the new instance reads the imported files, none of which is open now.
-    if (fenetre.relance_demandee())
-        relancer_virlane();
-    return code;
+    return executer_virlane();
 }
