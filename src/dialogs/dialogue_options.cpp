@@ -20,8 +20,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+constexpr int LARGEUR_MIN = 520;
+constexpr int HAUTEUR_MIN = 720;
+// Room around a field's text: its padding (8 pixels each side), border and text margins.
+constexpr int MARGE_TEXTE_CHAMP = 28;
 
 const QString TITRE_SAUVEGARDE = QStringLiteral("Sauvegarde manuelle");
 const QString TITRE_IMPORT = QStringLiteral("Importer la sauvegarde manuelle");
@@ -80,10 +86,28 @@ DialogueOptions::DialogueOptions(QWidget* parent, Reglages* reglages,
     , _reglages(reglages)
 {
     setWindowTitle(QStringLiteral("Options"));
-    setMinimumSize(520, 720);
     _construire_ui();
     _remplir();
+    _fixer_taille_minimale();
     restaurer_geometrie_memorisee();
+}
+
+void DialogueOptions::_fixer_taille_minimale()
+{
+    // Measured once the style sheets have given the widgets their fonts. The buttons would
+    // give up their text before anything else does: they keep their whole width. The fields
+    // keep room for their hints. At the narrowest width the wrapped hints need more than
+    // 720 pixels of height; below what they need, the layout would squeeze the fields and
+    // cut lines of text.
+    ensurePolished();
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setMinimumWidth(b->sizeHint().width());
+    for (QLineEdit* champ : {champ_sauvegarde, champ_icones}) {
+        champ->setMinimumWidth(champ->fontMetrics().horizontalAdvance(champ->placeholderText()) +
+                               MARGE_TEXTE_CHAMP);
+    }
+    const int largeur = std::max(LARGEUR_MIN, layout()->totalMinimumSize().width());
+    setMinimumSize(largeur, std::max(HAUTEUR_MIN, layout()->heightForWidth(largeur)));
 }
 
 void DialogueOptions::_construire_ui()

@@ -52,6 +52,8 @@ public:
 protected:
     void _construire_ui();
     void _remplir();
+    // 520 x 720 at least, more when the texts need it.
+    void _fixer_taille_minimale();
     void _parcourir(QLineEdit* champ, const QString& titre);
     // Copies the choices on screen into the settings record, unchecked.
     void _appliquer();

@@ -2,6 +2,7 @@
 #include "dialogue_choix_sauvegarde.h"
 #include "dialogue_nom_sauvegarde.h"
 #include "dialogue_options.h"
+#include "feuilles_style.h"
 #include "formats.h"
 #include "geometrie.h"
 #include "reglages.h"
@@ -11,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,7 +184,8 @@ void TstDialogueOptions::disposition()
 {
     DialogueOptions d;
     QCOMPARE(d.windowTitle(), u"Options"_qs);
-    QCOMPARE(d.minimumSize(), QSize(520, 720));
+    QVERIFY(d.minimumWidth() >= 520);
+    QVERIFY(d.minimumHeight() >= 720);
     // One button per row of the formats table, in its order, one exclusive group.
     QCOMPARE(d.boutons_format.size(), qsizetype(FORMATS.size()));
     QList<QAbstractButton*> attendus;
@@ -194,6 +198,27 @@ void TstDialogueOptions::disposition()
     QVERIFY(d.groupe_formats->exclusive());
     QCOMPARE(d.btn_sauvegarder->text(), u"💾  Sauvegarder maintenant"_qs);
     QCOMPARE(d.btn_importer->text(), u"📥  Importer la sauvegarde manuelle"_qs);
+    // At its smallest, every field, button and wrapped line of text shows whole, under the
+    // application's own style sheet.
+    qApp->setStyleSheet(STYLESHEET);
+    const auto sans_feuille = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    DialogueOptions petit;
+    petit.resize(petit.minimumSize());
+    petit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&petit));
+    for (const QLineEdit* champ : {petit.champ_sauvegarde, petit.champ_icones}) {
+        QVERIFY(champ->height() >= champ->sizeHint().height());
+        QVERIFY(champ->width() >
+                champ->fontMetrics().horizontalAdvance(champ->placeholderText()) + 16);
+    }
+    for (const QPushButton* b : petit.findChildren<QPushButton*>())
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+    for (const QLabel* label : petit.findChildren<QLabel*>()) {
+        if (label->wordWrap())
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(label->text()));
+    }
+
     // Return in a field validates the dialog, never a browse button.
     QVERIFY(d.btn_valider->isDefault());
     for (QPushButton* b : d.findChildren<QPushButton*>()) {
