@@ -5,7 +5,7 @@ set -euo pipefail
 
 construction=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools qt6-svg-dev
     qt6-image-formats-plugins nlohmann-json3-dev libzip-dev fonts-noto-color-emoji
-    fonts-dejavu-core)
+    fonts-dejavu-core qt6-translations-l10n)
 essais=(xvfb xauth x11-utils python3-docx imagemagick tree)
 navigateur=(chromium)
 # The word processor that lays out the Word export in its test, also without recommends.

@@ -3,6 +3,7 @@
 #include "feuilles_style.h"
 #include "palette_sombre.h"
 #include "ressources.h"
+#include "traduction_qt.h"
 
 #include <QApplication>
 
@@ -13,4 +14,5 @@ void preparer_application(QApplication& app)
     QApplication::setWindowIcon(icone_application());
     apply_dark_palette(app);
     app.setStyleSheet(STYLESHEET);
+    traduire_textes_qt(app);
 }
