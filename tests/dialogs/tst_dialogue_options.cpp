@@ -160,6 +160,7 @@ class TstDialogueOptions : public QObject {
     Q_OBJECT
 private slots:
     void disposition();
+    void ordre_tabulation();
     void remplir_data();
     void remplir();
     void valider_data();
@@ -224,6 +225,31 @@ void TstDialogueOptions::disposition()
     for (QPushButton* b : d.findChildren<QPushButton*>()) {
         if (b != d.btn_valider)
             QVERIFY2(!b->autoDefault(), qPrintable(b->text()));
+    }
+}
+
+void TstDialogueOptions::ordre_tabulation()
+{
+    // Tab goes down the dialog as it reads: the checked format (the group takes one stop),
+    // then each field before its button, then the bottom row.
+    Reglages r;
+    r.format_export_defaut = u"csv"_qs;
+    DialogueOptions d(nullptr, &r);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.boutons_format.value(u"csv"_qs)->setFocus();
+    const QList<QWidget*> attendus = {d.champ_sauvegarde,
+                                      d.btn_parcourir_sauvegarde,
+                                      d.btn_sauvegarder,
+                                      d.btn_importer,
+                                      d.champ_icones,
+                                      d.btn_parcourir_icones,
+                                      d.btn_annuler,
+                                      d.btn_valider,
+                                      d.boutons_format.value(u"csv"_qs)};
+    for (QWidget* attendu : attendus) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), attendu);
     }
 }
 
