@@ -55,6 +55,9 @@ void DialogueNomSauvegarde::_construire_ui(const QString& dossier_cible, const Q
     QLabel* titre_dossier = titre_section(QStringLiteral("Dossier d'accueil"));
     titre_dossier->setStyleSheet(titre_dossier->styleSheet() +
                                  QStringLiteral(" padding-top: 6px;"));
+    // With a box of its own the label would indent its text by half an "x": it stays in line
+    // with the other titles.
+    titre_dossier->setIndent(0);
     disposition->addWidget(titre_dossier);
     QLabel* aide_dossier =
         indication(QStringLiteral("Celui des Options. Le changer ici ne vaut que pour cette "
