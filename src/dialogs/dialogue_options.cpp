@@ -19,6 +19,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -28,6 +31,8 @@ constexpr int LARGEUR_MIN = 520;
 constexpr int HAUTEUR_MIN = 720;
 // Room around a field's text: its padding (8 pixels each side), border and text margins.
 constexpr int MARGE_TEXTE_CHAMP = 28;
+// Height left for a window's title bar and frame.
+constexpr int MARGE_BARRE_TITRE = 40;
 
 const QString TITRE_SAUVEGARDE = QStringLiteral("Sauvegarde manuelle");
 const QString TITRE_IMPORT = QStringLiteral("Importer la sauvegarde manuelle");
@@ -96,9 +101,7 @@ void DialogueOptions::_fixer_taille_minimale()
 {
     // Measured once the style sheets have given the widgets their fonts. The buttons would
     // give up their text before anything else does: they keep their whole width. The fields
-    // keep room for their hints. At the narrowest width the wrapped hints need more than
-    // 720 pixels of height; below what they need, the layout would squeeze the fields and
-    // cut lines of text.
+    // keep room for their hints. The width leaves room for the scroll bar, should one show.
     ensurePolished();
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setMinimumWidth(b->sizeHint().width());
@@ -106,15 +109,39 @@ void DialogueOptions::_fixer_taille_minimale()
         champ->setMinimumWidth(champ->fontMetrics().horizontalAdvance(champ->placeholderText()) +
                                MARGE_TEXTE_CHAMP);
     }
-    const int largeur = std::max(LARGEUR_MIN, layout()->totalMinimumSize().width());
-    setMinimumSize(largeur, std::max(HAUTEUR_MIN, layout()->heightForWidth(largeur)));
+    QLayout* colonne = defilement->widget()->layout();
+    const int barre = defilement->verticalScrollBar()->sizeHint().width();
+    const int largeur = std::max({LARGEUR_MIN, colonne->totalMinimumSize().width() + barre,
+                                  layout()->totalMinimumSize().width()});
+    // At that width the wrapped hints need more than 720 pixels of height: the dialog takes
+    // what they need, without squeezing a field or cutting a line of text, as long as the
+    // screen has room for it, title bar included; beyond that the rows scroll.
+    int hauteur = colonne->totalHeightForWidth(largeur) + layout()->spacing() +
+                  btn_valider->sizeHint().height() + layout()->contentsMargins().bottom();
+    if (const QScreen* ecran = screen())
+        hauteur = std::min(hauteur, ecran->availableGeometry().height() - MARGE_BARRE_TITRE);
+    setMinimumSize(largeur, std::max(HAUTEUR_MIN, hauteur));
 }
 
 void DialogueOptions::_construire_ui()
 {
     setStyleSheet(FEUILLE_BOUTONS_COMPACTS + STYLE_OPTIONS);
-    auto* disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(16, 16, 16, 16);
+    // One column, margins 16, 10 pixels between rows. All rows but the bottom one sit in a
+    // scroll area without frame, which shows a bar only on a screen too short for them; the
+    // bottom row stays below it, always in view.
+    auto* exterieur = new QVBoxLayout(this);
+    exterieur->setContentsMargins(0, 0, 0, 16);
+    exterieur->setSpacing(10);
+    defilement = new QScrollArea;
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setWidgetResizable(true);
+    defilement->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    defilement->setFocusPolicy(Qt::NoFocus);
+    defilement->viewport()->setAutoFillBackground(false);
+    auto* contenu = new QWidget;
+    contenu->setAutoFillBackground(false);
+    auto* disposition = new QVBoxLayout(contenu);
+    disposition->setContentsMargins(16, 16, 16, 0);
     disposition->setSpacing(10);
 
     // Format of the default export button.
@@ -199,8 +226,11 @@ void DialogueOptions::_construire_ui()
     rangee_icones->addWidget(champ_icones, 1);
     rangee_icones->addWidget(btn_parcourir_icones);
     disposition->addLayout(rangee_icones);
+    defilement->setWidget(contenu);
+    exterieur->addWidget(defilement, 1);
 
     auto* boutons = new QHBoxLayout;
+    boutons->setContentsMargins(16, 0, 16, 0);
     boutons->setSpacing(8);
     btn_annuler = bouton(QStringLiteral("Annuler"));
     connect(btn_annuler, &QPushButton::clicked, this, &QDialog::reject);
@@ -211,7 +241,7 @@ void DialogueOptions::_construire_ui()
     boutons->addStretch();
     boutons->addWidget(btn_annuler);
     boutons->addWidget(btn_valider);
-    disposition->addLayout(boutons);
+    exterieur->addLayout(boutons);
 }
 
 void DialogueOptions::_remplir()

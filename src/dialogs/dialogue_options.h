@@ -10,6 +10,7 @@ class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class Reglages;
 
 // The general settings: the format of the main window's default export button, the manual
@@ -40,6 +41,8 @@ public:
     // The format buttons, by format key.
     QMap<QString, QRadioButton*> boutons_format;
     QButtonGroup* groupe_formats = nullptr;
+    // Holds every row but the bottom one.
+    QScrollArea* defilement = nullptr;
     QLineEdit* champ_sauvegarde = nullptr;
     QPushButton* btn_parcourir_sauvegarde = nullptr;
     QPushButton* btn_sauvegarder = nullptr;
@@ -52,7 +55,7 @@ public:
 protected:
     void _construire_ui();
     void _remplir();
-    // 520 x 720 at least, more when the texts need it.
+    // 520 x 720 at least, more when the texts need it and the screen has room.
     void _fixer_taille_minimale();
     void _parcourir(QLineEdit* champ, const QString& titre);
     // Copies the choices on screen into the settings record, unchecked.

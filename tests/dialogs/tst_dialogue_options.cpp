@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -214,6 +215,13 @@ void TstDialogueOptions::disposition()
     }
     for (const QPushButton* b : petit.findChildren<QPushButton*>())
         QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+    // The bottom row is always in view, even when the screen is too short for every row.
+    QVERIFY(petit.minimumHeight() <= petit.screen()->availableGeometry().height() ||
+            petit.minimumHeight() == 720);
+    for (const QPushButton* b : {petit.btn_annuler, petit.btn_valider}) {
+        const QRect zone(b->mapTo(&petit, QPoint()), b->size());
+        QVERIFY(petit.rect().contains(zone));
+    }
     for (const QLabel* label : petit.findChildren<QLabel*>()) {
         if (label->wordWrap())
             QVERIFY2(label->height() >= label->heightForWidth(label->width()),
