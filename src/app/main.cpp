@@ -1,8 +1,8 @@
+#include "executer_virlane.h"
 #include "fermeture_sur_signal.h"
 #include "identite_windows.h"
 #include "installation.h"
 #include "ligne_de_commande.h"
-#include "main_window.h"
 #include "preparer_application.h"
 #include "relancer.h"
 
@@ -47,14 +47,5 @@ int main(int argc, char* argv[])
     }
     preparer_application(app);
     fermer_sur_signal();
-
-    MainWindow fenetre;
-    fenetre.show();
-    if (!ligne.dossier.isEmpty())
-        fenetre.analyser_au_demarrage(ligne.dossier);
-    const int code = app.exec();
-    // After an import: the new instance reads the imported files, none of which is open now.
-    if (fenetre.relance_demandee())
-        relancer_virlane();
-    return code;
+    return executer_virlane(QString(), QString(), ligne.dossier);
 }

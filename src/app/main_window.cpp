@@ -178,13 +178,13 @@ void MainWindow::_build_ui()
         status->showMessage(QStringLiteral("🎨 Apparence du favori enregistrée : ") + p);
     });
     gauche_disposition->addWidget(panneau_favoris, 1);
-    // For the options dialog, not wired yet.
     btn_options = bouton(QStringLiteral("⚙  Options"),
                          QStringLiteral("Réglages généraux (format d'export par défaut, "
                                         "sauvegarde manuelle)"));
     btn_options->setFixedHeight(34);
     btn_options->setStyleSheet(
         QStringLiteral("QPushButton { min-width: 0px; padding: 6px 10px; font-size: 12px; }"));
+    connect(btn_options, &QPushButton::clicked, this, &MainWindow::_ouvrir_options);
     gauche_disposition->addWidget(btn_options);
 
     auto* body = new QWidget;

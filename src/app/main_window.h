@@ -143,6 +143,7 @@ protected:
 
     // The secondary dialogs.
     void _ouvrir_filtres();
+    void _ouvrir_options();
     void _ouvrir_refuses();
     void _ouvrir_a_propos();
     // Live search in the shown tree.

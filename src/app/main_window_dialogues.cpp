@@ -3,10 +3,14 @@
 
 #include "a_propos_dialog.h"
 #include "dialogue_filtres.h"
+#include "dialogue_options.h"
 #include "dialogue_refuses.h"
 #include "installation.h"
+#include "formats.h"
+#include "panneau_favoris.h"
 
 #include <QStatusBar>
+#include <QTimer>
 
 void MainWindow::_ouvrir_filtres()
 {
@@ -20,6 +24,27 @@ void MainWindow::_ouvrir_filtres()
     status->showMessage(QStringLiteral("⚙ Filtres enregistrés — %1 exclusion(s)%2.")
                             .arg(filtres.exclusions.size())
                             .arg(profondeur));
+}
+
+void MainWindow::_ouvrir_options()
+{
+    const ResultatOptions resultat = ouvrir_options(this, &reglages, _dossier_donnees());
+    if (resultat.import_effectue) {
+        // The files on disk are the imported ones: close without writing any of them (see
+        // closeEvent) once control is back in the event loop, which then ends; start-up
+        // starts the program again on them.
+        _config_importee = true;
+        _relance_demandee = true;
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (!resultat)
+        return;
+    reglages.sauver(_dossier_donnees());
+    panneau_favoris->definir_dossier_icones(reglages.dossier_icones);
+    _maj_bouton_export_defaut();
+    status->showMessage(QStringLiteral("⚙ Options enregistrées — export par défaut : %1.")
+                            .arg(libelle_format(reglages.format_export_defaut)));
 }
 
 void MainWindow::_ouvrir_refuses()

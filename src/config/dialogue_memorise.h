@@ -21,10 +21,13 @@ public:
 protected:
     DialogueMemorise(QWidget* parent, const QString& dossier_donnees, const QString& cle);
 
-    // Applies the stored geometry; until then the size comes from the minimum size and layout.
+    // Applies the stored geometry, kept within the screen's free area; until then the size
+    // comes from the minimum size and layout.
     void restaurer_geometrie_memorisee();
 
 private:
+    void _garder_sur_ecran();
+
     QString _dossier_donnees;
     QString _cle;
 };

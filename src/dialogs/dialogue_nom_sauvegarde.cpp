@@ -1,5 +1,6 @@
 #include "dialogue_nom_sauvegarde.h"
 
+#include "chemin_saisi.h"
 #include "chemins.h"
 #include "conventions_dialogue.h"
 #include "sauvegarde.h"
@@ -22,12 +23,6 @@ const QString STYLE_CHAMPS =
     QStringLiteral("QLineEdit { background: #232323; border: 1px solid #454545; border-radius: 4px;"
                    " padding: 6px 8px; color: #e6e6e6; font-size: 12px; }"
                    "QLineEdit:focus { border-color: #2e9c63; }");
-
-QString chemin_normalise(const QString& texte)
-{
-    const QString t = texte.trimmed();
-    return t.isEmpty() ? QString() : normaliser_chemin(QDir::toNativeSeparators(t), style_natif());
-}
 
 } // namespace
 
@@ -60,6 +55,9 @@ void DialogueNomSauvegarde::_construire_ui(const QString& dossier_cible, const Q
     QLabel* titre_dossier = titre_section(QStringLiteral("Dossier d'accueil"));
     titre_dossier->setStyleSheet(titre_dossier->styleSheet() +
                                  QStringLiteral(" padding-top: 6px;"));
+    // With a box of its own the label would indent its text by half an "x": it stays in line
+    // with the other titles.
+    titre_dossier->setIndent(0);
     disposition->addWidget(titre_dossier);
     QLabel* aide_dossier =
         indication(QStringLiteral("Celui des Options. Le changer ici ne vaut que pour cette "
@@ -113,7 +111,7 @@ QString DialogueNomSauvegarde::nom() const
 
 QString DialogueNomSauvegarde::dossier() const
 {
-    return chemin_normalise(champ_dossier->text());
+    return chemin_saisi(champ_dossier->text());
 }
 
 void DialogueNomSauvegarde::_parcourir()
@@ -124,7 +122,7 @@ void DialogueNomSauvegarde::_parcourir()
     const QString choisi = QFileDialog::getExistingDirectory(
         this, QStringLiteral("Où déposer cette sauvegarde ?"), depart);
     if (!choisi.isEmpty())
-        champ_dossier->setText(chemin_normalise(choisi));
+        champ_dossier->setText(chemin_saisi(choisi));
 }
 
 void DialogueNomSauvegarde::_valider()

@@ -4,14 +4,19 @@
 #include "dialogue_refuses.h"
 #include "dossier_application.h"
 #include "installation.h"
+#include "formats.h"
+#include "geometrie.h"
+#include "import_par_options.h"
 #include "label_cliquable.h"
 #include "main_window.h"
+#include "panneau_favoris.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -40,6 +45,9 @@ private slots:
     void refuses_sans_dossier();
     void a_propos_data();
     void a_propos();
+    void options_data();
+    void options();
+    void options_import();
 };
 
 void TstMainWindowDialogues::filtres_data()
@@ -165,6 +173,90 @@ void TstMainWindowDialogues::a_propos()
                                u"Le Verquin  /  Version "_qs + VERSION_VIRLANE,
                                u"© 2026 Le Verquin"_qs, u"#4ee08a"_qs, u"#2e9c63"_qs, u"2e9c63"_qs,
                                u"#454545"_qs, u"1"_qs, u"1"_qs, u"1"_qs}));
+}
+
+void TstMainWindowDialogues::options_data()
+{
+    QTest::addColumn<QString>("format"); // empty: cancelled
+    QTest::addColumn<QString>("libelle");
+    QTest::newRow("Markdown") << "markdown"
+                              << "Markdown";
+    QTest::newRow("Word") << "docx"
+                          << "Word (.docx)";
+    QTest::newRow("ASCII") << "ascii"
+                           << "Arbre ASCII (presse-papier)";
+    QTest::newRow("annulé") << ""
+                            << "HTML";
+}
+
+void TstMainWindowDialogues::options()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, libelle);
+    QTemporaryDir app;
+    QTemporaryDir icones;
+    Fenetre f(app.path());
+    const QString donnees = QDir(app.path()).filePath(NOM_DOSSIER_DONNEES);
+    const QString avant = f.status->currentMessage();
+
+    auto ouvert = au_prochain<DialogueOptions>([&](DialogueOptions* d) {
+        QCOMPARE(d->parentWidget(), &f);
+        d->boutons_format.value(format.isEmpty() ? u"csv"_qs : format)->click();
+        d->champ_icones->setText(icones.path());
+        (format.isEmpty() ? d->btn_annuler : d->btn_valider)->click();
+    });
+    f.btn_options->click();
+    QVERIFY(*ouvert);
+
+    QCOMPARE(f.btn_export_defaut->toolTip(),
+             u"Exporter directement au format défini dans Options : "_qs + libelle);
+    if (format.isEmpty()) {
+        QCOMPARE(f.status->currentMessage(), avant);
+        QCOMPARE(f.reglages.format_export_defaut, FORMAT_DEFAUT);
+        QVERIFY(f.panneau_favoris->dossier_icones().isEmpty());
+        QVERIFY(!QFile::exists(QDir(donnees).filePath(Reglages::FICHIER)));
+        return;
+    }
+    QCOMPARE(f.status->currentMessage(),
+             u"⚙ Options enregistrées — export par défaut : "_qs + libelle + u'.');
+    QCOMPARE(f.panneau_favoris->dossier_icones(), icones.path());
+    const Reglages lus = Reglages::charger(donnees);
+    QCOMPARE(lus.format_export_defaut, format);
+    QCOMPARE(lus.dossier_icones, icones.path());
+}
+
+void TstMainWindowDialogues::options_import()
+{
+    // The window closes by itself once the dialog has returned, and writes nothing: the data
+    // folder holds the imported files, byte for byte, and what the backup lacked, untouched.
+    QTemporaryDir racine;
+    const QString app = racine.filePath(u"app"_qs);
+    const QString donnees = QDir(app).filePath(NOM_DOSSIER_DONNEES);
+    const QString sauvegarde = racine.filePath(u"sauvegardes/s1"_qs);
+    QVERIFY(QDir().mkpath(donnees) && QDir().mkpath(sauvegarde));
+    Reglages(false, {}, {}, false, u"csv"_qs).sauver(donnees);
+    Reglages(true, 300, {}, true, u"docx"_qs).sauver(sauvegarde);
+    {
+        QFile fenetre(QDir(sauvegarde).filePath(FICHIER_FENETRE));
+        QVERIFY(fenetre.open(QIODevice::WriteOnly) && fenetre.write("{}") == 2);
+    }
+
+    Fenetre f(app);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    auto attendu = photo_dossier(donnees);
+    const auto importes = photo_dossier(sauvegarde);
+    for (const QString& nom : {Reglages::FICHIER, FICHIER_FENETRE})
+        attendu.insert(nom, importes.value(nom));
+
+    const auto import = importer_par_options(racine.filePath(u"sauvegardes"_qs));
+    f.btn_options->click();
+    QCOMPARE(import->etapes, 4);
+    QVERIFY(f.relance_demandee());
+    // Closed on the next turn of the event loop, not from inside the command.
+    QVERIFY(f.isVisible());
+    QTRY_VERIFY(!f.isVisible());
+    QCOMPARE(photo_dossier(donnees), attendu);
 }
 
 QTEST_MAIN(TstMainWindowDialogues)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -61,6 +62,8 @@ private slots:
     void base64();
     void ecriture_echouee_silencieuse();
     void dialogue_memorise();
+    void dialogue_ramene_sur_ecran_data();
+    void dialogue_ramene_sur_ecran();
     void dialogue_sans_dossier();
 };
 
@@ -441,6 +444,32 @@ void TstGeometrie::dialogue_memorise()
     second.accept();
     DialogueEssai troisieme(dossier.path());
     QCOMPARE(troisieme.size(), QSize(500, 380));
+}
+
+void TstGeometrie::dialogue_ramene_sur_ecran_data()
+{
+    // Geometries saved on another screen, relative to this screen's free area.
+    QTest::addColumn<QRect>("enregistree");
+    QTest::newRow("trop haute") << QRect(20, 20, 640, 5000);
+    QTest::newRow("trop large") << QRect(0, 0, 5000, 300);
+    QTest::newRow("hors de l'écran") << QRect(6000, 4000, 500, 300);
+    QTest::newRow("bas hors de l'écran") << QRect(10, 10000, 500, 400);
+}
+
+void TstGeometrie::dialogue_ramene_sur_ecran()
+{
+    QFETCH(QRect, enregistree);
+    QTemporaryDir dossier;
+    const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+    const QByteArray octets = "{\"filtres\": \"" + geometrie_de(enregistree) + "\"}";
+    QVERIFY(ecrire_octets(dossier.filePath(FICHIER_FENETRE), octets));
+    DialogueEssai dialogue(dossier.path());
+    QVERIFY(libre.contains(dialogue.geometry()));
+    QVERIFY(dialogue.height() <= libre.height() - 40);
+    QVERIFY(dialogue.width() >= 300 && dialogue.height() >= 200);
+    // A size that fits is kept.
+    if (enregistree.width() < libre.width() && enregistree.height() < libre.height() - 40)
+        QCOMPARE(dialogue.size(), enregistree.size());
 }
 
 void TstGeometrie::dialogue_sans_dossier()

@@ -1,0 +1,11 @@
+#include "chemin_saisi.h"
+
+#include "chemins.h"
+
+#include <QDir>
+
+QString chemin_saisi(const QString& texte)
+{
+    const QString t = texte.trimmed();
+    return t.isEmpty() ? QString() : normaliser_chemin(QDir::toNativeSeparators(t), style_natif());
+}
