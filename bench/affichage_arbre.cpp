@@ -55,19 +55,17 @@ double pic_mio()
 
 // Each folder holds up to 6 sub-folders and 14 files; the tree is filled depth first until it
 // holds `reste` nodes. Every node carries sizes, as after an analysis with sizes.
-QList<Node> construire(const QString& parent, int profondeur, qint64& reste, qint64& taille,
-                       qint64& fichiers)
+QList<Node> construire(int profondeur, qint64& reste, qint64& taille, qint64& fichiers)
 {
     QList<Node> enfants;
     enfants.reserve(20);
     for (int i = 0; i < 6 && reste > 0 && profondeur > 0; ++i) {
         Node d;
         d.name = QStringLiteral("dossier_%1").arg(i);
-        d.path = parent + u'/' + d.name;
         d.has_sizes = true;
         --reste;
         qint64 t = 0, n = 0;
-        d.children = construire(d.path, profondeur - 1, reste, t, n);
+        d.children = construire(profondeur - 1, reste, t, n);
         d.size = t;
         d.nb_files = n;
         taille += t;
@@ -77,7 +75,6 @@ QList<Node> construire(const QString& parent, int profondeur, qint64& reste, qin
     for (int i = 0; i < 14 && reste > 0; ++i) {
         Node f;
         f.name = QStringLiteral("fichier_%1.txt").arg(i);
-        f.path = parent + u'/' + f.name;
         f.is_file = true;
         f.has_sizes = true;
         f.size = 1000 + 37 * i * i;
@@ -116,8 +113,7 @@ int une_mesure(qint64 n, bool tailles)
     const double avant_arbre = rss_mio();
 
     qint64 reste = n, taille = 0, fichiers = 0;
-    const QList<Node> arbre =
-        construire(QStringLiteral("/bench/racine"), 12, reste, taille, fichiers);
+    const QList<Node> arbre = construire(12, reste, taille, fichiers);
     ScanReport rapport;
     rapport.dossiers = count_nodes(arbre);
     rapport.fichiers = count_nodes(arbre, true) - rapport.dossiers;

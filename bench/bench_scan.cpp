@@ -93,12 +93,13 @@ double temps_commande(const QString& programme, const QStringList& arguments, in
     return mediane(temps);
 }
 
-void longueurs(const QList<Node>& arbre, qint64& chemins, qint64& noms)
+// The length of the paths (which nodes do not store: readers build them) and of the names.
+void longueurs(const QList<Node>& arbre, qsizetype parent, qint64& chemins, qint64& noms)
 {
     for (const Node& n : arbre) {
-        chemins += n.path.size();
+        chemins += parent + 1 + n.name.size();
         noms += n.name.size();
-        longueurs(n.children, chemins, noms);
+        longueurs(n.children, parent + 1 + n.name.size(), chemins, noms);
     }
 }
 
@@ -157,7 +158,7 @@ int main(int argc, char* argv[])
     const std::size_t apres = memoire_residente();
     const qint64 noeuds = count_nodes(m.arbre, true);
     qint64 car_chemins = 0, car_noms = 0;
-    longueurs(m.arbre, car_chemins, car_noms);
+    longueurs(m.arbre, racine.size(), car_chemins, car_noms);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 
@@ -183,7 +184,7 @@ int main(int argc, char* argv[])
                 nu_1.mur / t_du, nu_n.mur / t_du, n);
     std::printf("Mémoire de l'arbre  : %.1f Mo, %.0f octets par nœud (objectif ≤ 150)\n",
                 (apres - avant) / 1048576.0, double(apres - avant) / double(noeuds));
-    std::printf("  dont textes : chemins de %.0f caractères en moyenne (%.0f octets en UTF-16), "
+    std::printf("  chemins (non gardés) de %.0f caractères en moyenne (%.0f octets en UTF-16), "
                 "noms de %.0f caractères ; enregistrement Node : %zu octets\n",
                 double(car_chemins) / noeuds, 2.0 * car_chemins / noeuds, double(car_noms) / noeuds,
                 sizeof(Node));

@@ -21,13 +21,16 @@ constexpr int THREADS_MAX = 8;
 // open) while any folder below it is still to be scanned, as the frames of a recursive descent
 // would: its sub-folders are opened from it, or from the nearest ancestor still open.
 struct ScanThread::Contexte {
-    Contexte(std::shared_ptr<const Contexte> parent, int indice, BesoinsListage& besoins)
+    Contexte(std::shared_ptr<const Contexte> parent, int indice, QString path,
+             BesoinsListage& besoins)
         : parent(std::move(parent))
         , indice(indice)
+        , path(std::move(path))
         , dossier(besoins)
     {}
     const std::shared_ptr<const Contexte> parent; // empty for the root
     const int indice;                             // place among the parent's entries
+    const QString path;
     DossierLu dossier;
 };
 
@@ -36,6 +39,7 @@ struct ScanThread::Contexte {
 struct ScanThread::Tache {
     std::shared_ptr<const Contexte> parent; // empty for the root
     int indice = 0;                         // the folder's entry in parent->dossier.entrees
+    QString path;                           // the folder's own
     Node* noeud = nullptr;
     int niveau = 1;
     bool mesure_seule = false;
@@ -174,6 +178,7 @@ void ScanThread::run()
     {
         Ordonnanceur ordonnanceur;
         std::vector<Tache> premiere(1);
+        premiere[0].path = root_path;
         premiere[0].noeud = &racine;
         ordonnanceur.ajouter(premiere);
         std::vector<std::unique_ptr<QThread>> aides;
@@ -258,8 +263,9 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
 {
     if (_arret_demande())
         return;
-    const QString& path = tache.parent ? tache.noeud->path : root_path;
-    auto contexte = std::make_shared<Contexte>(tache.parent, tache.indice, *_besoins);
+    auto contexte =
+        std::make_shared<Contexte>(tache.parent, tache.indice, std::move(tache.path), *_besoins);
+    const QString& path = contexte->path;
     DossierLu& dossier = contexte->dossier;
     const bool lu = tache.parent
                         ? dossier.lire(tache.parent->dossier,
@@ -291,7 +297,6 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
             _compter_dossier();
             Node enfant;
             enfant.name = entree.nom;
-            enfant.path = joindre_chemin(path, entree.nom, style);
             enfant.has_sizes = calcul_tailles;
             // At the depth limit: no children; with sizes the sub-tree is still measured.
             if (!au_bord || calcul_tailles)
@@ -306,7 +311,6 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
                 ++noeuds_fichiers;
                 Node enfant;
                 enfant.name = entree.nom;
-                enfant.path = joindre_chemin(path, entree.nom, style);
                 enfant.is_file = true;
                 enfant.has_sizes = calcul_tailles;
                 enfant.size = entree.taille;
@@ -327,6 +331,7 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
         t.parent = contexte;
         t.indice = indice;
         t.noeud = enfants.data() + place;
+        t.path = joindre_chemin(path, t.noeud->name, style);
         t.niveau = tache.niveau + 1;
         t.mesure_seule = au_bord;
         taches.push_back(std::move(t));
@@ -339,7 +344,7 @@ void ScanThread::_mesurer(Tache& tache)
     QStringList refuses;
     const Cumul cumul = _cumul_taille(tache.parent->dossier,
                                       tache.parent->dossier.entrees[std::size_t(tache.indice)],
-                                      tache.noeud->path, refuses);
+                                      tache.path, refuses);
     tache.noeud->size = cumul.taille;
     tache.noeud->nb_files = cumul.nb_fichiers;
     if (!refuses.isEmpty())

@@ -1,9 +1,12 @@
 #include "item_noeud.h"
 
+#include "chemins.h"
 #include "tailles.h"
 
 #include <QBrush>
 #include <QColor>
+
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,27 @@ ItemNoeud::ItemNoeud(const Node& node, bool avec_tailles)
         setFlags(flags() | Qt::ItemNeverHasChildren);
 }
 
+QString ItemNoeud::_chemin() const
+{
+    std::vector<const ItemNoeud*> lignee; // this item, then the node items above it
+    const QTreeWidgetItem* item = this;
+    qsizetype longueur = 0;
+    for (; item && item->type() == TYPE; item = item->parent()) {
+        lignee.push_back(static_cast<const ItemNoeud*>(item));
+        longueur += static_cast<const ItemNoeud*>(item)->_node.name.size() + 1;
+    }
+    const StyleChemin style = style_natif();
+    QString chemin = item ? item->text(1) : QString();
+    chemin.reserve(chemin.size() + longueur);
+    for (auto i = lignee.rbegin(); i != lignee.rend(); ++i) {
+        // As joindre_chemin: no separator after an empty path or one that ends with one.
+        if (!chemin.isEmpty() && !est_separateur(chemin.back(), style))
+            chemin.append(separateur(style));
+        chemin.append((*i)->_node.name);
+    }
+    return chemin;
+}
+
 QVariant ItemNoeud::data(int column, int role) const
 {
     QVariant explicite = QTreeWidgetItem::data(column, role);
@@ -61,7 +85,7 @@ QVariant ItemNoeud::data(int column, int role) const
         break;
     case 1:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return _node.path;
+            return _chemin();
         break;
     case 2:
         if (!_avec_tailles)

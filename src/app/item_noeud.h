@@ -11,7 +11,8 @@
 //
 //   column 0: pictograph, two spaces, name (📄 file, 📁 folder with children, 📂 without);
 //             its colour by kind; the bare name under Qt::UserRole
-//   column 1: the node's path
+//   column 1: the node's path: the names of the items above it joined below the path of the
+//             item they hang from (the view's root item), as the scanner joins them
 //   column 2: the size text, right-aligned in grey, when the tree carries sizes
 class ItemNoeud : public QTreeWidgetItem {
 public:
@@ -33,6 +34,8 @@ public:
     void definir_masque(bool masque) { _masque = masque; }
 
 private:
+    QString _chemin() const;
+
     Node _node; // shares its texts and children with the tree it came from
     bool _avec_tailles;
     bool _surligne = false;

@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
     QObject::connect(&scan, &ScanThread::analyse_finie,
                      [&](const QList<Node>& arbre, const ScanReport& r) {
                          sortie[u"arbre"_qs] = dessin(arbre);
-                         sortie[u"chemins"_qs] = QJsonArray::fromStringList(chemins(arbre));
+                         sortie[u"chemins"_qs] = QJsonArray::fromStringList(chemins(racine, arbre));
                          sortie[u"refuses"_qs] = QJsonArray::fromStringList(r.refuses);
                          sortie[u"dossiers"_qs] = r.dossiers;
                          sortie[u"fichiers"_qs] = r.fichiers;

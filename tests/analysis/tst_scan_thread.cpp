@@ -35,7 +35,7 @@ Scan scanner_verifie(const QString& racine, bool fichiers, bool tailles,
     Scan plusieurs = scanner(racine, fichiers, tailles, filtres, 4);
     [&] {
         QCOMPARE(dessin(plusieurs.arbre), dessin(un.arbre));
-        QCOMPARE(chemins(plusieurs.arbre), chemins(un.arbre));
+        QCOMPARE(chemins(racine, plusieurs.arbre), chemins(racine, un.arbre));
         QVERIFY(plusieurs.arbre == un.arbre);
         QCOMPARE(plusieurs.rapport, un.rapport);
         QCOMPARE(plusieurs.progressions, un.progressions);
@@ -303,14 +303,14 @@ void TstScanThread::ordre()
     t.fichier(u"\u00C9t\u00E9.txt"_qs); // É lowers to é (U+00E9), after every ASCII letter
     const Scan s = scanner_verifie(t.racine(), true, false);
     QCOMPARE(dessin(s.arbre), u"A/\nb/\nB.txt\nc.txt\nÉté.txt\n\uFF40.txt\n\U0001F600.txt"_qs);
-    QCOMPARE(s.arbre[0].path, t.racine() + u"/A"_qs);
-    QCOMPARE(s.arbre[2].path, t.racine() + u"/B.txt"_qs);
+    QCOMPARE(chemins(t.racine(), s.arbre)[0], t.racine() + u"/A"_qs);
+    QCOMPARE(chemins(t.racine(), s.arbre)[2], t.racine() + u"/B.txt"_qs);
     QVERIFY(!s.arbre[0].is_file);
     QVERIFY(s.arbre[2].is_file);
 
     // A root given with a trailing separator is joined without doubling it.
     const Scan barre = scanner_verifie(t.racine() + u'/', false, false);
-    QCOMPARE(barre.arbre[0].path, t.racine() + u"/A"_qs);
+    QCOMPARE(chemins(t.racine() + u'/', barre.arbre)[0], t.racine() + u"/A"_qs);
 }
 
 void TstScanThread::ordre_minuscules_data()
@@ -695,11 +695,11 @@ bad\xFF/ 20:1
     dedans.txt 20:0
 mauvais\xFF.txt 12:0
 Été.txt 9:0)"_qs);
-    QCOMPARE(s.arbre[0].path, t.racine() + uR"(/bad\xFE)"_qs);
-    QCOMPARE(s.arbre[1].path, t.racine() + uR"(/bad\xFF)"_qs);
-    QCOMPARE(s.arbre[1].children[0].children[0].path,
-             t.racine() + uR"(/bad\xFF/sous/dedans.txt)"_qs);
-    QCOMPARE(s.arbre[2].path, t.racine() + uR"(/mauvais\xFF.txt)"_qs);
+    const QStringList liste = chemins(t.racine(), s.arbre);
+    QCOMPARE(liste[0], t.racine() + uR"(/bad\xFE)"_qs);
+    QCOMPARE(liste[3], t.racine() + uR"(/bad\xFF)"_qs);
+    QCOMPARE(liste[5], t.racine() + uR"(/bad\xFF/sous/dedans.txt)"_qs);
+    QCOMPARE(liste[6], t.racine() + uR"(/mauvais\xFF.txt)"_qs);
     QVERIFY(s.rapport.refuses.isEmpty());
     QCOMPARE(s.rapport.dossiers, qint64(4));
 }
@@ -719,11 +719,11 @@ void TstScanThread::chaine_profonde()
             QCOMPARE(s.arbre[0].size, qint64(5));
             QCOMPARE(s.arbre[0].nb_files, qint64(1));
         }
-        const Node* n = &s.arbre[0];
-        while (!n->children.isEmpty() && !n->children[0].is_file)
-            n = &n->children[0];
-        QCOMPARE(n->path.size(), t.racine().size() + 2000 * 8);
-        QVERIFY(n->path.endsWith(u"/dossier/dossier"_qs));
+        const QStringList liste = chemins(t.racine(), s.arbre);
+        const QString& fond = liste[1999]; // the deepest folder, then its file
+        QCOMPARE(fond.size(), t.racine().size() + 2000 * 8);
+        QVERIFY(fond.endsWith(u"/dossier/dossier"_qs));
+        QCOMPARE(liste[2000], fond + u"/fond.txt"_qs);
     }
     // With a depth limit the deep part is only measured.
     const Scan borne = scanner_verifie(t.racine(), false, true, Filtres(std::nullopt, true, 3));

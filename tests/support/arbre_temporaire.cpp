@@ -148,21 +148,26 @@ Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& 
     return s;
 }
 
-QStringList chemins(const QList<Node>& arbre)
+QStringList chemins(const QString& racine, const QList<Node>& arbre)
 {
     QStringList liste;
     // Depth first without recursion: trees of the tests may be thousands of levels deep.
-    std::vector<std::pair<const QList<Node>*, qsizetype>> pile{{&arbre, 0}};
+    struct Etage {
+        const QList<Node>* noeuds;
+        qsizetype suivant;
+        QString chemin;
+    };
+    std::vector<Etage> pile{{&arbre, 0, racine}};
     while (!pile.empty()) {
-        auto& [noeuds, suivant] = pile.back();
-        if (suivant == noeuds->size()) {
+        Etage& etage = pile.back();
+        if (etage.suivant == etage.noeuds->size()) {
             pile.pop_back();
             continue;
         }
-        const Node& n = (*noeuds)[suivant++];
-        liste.append(n.path);
+        const Node& n = (*etage.noeuds)[etage.suivant++];
+        liste.append(chemin_enfant(etage.chemin, n.name));
         if (!n.children.isEmpty())
-            pile.emplace_back(&n.children, 0);
+            pile.push_back({&n.children, 0, liste.last()});
     }
     return liste;
 }

@@ -47,5 +47,5 @@ struct Scan {
 Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres = Filtres(),
              int nb_threads = 0);
 
-// Every node's path, in the order of the tree (depth first).
-QStringList chemins(const QList<Node>& arbre);
+// Every node's path below `racine`, in the order of the tree (depth first).
+QStringList chemins(const QString& racine, const QList<Node>& arbre);
