@@ -132,6 +132,7 @@ int une_mesure(qint64 n, bool tailles)
     QCoreApplication::processEvents();
     const double ms_affiche = double(chrono.nsecsElapsed()) / 1e6;
     const double apres = rss_mio();
+    const double pic_affiche = pic_mio();
 
     // The user expands everything ("*" on the root) and jumps to the last row (End), as one
     // does to look through a whole tree.
@@ -167,10 +168,10 @@ int une_mesure(qint64 n, bool tailles)
 
     std::printf(
         "%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin "
-        "%8.1f ms  frappe max %7.1f ms  effacer %7.1f ms  vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic %6.0f Mio\n",
+        "%8.1f ms  frappe max %7.1f ms  effacer %7.1f ms  vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic une fois montré %6.0f Mio  pic %6.0f Mio\n",
         static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
         ms_resultat, ms_affiche, ms_deplie, ms_frappe, ms_effacer, ms_vidage,
-        avec_arbre - avant_arbre, apres - avec_arbre, pic_mio());
+        avec_arbre - avant_arbre, apres - avec_arbre, pic_affiche, pic_mio());
     return 0;
 }
 
