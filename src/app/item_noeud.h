@@ -18,6 +18,8 @@ class ItemNoeud : public QTreeWidgetItem {
 public:
     static constexpr int TYPE = QTreeWidgetItem::UserType + 1;
 
+    // `node` belongs to the window's tree, which outlives the items: the view is emptied before
+    // that tree is replaced.
     ItemNoeud(const Node& node, bool avec_tailles);
 
     QVariant data(int column, int role) const override;
@@ -36,7 +38,7 @@ public:
 private:
     QString _chemin() const;
 
-    Node _node; // shares its texts and children with the tree it came from
+    const Node* _node;
     bool _avec_tailles;
     bool _surligne = false;
     bool _masque = false;
