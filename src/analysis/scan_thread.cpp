@@ -9,10 +9,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <thread>
 
 namespace {
-// The size-only descent and the threads' own work keep a frame per level on the thread's
-// stack; leave room for very deep trees.
+// Nothing in the scan recurses any more; the scanner's own thread keeps room for what its
+// directly connected receivers may do with a very deep tree.
 constexpr uint PILE_OCTETS = 64u * 1024u * 1024u;
 constexpr int THREADS_MAX = 8;
 } // namespace
@@ -181,16 +182,12 @@ void ScanThread::run()
         premiere[0].path = root_path;
         premiere[0].noeud = &racine;
         ordonnanceur.ajouter(premiere);
-        std::vector<std::unique_ptr<QThread>> aides;
-        for (int i = 1; i < _nb_threads; ++i) {
-            aides.emplace_back(
-                QThread::create([this, &ordonnanceur] { _travailler(ordonnanceur); }));
-            aides.back()->setStackSize(PILE_OCTETS);
-            aides.back()->start();
-        }
+        std::vector<std::thread> aides;
+        for (int i = 1; i < _nb_threads; ++i)
+            aides.emplace_back([this, &ordonnanceur] { _travailler(ordonnanceur); });
         _travailler(ordonnanceur);
-        for (const auto& aide : aides)
-            aide->wait();
+        for (std::thread& aide : aides)
+            aide.join();
     }
     _besoins = nullptr;
     if (calcul_tailles)
