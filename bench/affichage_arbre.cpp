@@ -66,19 +66,17 @@ double pic_mio()
 
 // Each folder holds up to 6 sub-folders and 14 files; the tree is filled depth first until it
 // holds `reste` nodes. Every node carries sizes, as after an analysis with sizes.
-QList<Node> construire(const QString& parent, int profondeur, qint64& reste, qint64& taille,
-                       qint64& fichiers)
+QList<Node> construire(int profondeur, qint64& reste, qint64& taille, qint64& fichiers)
 {
     QList<Node> enfants;
     enfants.reserve(20);
     for (int i = 0; i < 6 && reste > 0 && profondeur > 0; ++i) {
         Node d;
         d.name = QStringLiteral("dossier_%1").arg(i);
-        d.path = parent + u'/' + d.name;
         d.has_sizes = true;
         --reste;
         qint64 t = 0, n = 0;
-        d.children = construire(d.path, profondeur - 1, reste, t, n);
+        d.children = construire(profondeur - 1, reste, t, n);
         d.size = t;
         d.nb_files = n;
         taille += t;
@@ -88,7 +86,6 @@ QList<Node> construire(const QString& parent, int profondeur, qint64& reste, qin
     for (int i = 0; i < 14 && reste > 0; ++i) {
         Node f;
         f.name = QStringLiteral("fichier_%1.txt").arg(i);
-        f.path = parent + u'/' + f.name;
         f.is_file = true;
         f.has_sizes = true;
         f.size = 1000 + 37 * i * i;
@@ -127,8 +124,7 @@ int une_mesure(qint64 n, bool tailles)
     const double avant_arbre = rss_mio();
 
     qint64 reste = n, taille = 0, fichiers = 0;
-    const QList<Node> arbre =
-        construire(QStringLiteral("/bench/racine"), 12, reste, taille, fichiers);
+    const QList<Node> arbre = construire(12, reste, taille, fichiers);
     ScanReport rapport;
     rapport.dossiers = count_nodes(arbre);
     rapport.fichiers = count_nodes(arbre, true) - rapport.dossiers;
@@ -147,6 +143,7 @@ int une_mesure(qint64 n, bool tailles)
     QCoreApplication::processEvents();
     const double ms_affiche = double(chrono.nsecsElapsed()) / 1e6;
     const double apres = rss_mio();
+    const double pic_affiche = pic_mio();
 
     QTreeWidget* vue = fenetre.tree;
 
@@ -204,15 +201,16 @@ int une_mesure(qint64 n, bool tailles)
 
     std::printf(
         "%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin %8.1f ms  "
-        "vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic %6.0f Mio\n"
+        "vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic une fois montré %6.0f Mio  "
+        "pic %6.0f Mio\n"
         "           recherche après analyse : frappe max %7.1f ms (processeur %7.1f ms)  "
         "effacer %7.1f ms\n"
         "           recherche tout déplié   : frappe max %7.1f ms (processeur %7.1f ms)  "
         "effacer %7.1f ms\n",
         static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
         ms_resultat, ms_affiche, ms_deplie, ms_vidage, avec_arbre - avant_arbre, apres - avec_arbre,
-        pic_mio(), apres_analyse.ms, apres_analyse.ms_processeur, apres_analyse.ms_effacer,
-        deplie.ms, deplie.ms_processeur, deplie.ms_effacer);
+        pic_affiche, pic_mio(), apres_analyse.ms, apres_analyse.ms_processeur,
+        apres_analyse.ms_effacer, deplie.ms, deplie.ms_processeur, deplie.ms_effacer);
     return 0;
 }
 

@@ -1,9 +1,11 @@
 // Times virlane-export against tree(1) on the same folder tree, in the same run: the HTML
 // page with files (virlane-export --format html --files / tree -a -H .) and the plain-text
 // tree (--format ascii --files / tree -a), each written to a file and to /dev/null.
-// Reports the best wall time of a few runs and the peak memory of each process.
+// Reports the best wall time of a few runs and the peak memory of each process. Then the whole
+// job as a user runs it, --files --sizes --format csv, against find -printf, and the memory
+// per entry of --files --sizes --format markdown (peak less the peak on an empty folder).
 //
-//   bench_cli ARBRE [RUNS]
+//   bench_cli ARBRE [RUNS]       (VIRLANE_EXPORT=PATH measures another build of the program)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -93,7 +95,8 @@ int main(int argc, char* argv[])
     }
     const std::string arbre = argv[1];
     const int essais = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const std::string virlane = VIRLANE_EXPORT;
+    const char* autre = std::getenv("VIRLANE_EXPORT");
+    const std::string virlane = autre && *autre ? autre : VIRLANE_EXPORT;
     const std::string dossier = "/tmp/virlane-bench-cli";
     mkdir(dossier.c_str(), 0755);
     const std::string page_v = dossier + "/virlane.html";
@@ -130,6 +133,40 @@ int main(int argc, char* argv[])
     ligne("virlane-export --format ascii --files > F", av);
     ligne("tree -a > F", at);
     std::printf("  rapport virlane / tree : %.2f\n", av.secondes / at.secondes);
+    std::printf("Tout le travail : fichiers et tailles, CSV\n");
+    const std::string csv_v = dossier + "/virlane.csv";
+    const std::string liste_f = dossier + "/find.txt";
+    executer({"find", arbre, "-printf", "%y %s %p\n"}, "/dev/null", s, p);
+    const Mesure cv =
+        mesurer({virlane, "--files", "--sizes", "--format", "csv", arbre}, csv_v, "", essais);
+    const Mesure cf = mesurer({"find", arbre, "-printf", "%y %s %p\n"}, liste_f, "", essais);
+    ligne("virlane-export --files --sizes --format csv > F", cv);
+    ligne("find ROOT -printf '%y %s %p\\n' > F", cf);
+    std::printf("  rapport virlane / find : %.2f (objectif ≤ 0,6)\n", cv.secondes / cf.secondes);
+
+    // Entries under the root: the lines find wrote, less the root's own.
+    long long entrees = -1;
+    if (FILE* f = std::fopen(liste_f.c_str(), "r")) {
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            entrees += c == '\n';
+        std::fclose(f);
+    }
+    std::printf("Mémoire : fichiers et tailles, Markdown\n");
+    const std::string vide = dossier + "/vide";
+    mkdir(vide.c_str(), 0755);
+    const std::string md_v = dossier + "/virlane.md";
+    const Mesure mv =
+        mesurer({virlane, "--files", "--sizes", "--format", "markdown", arbre}, md_v, "", essais);
+    const Mesure m0 =
+        mesurer({virlane, "--files", "--sizes", "--format", "markdown", vide}, md_v, "", essais);
+    ligne("virlane-export --files --sizes --format markdown > F", mv);
+    ligne("  la même sur un dossier vide", m0);
+    std::printf("  %.0f octets par entrée (%lld entrées ; objectif ≤ 250)\n",
+                (mv.pic_ko - m0.pic_ko) * 1024.0 / double(entrees), entrees);
+    rmdir(vide.c_str());
+    for (const std::string& f : {csv_v, liste_f, md_v})
+        unlink(f.c_str());
+
     for (const std::string& f : {page_v, page_t, texte_v, texte_t})
         unlink(f.c_str());
     rmdir(dossier.c_str());

@@ -54,19 +54,16 @@ QList<Node> construire_arbre(qint64& taille_totale, qint64& fichiers)
     for (int i = 0; i < 100 && n < NOEUDS; ++i) {
         Node d;
         d.name = u"Projet %1 — archives"_s.arg(i);
-        d.path = u"/data/"_s + d.name;
         d.has_sizes = true;
         ++n;
         for (int j = 0; j < 100 && n < NOEUDS; ++j) {
             Node s;
             s.name = u"Séance_%1"_s.arg(j, 3, 10, QChar(u'0'));
-            s.path = d.path + u'/' + s.name;
             s.has_sizes = true;
             ++n;
             for (int k = 0; k < 99 && n < NOEUDS; ++k) {
                 Node f;
                 f.name = u"IMG_%1_%2.jpg"_s.arg(i * 100 + j).arg(k);
-                f.path = s.path + u'/' + f.name;
                 f.is_file = true;
                 f.size = 150'000 + (k * 7919) % 4'000'000;
                 f.has_sizes = true;

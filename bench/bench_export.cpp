@@ -24,18 +24,16 @@ struct Forme {
 };
 
 // Folder `chemin` at `niveau`, filled until the shape has its count of nodes.
-Node remplir(Forme& forme, const QString& parent, const QString& nom, int niveau)
+Node remplir(Forme& forme, const QString& nom, int niveau)
 {
     Node dossier;
     dossier.name = nom;
-    dossier.path = joindre_chemin(parent, nom, StyleChemin::Posix);
     dossier.has_sizes = true;
     ++forme.crees;
     const int sous_dossiers = niveau < 12 ? (niveau < 3 ? 12 : 3) : 0;
     for (int i = 0; i < 10 && forme.crees < forme.voulu; ++i) {
         Node f;
         f.name = QStringLiteral("fichier_%1.txt").arg(i, 4, 10, QLatin1Char('0'));
-        f.path = joindre_chemin(dossier.path, f.name, StyleChemin::Posix);
         f.is_file = true;
         f.has_sizes = true;
         f.size = 1000 + 37 * i;
@@ -45,9 +43,8 @@ Node remplir(Forme& forme, const QString& parent, const QString& nom, int niveau
         ++forme.crees;
     }
     for (int i = 0; i < sous_dossiers && forme.crees < forme.voulu; ++i) {
-        Node sous =
-            remplir(forme, dossier.path,
-                    QStringLiteral("dossier_%1").arg(i, 3, 10, QLatin1Char('0')), niveau + 1);
+        Node sous = remplir(forme, QStringLiteral("dossier_%1").arg(i, 3, 10, QLatin1Char('0')),
+                            niveau + 1);
         dossier.size += sous.size;
         dossier.nb_files += sous.nb_files;
         dossier.children.insert(i, std::move(sous)); // folders first
@@ -122,7 +119,7 @@ int main(int argc, char** argv)
     Forme forme{voulu};
     QList<Node> arbre;
     while (forme.crees < forme.voulu)
-        arbre.append(remplir(forme, racine, QStringLiteral("module_%1").arg(arbre.size()), 1));
+        arbre.append(remplir(forme, QStringLiteral("module_%1").arg(arbre.size()), 1));
     qint64 taille = 0;
     qint64 nb = 0;
     for (const Node& n : arbre) {

@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 arbre=${VIRLANE_BENCH_ARBRE:-/tmp/virlane-bench/arbre}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2 --target generer_arbre bench_scan bench_export bench_cli
+cmake --build build -j2 --target generer_arbre bench_scan bench_export bench_cli \
+    affichage_arbre
 if [ ! -d "$arbre" ]; then
     mkdir -p "$(dirname "$arbre")"
     build/bench/generer_arbre "$arbre"
@@ -12,3 +13,7 @@ fi
 build/bench/bench_scan "$arbre" "$@"
 build/bench/bench_export
 build/bench/bench_cli "$arbre"
+# The tree view: one process per size, so that each peak of memory is its own.
+for n in 100000 1000000; do
+    build/bench/affichage_arbre "$n"
+done

@@ -2,17 +2,18 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <vector>
 
 class TestExclusion;
 
-// What one scan needs from a listing, the same for every folder of that scan.
+// What one scan needs from a listing, the same for every folder of that scan, shared by the
+// threads that list for it.
 struct BesoinsListage {
     const TestExclusion* exclusion = nullptr; // entries it excludes are dropped unexamined
     bool fichiers = false;                    // file entries matter (listed or counted)
     bool tailles = false;                     // read each file's own size
-    int descripteurs_tenus = 0;               // folders currently held open (POSIX)
-    std::vector<char> tampon;                 // listing buffer, shared by the whole scan
+    std::atomic<int> descripteurs_tenus{0};   // folders currently held open (POSIX)
 };
 
 // One entry kept from a listing: a real folder (never a symbolic link), or a file (a link
@@ -26,7 +27,8 @@ struct EntreeListee {
 };
 
 // A folder opened and read in full. While it lives, its sub-folders can be opened from it
-// without going through the full path again. Not copyable: it may own a descriptor.
+// without going through the full path again, from any thread. Not copyable: it may own a
+// descriptor.
 class DossierLu {
 public:
     explicit DossierLu(BesoinsListage& besoins)

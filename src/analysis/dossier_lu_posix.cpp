@@ -61,7 +61,7 @@ void DossierLu::_fermer()
     if (_descripteur >= 0) {
         ::close(_descripteur);
         _descripteur = -1;
-        --_besoins.descripteurs_tenus;
+        _besoins.descripteurs_tenus.fetch_sub(1, std::memory_order_relaxed);
     }
 }
 
@@ -93,13 +93,13 @@ bool DossierLu::lire(const DossierLu& parent, const EntreeListee& entree)
 bool DossierLu::_lister(int descripteur)
 {
     _descripteur = descripteur;
-    ++_besoins.descripteurs_tenus;
+    _besoins.descripteurs_tenus.fetch_add(1, std::memory_order_relaxed);
     bool complet = true;
 
 #ifdef __linux__
-    // Read straight from the kernel into the scan's buffer: unlike fdopendir, this costs no
+    // Read straight from the kernel into the thread's buffer: unlike fdopendir, this costs no
     // stat and no fcntl per folder, and no allocation.
-    std::vector<char>& tampon = _besoins.tampon;
+    thread_local std::vector<char> tampon;
     if (tampon.size() < TAILLE_TAMPON)
         tampon.resize(TAILLE_TAMPON);
     for (;;) {
@@ -137,8 +137,8 @@ bool DossierLu::_lister(int descripteur)
     closedir(flux);
 #endif
 
-    if (_besoins.descripteurs_tenus > OUVERTS_MAX && !_depuis_ancre.isEmpty() &&
-        _depuis_ancre.size() < CHEMIN_RELATIF_MAX)
+    if (_besoins.descripteurs_tenus.load(std::memory_order_relaxed) > OUVERTS_MAX &&
+        !_depuis_ancre.isEmpty() && _depuis_ancre.size() < CHEMIN_RELATIF_MAX)
         _fermer();
     return complet;
 }

@@ -7,17 +7,25 @@
 // One folder or file found under the root of an analysis. The root itself is never a node:
 // a tree is the ordered list of the root's children.
 //
+// A node's path is not stored: it is its parent's path joined to its name (joindre_chemin
+// in the style of the system), the root's children being joined to the root path the
+// analysis was started with. Every reader walks the tree from the root and builds the paths
+// as it goes (chemin_enfant), which keeps a node to its name, its children and two numbers.
+//
 // Children live in an implicitly shared QList, so copying a node (or a whole tree, through a
 // queued signal) is a reference-count increment whatever its depth.
 struct Node {
     QString name;         // as the file system lists it
-    QString path;         // parent's path joined to `name`, never normalised
     QList<Node> children; // always empty for a file
     qint64 size = 0;      // bytes; meaningful only when has_sizes
     qint64 nb_files = 0;  // counted files below a folder; 0 for a file
     bool is_file = false;
     bool has_sizes = false; // `size` and `nb_files` were computed (all nodes of a tree alike)
 };
+
+// The path of the child `nom` of the folder whose path is `parent` (the root path for the
+// top-level nodes), as the scanner makes it.
+QString chemin_enfant(const QString& parent, const QString& nom);
 
 // Written by hand: a defaulted comparison cannot see through the recursive QList.
 bool operator==(const Node& a, const Node& b);

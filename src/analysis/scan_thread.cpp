@@ -7,9 +7,139 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <condition_variable>
+#include <thread>
+
 namespace {
-// Deep trees recurse once per level; leave room for thousands of levels.
+// Nothing in the scan recurses any more; the scanner's own thread keeps room for what its
+// directly connected receivers may do with a very deep tree.
 constexpr uint PILE_OCTETS = 64u * 1024u * 1024u;
+constexpr int THREADS_MAX = 8;
+} // namespace
+
+// A folder listed by the scan. It stays alive (and, within the budget of open descriptors,
+// open) while any folder below it is still to be scanned, as the frames of a recursive descent
+// would: its sub-folders are opened from it, or from the nearest ancestor still open.
+struct ScanThread::Contexte {
+    Contexte(std::shared_ptr<const Contexte> parent, int indice, QString path,
+             BesoinsListage& besoins)
+        : parent(std::move(parent))
+        , indice(indice)
+        , path(std::move(path))
+        , dossier(besoins)
+    {}
+    const std::shared_ptr<const Contexte> parent; // empty for the root
+    const int indice;                             // place among the parent's entries
+    const QString path;
+    DossierLu dossier;
+};
+
+// One folder to scan: build its children into `noeud`, or, at the depth limit with sizes,
+// only measure it.
+struct ScanThread::Tache {
+    std::shared_ptr<const Contexte> parent; // empty for the root
+    int indice = 0;                         // the folder's entry in parent->dossier.entrees
+    QString path;                           // the folder's own
+    Node* noeud = nullptr;
+    int niveau = 1;
+    bool mesure_seule = false;
+};
+
+// Tasks waiting for a thread. Last in, first out: each thread goes depth first, as the
+// one-thread scan does, which keeps few folders open at a time.
+class ScanThread::Ordonnanceur {
+public:
+    // Adds the tasks so that the first one is taken first.
+    void ajouter(std::vector<Tache>& taches)
+    {
+        if (taches.empty())
+            return;
+        bool reveiller;
+        {
+            const std::lock_guard verrou(_mutex);
+            for (auto t = taches.rbegin(); t != taches.rend(); ++t)
+                _pile.push_back(std::move(*t));
+            reveiller = _en_attente > 0;
+        }
+        taches.clear();
+        if (reveiller)
+            _condition.notify_all();
+    }
+
+    // The next task; false once no task is waiting and none is running (no more can come).
+    bool prendre(Tache& tache)
+    {
+        std::unique_lock verrou(_mutex);
+        while (_pile.empty()) {
+            if (_actives == 0)
+                return false;
+            ++_en_attente;
+            _condition.wait(verrou);
+            --_en_attente;
+        }
+        tache = std::move(_pile.back());
+        _pile.pop_back();
+        ++_actives;
+        return true;
+    }
+
+    // The task taken last by this thread is done (the tasks it made are already added).
+    void terminer()
+    {
+        bool fini;
+        {
+            const std::lock_guard verrou(_mutex);
+            fini = --_actives == 0 && _pile.empty();
+        }
+        if (fini)
+            _condition.notify_all();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _condition;
+    std::vector<Tache> _pile;
+    int _actives = 0;
+    int _en_attente = 0;
+};
+
+namespace {
+
+// Folders' sizes and counts hold only their own files (and, at the depth limit, their
+// measured sub-tree) until the whole tree is built; then each folder adds its sub-folders',
+// bottom up, without recursion.
+void cumuler_tailles(Node& racine)
+{
+    struct Cadre {
+        Node* noeud;
+        qsizetype suivant;
+    };
+    std::vector<Cadre> pile{{&racine, 0}};
+    while (!pile.empty()) {
+        Cadre& cadre = pile.back();
+        Node* parent = cadre.noeud;
+        if (cadre.suivant < parent->children.size()) {
+            Node* enfant = parent->children.data() + cadre.suivant++;
+            if (enfant->is_file)
+                continue;
+            if (!enfant->children.isEmpty()) {
+                pile.push_back({enfant, 0});
+                continue;
+            }
+            parent->size = somme_saturee(parent->size, enfant->size);
+            parent->nb_files = somme_saturee(parent->nb_files, enfant->nb_files);
+            continue;
+        }
+        pile.pop_back();
+        if (!pile.empty()) {
+            Node* dessus = pile.back().noeud;
+            dessus->size = somme_saturee(dessus->size, parent->size);
+            dessus->nb_files = somme_saturee(dessus->nb_files, parent->nb_files);
+        }
+    }
+}
+
 } // namespace
 
 ScanThread::ScanThread(const QString& root_path, bool include_files, const Filtres* filtres,
@@ -25,6 +155,11 @@ ScanThread::ScanThread(const QString& root_path, bool include_files, const Filtr
 
 ScanThread::~ScanThread() = default;
 
+int ScanThread::nb_threads_par_defaut()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, THREADS_MAX);
+}
+
 QString ScanThread::_chemin_acces(const QString& path)
 {
     return chemin_acces_long(path, QDir::currentPath(), style_natif());
@@ -39,119 +174,211 @@ void ScanThread::run()
     besoins.tailles = calcul_tailles;
     _besoins = &besoins;
 
-    Resultat resultat = _scan(root_path, 1);
+    // The root is a node of its own for the time of the scan: its children are the tree.
+    Node racine;
+    {
+        Ordonnanceur ordonnanceur;
+        std::vector<Tache> premiere(1);
+        premiere[0].path = root_path;
+        premiere[0].noeud = &racine;
+        ordonnanceur.ajouter(premiere);
+        std::vector<std::thread> aides;
+        for (int i = 1; i < _nb_threads; ++i)
+            aides.emplace_back([this, &ordonnanceur] { _travailler(ordonnanceur); });
+        _travailler(ordonnanceur);
+        for (std::thread& aide : aides)
+            aide.join();
+    }
     _besoins = nullptr;
+    if (calcul_tailles)
+        cumuler_tailles(racine);
 
+    // Back in the order of a one-thread scan: the place of each refused folder in the tree.
+    std::stable_sort(_refus.begin(), _refus.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     ScanReport rapport;
-    rapport.dossiers = _nb_dossiers;
-    rapport.fichiers = _nb_fichiers;
-    rapport.refuses = _refuses;
+    rapport.dossiers = _nb_dossiers.load();
+    rapport.fichiers = _nb_fichiers.load();
+    rapport.refuses.reserve(qsizetype(_refus.size()));
+    for (const auto& refus : _refus)
+        rapport.refuses.append(refus.second);
     rapport.interrompu = _arret_demande();
     rapport.avec_tailles = calcul_tailles;
-    rapport.taille_totale = calcul_tailles ? resultat.taille : 0;
-    rapport.nb_fichiers_total = calcul_tailles ? resultat.nb_fichiers : 0;
-    emit analyse_finie(resultat.enfants, rapport);
+    rapport.taille_totale = calcul_tailles ? racine.size : 0;
+    rapport.nb_fichiers_total = calcul_tailles ? racine.nb_files : 0;
+    emit analyse_finie(racine.children, rapport);
 }
 
-ScanThread::Resultat ScanThread::_scan(const QString& path, int niveau)
+void ScanThread::_travailler(Ordonnanceur& ordonnanceur)
 {
-    if (_arret_demande())
-        return {};
-    DossierLu racine(*_besoins);
-    const bool lu = racine.lire(_chemin_acces(path), niveau == 1 ? racine_native : QByteArray());
-    return _scan_dossier(racine, lu, path, niveau);
+    Tache tache;
+    while (ordonnanceur.prendre(tache)) {
+        if (tache.mesure_seule)
+            _mesurer(tache);
+        else
+            _scan(tache, ordonnanceur);
+        tache = Tache();
+        ordonnanceur.terminer();
+    }
 }
 
 void ScanThread::_compter_dossier()
 {
-    ++_nb_dossiers;
-    if (_nb_dossiers % 100 == 0)
-        emit progression(QStringLiteral("⏳ Analyse en cours… %1 dossier(s)").arg(_nb_dossiers));
+    const qint64 n = _nb_dossiers.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (n % 100 != 0)
+        return;
+    // Another thread may have counted the next hundred first: whoever comes first emits every
+    // text due so far, in order.
+    const std::lock_guard verrou(_mutex_progression);
+    while (_progression_emise + 100 <= n) {
+        _progression_emise += 100;
+        emit progression(
+            QStringLiteral("⏳ Analyse en cours… %1 dossier(s)").arg(_progression_emise));
+    }
 }
 
-ScanThread::Resultat ScanThread::_scan_dossier(DossierLu& dossier, bool lu, const QString& path,
-                                               int niveau)
+void ScanThread::_refuser(const Contexte* parent, int indice, const QStringList& chemins)
 {
-    Resultat resultat;
+    // The place of the folder: the entries' indices from the root down to it (the root's own
+    // place is empty); its refusals follow each other inside it.
+    std::vector<int> place;
+    if (parent) {
+        place.push_back(indice);
+        for (const Contexte* c = parent; c->parent; c = c->parent.get())
+            place.push_back(c->indice);
+        std::reverse(place.begin(), place.end());
+    }
+    const std::lock_guard verrou(_mutex_refus);
+    for (int i = 0; i < chemins.size(); ++i) {
+        std::vector<int> cle = place;
+        cle.push_back(i);
+        _refus.emplace_back(std::move(cle), chemins[i]);
+    }
+}
+
+void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
+{
+    if (_arret_demande())
+        return;
+    auto contexte =
+        std::make_shared<Contexte>(tache.parent, tache.indice, std::move(tache.path), *_besoins);
+    const QString& path = contexte->path;
+    DossierLu& dossier = contexte->dossier;
+    const bool lu = tache.parent
+                        ? dossier.lire(tache.parent->dossier,
+                                       tache.parent->dossier.entrees[std::size_t(tache.indice)])
+                        : dossier.lire(_chemin_acces(path), racine_native);
     if (!lu) {
-        _refuses.append(path);
-        return resultat;
+        _refuser(tache.parent.get(), tache.indice, {path});
+        return;
     }
     dossier.trier();
     const int limite = filtres->profondeur_max;
-    const bool au_bord = limite != 0 && niveau >= limite;
+    const bool au_bord = limite != 0 && tache.niveau >= limite;
     const StyleChemin style = style_natif();
-    resultat.enfants.reserve(dossier.nb_dossiers + (include_files ? dossier.nb_fichiers : 0));
+    Node& noeud = *tache.noeud;
+    QList<Node>& enfants = noeud.children;
+    enfants.reserve(dossier.nb_dossiers + (include_files ? dossier.nb_fichiers : 0));
 
-    for (const EntreeListee& entree : dossier.entrees) {
+    // Sub-folders to scan: their entry and their place among the children.
+    std::vector<std::pair<int, qsizetype>> sous_dossiers;
+    qint64 taille = 0;
+    qint64 nb_fichiers = 0;
+    qint64 noeuds_fichiers = 0;
+    const int nb_entrees = int(dossier.entrees.size());
+    for (int i = 0; i < nb_entrees; ++i) {
         if (_arret_demande())
             break;
+        const EntreeListee& entree = dossier.entrees[std::size_t(i)];
         if (entree.dossier) {
             _compter_dossier();
-            Node node;
-            node.name = entree.nom;
-            node.path = joindre_chemin(path, entree.nom, style);
-            if (au_bord) {
-                // At the depth limit: no children. Sizes still cover the whole subtree.
-                if (calcul_tailles) {
-                    const Cumul cumul = _cumul_taille(dossier, entree, node.path);
-                    node.size = cumul.taille;
-                    node.nb_files = cumul.nb_fichiers;
-                }
-            } else {
-                Resultat sous;
-                if (!_arret_demande()) {
-                    DossierLu sous_dossier(*_besoins);
-                    const bool sous_lu = sous_dossier.lire(dossier, entree);
-                    sous = _scan_dossier(sous_dossier, sous_lu, node.path, niveau + 1);
-                }
-                node.children = std::move(sous.enfants);
-                node.size = sous.taille;
-                node.nb_files = sous.nb_fichiers;
-            }
-            if (calcul_tailles) {
-                node.has_sizes = true;
-                resultat.taille = somme_saturee(resultat.taille, node.size);
-                resultat.nb_fichiers = somme_saturee(resultat.nb_fichiers, node.nb_files);
-            }
-            resultat.enfants.append(std::move(node));
+            Node enfant;
+            enfant.name = entree.nom;
+            enfant.has_sizes = calcul_tailles;
+            // At the depth limit: no children; with sizes the sub-tree is still measured.
+            if (!au_bord || calcul_tailles)
+                sous_dossiers.emplace_back(i, enfants.size());
+            enfants.append(std::move(enfant));
         } else {
             if (calcul_tailles) {
-                resultat.taille = somme_saturee(resultat.taille, entree.taille);
-                resultat.nb_fichiers = somme_saturee(resultat.nb_fichiers, 1);
+                taille = somme_saturee(taille, entree.taille);
+                nb_fichiers = somme_saturee(nb_fichiers, 1);
             }
             if (include_files) {
-                ++_nb_fichiers;
-                Node node;
-                node.name = entree.nom;
-                node.path = joindre_chemin(path, entree.nom, style);
-                node.is_file = true;
-                node.has_sizes = calcul_tailles;
-                node.size = entree.taille;
-                resultat.enfants.append(std::move(node));
+                ++noeuds_fichiers;
+                Node enfant;
+                enfant.name = entree.nom;
+                enfant.is_file = true;
+                enfant.has_sizes = calcul_tailles;
+                enfant.size = entree.taille;
+                enfants.append(std::move(enfant));
             }
         }
     }
-    return resultat;
+    if (noeuds_fichiers)
+        _nb_fichiers.fetch_add(noeuds_fichiers, std::memory_order_relaxed);
+    noeud.size = taille;
+    noeud.nb_files = nb_fichiers;
+
+    // The list is complete: its nodes no longer move, each task fills its own.
+    std::vector<Tache> taches;
+    taches.reserve(sous_dossiers.size());
+    for (const auto& [indice, place] : sous_dossiers) {
+        Tache t;
+        t.parent = contexte;
+        t.indice = indice;
+        t.noeud = enfants.data() + place;
+        t.path = joindre_chemin(path, t.noeud->name, style);
+        t.niveau = tache.niveau + 1;
+        t.mesure_seule = au_bord;
+        taches.push_back(std::move(t));
+    }
+    ordonnanceur.ajouter(taches);
+}
+
+void ScanThread::_mesurer(Tache& tache)
+{
+    QStringList refuses;
+    const Cumul cumul = _cumul_taille(tache.parent->dossier,
+                                      tache.parent->dossier.entrees[std::size_t(tache.indice)],
+                                      tache.path, refuses);
+    tache.noeud->size = cumul.taille;
+    tache.noeud->nb_files = cumul.nb_fichiers;
+    if (!refuses.isEmpty())
+        _refuser(tache.parent.get(), tache.indice, refuses);
 }
 
 ScanThread::Cumul ScanThread::_cumul_taille(const DossierLu& parent, const EntreeListee& entree,
-                                            const QString& path)
+                                            const QString& path, QStringList& refuses)
 {
-    Cumul cumul;
-    if (_arret_demande())
-        return cumul;
-    DossierLu dossier(*_besoins);
-    if (!dossier.lire(parent, entree))
-        _refuses.append(path); // what could be read before the failure still counts
-    const StyleChemin style = style_natif();
-    for (const EntreeListee& sous : dossier.entrees) {
+    // Depth first, with the folders on the way held in a list rather than on the stack.
+    struct Niveau {
+        std::unique_ptr<DossierLu> dossier;
+        std::size_t suivant = 0;
+        QString path;
+    };
+    std::vector<Niveau> pile;
+    const auto ouvrir = [&](const DossierLu& de, const EntreeListee& sous, QString chemin) {
         if (_arret_demande())
-            break;
+            return;
+        auto dossier = std::make_unique<DossierLu>(*_besoins);
+        if (!dossier->lire(de, sous))
+            refuses.append(chemin); // what could be read before the failure still counts
+        pile.push_back({std::move(dossier), 0, std::move(chemin)});
+    };
+    const StyleChemin style = style_natif();
+    Cumul cumul;
+    ouvrir(parent, entree, path);
+    while (!pile.empty()) {
+        Niveau& niveau = pile.back();
+        if (_arret_demande() || niveau.suivant >= niveau.dossier->entrees.size()) {
+            pile.pop_back();
+            continue;
+        }
+        const DossierLu& dossier = *niveau.dossier;
+        const EntreeListee& sous = dossier.entrees[niveau.suivant++];
         if (sous.dossier) {
-            const Cumul c = _cumul_taille(dossier, sous, joindre_chemin(path, sous.nom, style));
-            cumul.taille = somme_saturee(cumul.taille, c.taille);
-            cumul.nb_fichiers = somme_saturee(cumul.nb_fichiers, c.nb_fichiers);
+            ouvrir(dossier, sous, joindre_chemin(niveau.path, sous.nom, style));
         } else {
             cumul.taille = somme_saturee(cumul.taille, sous.taille);
             cumul.nb_fichiers = somme_saturee(cumul.nb_fichiers, 1);

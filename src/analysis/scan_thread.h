@@ -8,7 +8,10 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 class DossierLu;
 struct EntreeListee;
@@ -16,6 +19,10 @@ struct BesoinsListage;
 
 // Builds the tree under one root folder on its own thread. One scanner per analysis: it runs
 // once, emits `analyse_finie` exactly once (also after a stop request) and is then done.
+//
+// Sibling sub-trees are listed on a small pool of threads (see nb_threads); the tree, its
+// order, its sizes, its counts and the refused folders come out exactly as a scan on one
+// thread gives them.
 class ScanThread : public QThread {
     Q_OBJECT
     // Declared first: `filtres` may point to it.
@@ -31,6 +38,12 @@ public:
 
     // Asks the scan to stop as soon as possible; safe from any thread, any number of times.
     void demander_arret() { _arret.store(true, std::memory_order_relaxed); }
+
+    // How many threads list folders, the scanner's own included: the machine's cores, at most
+    // 8. Set before the scan starts; values below 1 mean 1.
+    static int nb_threads_par_defaut();
+    void fixer_nb_threads(int nb) { _nb_threads = nb < 1 ? 1 : nb; }
+    int nb_threads() const { return _nb_threads; }
 
     // The path used to open a folder's listing: the extended-length form on Windows, the path
     // itself elsewhere.
@@ -52,25 +65,33 @@ signals:
     void progression(const QString& texte);
 
 private:
-    struct Resultat {
-        QList<Node> enfants;
-        qint64 taille = 0;
-        qint64 nb_fichiers = 0;
-    };
     struct Cumul {
         qint64 taille = 0;
         qint64 nb_fichiers = 0;
     };
+    struct Contexte;
+    struct Tache;
+    class Ordonnanceur;
 
-    Resultat _scan(const QString& path, int niveau = 1);
-    Resultat _scan_dossier(DossierLu& dossier, bool lu, const QString& path, int niveau);
-    Cumul _cumul_taille(const DossierLu& parent, const EntreeListee& entree, const QString& path);
+    void _travailler(Ordonnanceur& ordonnanceur);
+    void _scan(Tache& tache, Ordonnanceur& ordonnanceur);
+    void _mesurer(Tache& tache);
+    Cumul _cumul_taille(const DossierLu& parent, const EntreeListee& entree, const QString& path,
+                        QStringList& refuses);
+    void _refuser(const Contexte* parent, int indice, const QStringList& chemins);
     bool _arret_demande() const { return _arret.load(std::memory_order_relaxed); }
     void _compter_dossier();
 
     BesoinsListage* _besoins = nullptr;
+    int _nb_threads = nb_threads_par_defaut();
     std::atomic<bool> _arret{false};
-    qint64 _nb_dossiers = 0;
-    qint64 _nb_fichiers = 0;
-    QStringList _refuses;
+    std::atomic<qint64> _nb_dossiers{0};
+    std::atomic<qint64> _nb_fichiers{0};
+    // Progress texts leave in increasing order whichever thread counted the folder.
+    std::mutex _mutex_progression;
+    qint64 _progression_emise = 0;
+    // Refused folders as met, each with its place in the tree (the indices of the entries on
+    // the way from the root), by which they are put back in the order of a one-thread scan.
+    std::mutex _mutex_refus;
+    std::vector<std::pair<std::vector<int>, QString>> _refus;
 };

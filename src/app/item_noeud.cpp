@@ -1,9 +1,12 @@
 #include "item_noeud.h"
 
+#include "chemins.h"
 #include "tailles.h"
 
 #include <QBrush>
 #include <QColor>
+
+#include <vector>
 
 namespace {
 
@@ -29,13 +32,34 @@ const QBrush& ItemNoeud::brosse_surlignage()
 
 ItemNoeud::ItemNoeud(const Node& node, bool avec_tailles)
     : QTreeWidgetItem(TYPE)
-    , _node(node)
+    , _node(&node)
     , _avec_tailles(avec_tailles)
 {
     // Files and folders without child nodes never get children: the view then neither asks
     // them for any nor records them as expanded when a whole branch is expanded.
     if (node.is_file || node.children.isEmpty())
         setFlags(flags() | Qt::ItemNeverHasChildren);
+}
+
+QString ItemNoeud::_chemin() const
+{
+    std::vector<const ItemNoeud*> lignee; // this item, then the node items above it
+    const QTreeWidgetItem* item = this;
+    qsizetype longueur = 0;
+    for (; item && item->type() == TYPE; item = item->parent()) {
+        lignee.push_back(static_cast<const ItemNoeud*>(item));
+        longueur += static_cast<const ItemNoeud*>(item)->_node->name.size() + 1;
+    }
+    const StyleChemin style = style_natif();
+    QString chemin = item ? item->text(1) : QString();
+    chemin.reserve(chemin.size() + longueur);
+    for (auto i = lignee.rbegin(); i != lignee.rend(); ++i) {
+        // As joindre_chemin: no separator after an empty path or one that ends with one.
+        if (!chemin.isEmpty() && !est_separateur(chemin.back(), style))
+            chemin.append(separateur(style));
+        chemin.append((*i)->_node->name);
+    }
+    return chemin;
 }
 
 QVariant ItemNoeud::data(int column, int role) const
@@ -47,28 +71,28 @@ QVariant ItemNoeud::data(int column, int role) const
     if (role == Qt::BackgroundRole && _surligne && column >= 0 && column < 3)
         return brosse_surlignage();
 
-    const bool avec_enfants = !_node.is_file && !_node.children.isEmpty();
+    const bool avec_enfants = !_node->is_file && !_node->children.isEmpty();
     switch (column) {
     case 0:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return (_node.is_file  ? QStringLiteral("📄  ")
+            return (_node->is_file ? QStringLiteral("📄  ")
                     : avec_enfants ? QStringLiteral("📁  ")
                                    : QStringLiteral("📂  ")) +
-                   _node.name;
+                   _node->name;
         case Qt::ForegroundRole:
             // The greys of files and empty folders are unreadable on the search's green.
             if (_surligne && !avec_enfants)
                 return brosse(0xe0e0e0);
-            return brosse(_node.is_file ? 0x6a6a6a : avec_enfants ? 0xd0d0d0 : 0x8a8a8a);
+            return brosse(_node->is_file ? 0x6a6a6a : avec_enfants ? 0xd0d0d0 : 0x8a8a8a);
         case Qt::UserRole:
-            return _node.name;
+            return _node->name;
         }
         break;
     case 1:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return _node.path;
+            return _chemin();
         break;
     case 2:
         if (!_avec_tailles)
@@ -76,7 +100,7 @@ QVariant ItemNoeud::data(int column, int role) const
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return texte_taille(_node);
+            return texte_taille(*_node);
         case Qt::TextAlignmentRole:
             return int(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ForegroundRole:

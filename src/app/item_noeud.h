@@ -11,12 +11,15 @@
 //
 //   column 0: pictograph, two spaces, name (📄 file, 📁 folder with children, 📂 without);
 //             its colour by kind; the bare name under Qt::UserRole
-//   column 1: the node's path
+//   column 1: the node's path: the names of the items above it joined below the path of the
+//             item they hang from (the view's root item), as the scanner joins them
 //   column 2: the size text, right-aligned in grey, when the tree carries sizes
 class ItemNoeud : public QTreeWidgetItem {
 public:
     static constexpr int TYPE = QTreeWidgetItem::UserType + 1;
 
+    // `node` belongs to the window's tree, which outlives the items: the view is emptied before
+    // that tree is replaced.
     ItemNoeud(const Node& node, bool avec_tailles);
 
     QVariant data(int column, int role) const override;
@@ -33,10 +36,12 @@ public:
     void definir_masque(bool masque) { _masque = masque; }
 
     // The bare name, as under Qt::UserRole, without a QVariant.
-    const QString& nom() const { return _node.name; }
+    const QString& nom() const { return _node->name; }
 
 private:
-    Node _node; // shares its texts and children with the tree it came from
+    QString _chemin() const;
+
+    const Node* _node;
     bool _avec_tailles;
     bool _surligne = false;
     bool _masque = false;

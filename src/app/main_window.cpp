@@ -51,6 +51,8 @@ MainWindow::MainWindow(const QString& dossier_application)
 MainWindow::~MainWindow()
 {
     _abandonner_analyse();
+    // The items point into folder_tree, which goes before the widgets do.
+    tree->clear();
 }
 
 void MainWindow::_enable_dark_titlebar()

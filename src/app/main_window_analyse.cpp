@@ -138,6 +138,8 @@ void MainWindow::_abandonner_analyse()
 
 void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rapport)
 {
+    // The items point into the tree they show: they go before it.
+    tree->clear();
     folder_tree = arbre;
     _avec_tailles = rapport.avec_tailles;
     _taille_totale = rapport.taille_totale;
@@ -146,7 +148,6 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
     _rendre_largeur_chemin();
     tree->setColumnHidden(2, !_avec_tailles);
 
-    tree->clear();
     const QString nom = nom_racine(root_path, style_natif());
     auto* racine = new QTreeWidgetItem;
     racine->setText(0, QStringLiteral("🏠  ") + nom);
@@ -170,7 +171,7 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
         racine->setForeground(2, QColor(VERT_ACCENT));
     }
     tree->addTopLevelItem(racine);
-    _populate_tree(racine, arbre, _avec_tailles);
+    _populate_tree(racine, folder_tree, _avec_tailles);
     tree->expandToDepth(1);
     if (_avec_tailles)
         _ajuster_colonne_tailles();

@@ -308,7 +308,9 @@ int main(int argc, char** argv)
             return erreur(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
     }
 
-    const Analyse analyse = analyser(racine, racine_native, o, *filtres);
+    // The process ends as soon as the export is written: its tree, hundreds of thousands of
+    // nodes, is left to the system rather than freed node by node.
+    const Analyse& analyse = *new Analyse(analyser(racine, racine_native, o, *filtres));
     if (analyse.rapport.refuses.contains(racine))
         return erreur(ECHEC_ECRITURE, QStringLiteral("impossible de lire %1.").arg(cite(o.racine)));
 

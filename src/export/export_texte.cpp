@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -91,9 +90,9 @@ qsizetype taille_csv(const Champ& c)
     return c.octets + (c.special ? 2 + c.guillemets : 0);
 }
 
-// A node's path is, as the scanner builds it, its parent's path joined to its name. When its
-// length agrees, its field is foreseen from the parent's and the name's without reading it,
-// which spares reading every path twice; the writer checks the guess (csv_prevu).
+// A node's path is its parent's path joined to its name: it is built as the walk goes, in one
+// buffer, and its field is foreseen from the parent's and the name's without reading it again;
+// the writer checks the guess (csv_prevu).
 template <class Sortie>
 void ecrire_csv(Sortie& s, const QString& racine, const QString& nom, const QList<Node>& arbre,
                 StyleChemin style, bool prevoir)
@@ -103,14 +102,17 @@ void ecrire_csv(Sortie& s, const QString& racine, const QString& nom, const QLis
     s.litteral(";");
     s.csv(racine);
     s.litteral(";0\n");
-    std::vector<Champ> chemins{analyser(racine, style)};
+    // The folders open above the current node: their field and the length of their path.
+    struct Parent {
+        Champ champ;
+        qsizetype longueur;
+    };
+    std::vector<Parent> parents{{analyser(racine, style), racine.size()}};
+    QString chemin = racine;
+    const QChar sep = separateur(style);
     parcourir(
         arbre,
-        [&](const Node& node, int niveau, bool dernier) {
-            if constexpr (std::is_same_v<Sortie, EcrivainUtf8>) {
-                if (!dernier)
-                    precharger((&node + 1)->path); // written next, unless a child comes first
-            }
+        [&](const Node& node, int niveau, bool) {
             if (node.is_file)
                 s.litteral("Fichier;");
             else
@@ -118,24 +120,30 @@ void ecrire_csv(Sortie& s, const QString& racine, const QString& nom, const QLis
             const Champ n = analyser(node.name, style);
             s.csv_compte(node.name, taille_csv(n));
             s.litteral(";");
-            const Champ& parent = chemins[static_cast<std::size_t>(niveau - 1)];
-            const qsizetype separateur = parent.fini ? 0 : 1;
-            Champ chemin;
-            if (prevoir && node.path.size() == parent.unites + separateur + node.name.size()) {
-                chemin = {node.path.size(), parent.octets + separateur + n.octets,
-                          parent.guillemets + n.guillemets, parent.special || n.special, n.fini};
-                s.csv_prevu(node.path, taille_csv(chemin));
+            const Parent& parent = parents[static_cast<std::size_t>(niveau - 1)];
+            // As joindre_chemin: no separator after an empty path or one that ends with one.
+            const qsizetype separateur = parent.longueur == 0 || parent.champ.fini ? 0 : 1;
+            chemin.truncate(parent.longueur);
+            if (separateur)
+                chemin.append(sep);
+            chemin.append(node.name);
+            Champ champ;
+            if (prevoir) {
+                champ = {chemin.size(), parent.champ.octets + separateur + n.octets,
+                         parent.champ.guillemets + n.guillemets, parent.champ.special || n.special,
+                         n.fini};
+                s.csv_prevu(chemin, taille_csv(champ));
             } else {
-                chemin = analyser(node.path, style);
-                s.csv(node.path);
+                champ = analyser(chemin, style);
+                s.csv(chemin);
             }
             s.litteral(";");
             s.entier(niveau);
             s.litteral("\n");
             if (ouvre_ses_enfants(node))
-                chemins.push_back(chemin);
+                parents.push_back({champ, chemin.size()});
         },
-        [&](const Node&, int) { chemins.pop_back(); });
+        [&](const Node&, int) { parents.pop_back(); });
 }
 
 } // namespace
@@ -160,7 +168,7 @@ QByteArray generate_csv(const QString& racine, const QList<Node>& arbre, StyleCh
         return produire_utf8(
             [&](auto& sortie) { ecrire_csv(sortie, racine, nom, arbre, style, true); });
     } catch (const utf8::Debordement&) {
-        // Some path is not its parent's path joined to its name: count every field.
+        // A foreseen field came out longer than counted: count every field.
         return produire_utf8(
             [&](auto& sortie) { ecrire_csv(sortie, racine, nom, arbre, style, false); });
     }

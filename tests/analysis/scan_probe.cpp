@@ -1,5 +1,5 @@
 // Runs one scan and prints its tree and report, for the tests that must scan as another user.
-//   scan_probe [--files] [--sizes] [--depth N] ROOT
+//   scan_probe [--files] [--sizes] [--depth N] [--threads N] ROOT
 #include "arbre_temporaire.h"
 #include "scan_thread.h"
 
@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
     bool fichiers = false;
     bool tailles = false;
     Filtres filtres;
+    int nb_threads = 0;
     QString racine;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
@@ -25,14 +26,19 @@ int main(int argc, char* argv[])
             tailles = true;
         else if (a == u"--depth" && !args.isEmpty())
             filtres.profondeur_max = args.takeFirst().toInt();
+        else if (a == u"--threads" && !args.isEmpty())
+            nb_threads = args.takeFirst().toInt();
         else
             racine = a;
     }
     ScanThread scan(racine, fichiers, &filtres, tailles);
+    if (nb_threads > 0)
+        scan.fixer_nb_threads(nb_threads);
     QJsonObject sortie;
     QObject::connect(&scan, &ScanThread::analyse_finie,
                      [&](const QList<Node>& arbre, const ScanReport& r) {
                          sortie[u"arbre"_qs] = dessin(arbre);
+                         sortie[u"chemins"_qs] = QJsonArray::fromStringList(chemins(racine, arbre));
                          sortie[u"refuses"_qs] = QJsonArray::fromStringList(r.refuses);
                          sortie[u"dossiers"_qs] = r.dossiers;
                          sortie[u"fichiers"_qs] = r.fichiers;

@@ -9,17 +9,141 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+// The scan on one thread and on several: the same tree (names, paths, order, sizes), the same
+// report (counts, refused folders in the same order) and the same progress texts. Returns the
+// latter.
+Scan scanner_verifie(const QString& racine, bool fichiers, bool tailles,
+                     const Filtres& filtres = Filtres())
+{
+    const Scan un = scanner(racine, fichiers, tailles, filtres, 1);
+    Scan plusieurs = scanner(racine, fichiers, tailles, filtres, 4);
+    [&] {
+        QCOMPARE(dessin(plusieurs.arbre), dessin(un.arbre));
+        QCOMPARE(chemins(racine, plusieurs.arbre), chemins(racine, un.arbre));
+        QVERIFY(plusieurs.arbre == un.arbre);
+        QCOMPARE(plusieurs.rapport, un.rapport);
+        QCOMPARE(plusieurs.progressions, un.progressions);
+        QCOMPARE(plusieurs.emissions, 1);
+    }();
+    return plusieurs;
+}
+
+// A tree of a few thousand entries drawn at random (the same every time) below `racine`:
+// folders up to about ten levels, files of random sizes, names that differ only in letter case
+// (equal sort keys), names with bytes that are not UTF-8, spaces, a line break, characters
+// outside the BMP, hidden and excluded names; links to files, to folders and to nothing; and a
+// dozen folders that cannot be listed, some inside others.
+void generer_arbre_varie(const QString& racine)
+{
+    std::mt19937 alea(20261216);
+    const QByteArray base = QFile::encodeName(racine);
+    const QList<QByteArray> noms = {"a b",
+                                    "\xc3\x89",
+                                    "\xc3\xa9",
+                                    "e",
+                                    "E",
+                                    "Dup",
+                                    "dup",
+                                    "bad\xff",
+                                    "-",
+                                    "'q'",
+                                    "new\nline",
+                                    "\xf0\x9f\x98\x80",
+                                    ".cach\xc3\xa9",
+                                    "node_modules",
+                                    "\xce\xa6\xce\x91\xce\xa3",
+                                    "\xef\xbd\x80"};
+    const auto nom = [&](int i) {
+        QByteArray n = noms[int(alea() % noms.size())];
+        if (alea() % 3 != 0)
+            n += '_' + QByteArray::number(i);
+        return n;
+    };
+    std::vector<QByteArray> dossiers{QByteArray()};
+    const auto au_hasard = [&] {
+        const std::size_t n = dossiers.size();
+        return dossiers[alea() % 3 == 0 ? alea() % n
+                                        : n - 1 - alea() % std::min<std::size_t>(n, 20)];
+    };
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray chemin = au_hasard() + '/' + nom(i);
+        if (::mkdir((base + chemin).constData(), 0755) == 0)
+            dossiers.push_back(chemin);
+    }
+    std::vector<QByteArray> fichiers;
+    for (int i = 0; i < 2500; ++i) {
+        const QByteArray chemin = dossiers[alea() % dossiers.size()] + '/' + nom(i) + ".txt";
+        const int fd = ::open((base + chemin).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            continue;
+        QVERIFY(::ftruncate(fd, off_t(alea() % 100000)) == 0);
+        ::close(fd);
+        fichiers.push_back(chemin);
+    }
+    for (int i = 0; i < 90; ++i) {
+        const QByteArray cible = i % 3 == 0   ? base + fichiers[alea() % fichiers.size()]
+                                 : i % 3 == 1 ? base + dossiers[alea() % dossiers.size()]
+                                              : QByteArray("/nulle/part");
+        const QByteArray lien =
+            base + dossiers[alea() % dossiers.size()] + "/lien_" + QByteArray::number(i);
+        QVERIFY(::symlink(cible.constData(), lien.constData()) == 0);
+    }
+    for (int i = 0; i < 12; ++i)
+        ::chmod((base + dossiers[1 + alea() % (dossiers.size() - 1)]).constData(), 0);
+}
+
+// The places where the comb of budget_de_descripteurs goes on.
+void creer_peigne(const QString& racine, int profondeur)
+{
+    int fd = ::open(QFile::encodeName(racine).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int i = 0; i < profondeur; ++i) {
+        QVERIFY(::mkdirat(fd, "a", 0755) == 0);
+        QVERIFY(::mkdirat(fd, "b", 0755) == 0);
+        ::close(::openat(fd, "b/f", O_WRONLY | O_CREAT, 0644));
+        const int sous = ::openat(fd, "a", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        QVERIFY(sous >= 0);
+        fd = sous;
+    }
+    ::close(fd);
+}
+
+// Every folder's size and count are those of the files below it, and the report's totals
+// those of the whole tree. Returns the pair (bytes, files) of `arbre`.
+std::pair<qint64, qint64> verifier_sommes(const QList<Node>& arbre, bool& juste)
+{
+    qint64 taille = 0;
+    qint64 nb = 0;
+    for (const Node& n : arbre) {
+        if (n.is_file) {
+            taille += n.size;
+            nb += 1;
+            continue;
+        }
+        const auto [t, f] = verifier_sommes(n.children, juste);
+        juste = juste && n.size == t && n.nb_files == f;
+        taille += t;
+        nb += f;
+    }
+    return {taille, nb};
+}
 
 // Creates a chain of `profondeur` folders named `nom` below `racine`, going by descriptors
 // because the full path soon exceeds PATH_MAX; a file of `taille` bytes sits at the bottom.
@@ -153,13 +277,17 @@ private slots:
     void progression();
     void arret_avant_depart();
     void arret_pendant_le_scan();
+    void arret_a_tout_moment();
     void noms_invalides();
     void chaine_profonde();
+    void budget_de_descripteurs();
     void lien_substitue_en_profondeur();
     void lien_substitue_pendant_les_scans();
     void racine_vide_ou_absente();
     void dossiers_illisibles_data();
     void dossiers_illisibles();
+    void meme_arbre_sur_plusieurs_threads_data();
+    void meme_arbre_sur_plusieurs_threads();
 };
 
 void TstScanThread::ordre()
@@ -173,16 +301,16 @@ void TstScanThread::ordre()
     t.fichier(u"\U0001F600.txt"_qs);
     t.fichier(u"\uFF40.txt"_qs);
     t.fichier(u"\u00C9t\u00E9.txt"_qs); // É lowers to é (U+00E9), after every ASCII letter
-    const Scan s = scanner(t.racine(), true, false);
+    const Scan s = scanner_verifie(t.racine(), true, false);
     QCOMPARE(dessin(s.arbre), u"A/\nb/\nB.txt\nc.txt\nÉté.txt\n\uFF40.txt\n\U0001F600.txt"_qs);
-    QCOMPARE(s.arbre[0].path, t.racine() + u"/A"_qs);
-    QCOMPARE(s.arbre[2].path, t.racine() + u"/B.txt"_qs);
+    QCOMPARE(chemins(t.racine(), s.arbre)[0], t.racine() + u"/A"_qs);
+    QCOMPARE(chemins(t.racine(), s.arbre)[2], t.racine() + u"/B.txt"_qs);
     QVERIFY(!s.arbre[0].is_file);
     QVERIFY(s.arbre[2].is_file);
 
     // A root given with a trailing separator is joined without doubling it.
-    const Scan barre = scanner(t.racine() + u'/', false, false);
-    QCOMPARE(barre.arbre[0].path, t.racine() + u"/A"_qs);
+    const Scan barre = scanner_verifie(t.racine() + u'/', false, false);
+    QCOMPARE(chemins(t.racine() + u'/', barre.arbre)[0], t.racine() + u"/A"_qs);
 }
 
 void TstScanThread::ordre_minuscules_data()
@@ -206,7 +334,7 @@ void TstScanThread::ordre_minuscules()
     ArbreTemporaire t;
     for (const QString& nom : noms)
         t.fichier(nom);
-    QCOMPARE(dessin(scanner(t.racine(), true, false).arbre), attendu.join(u'\n'));
+    QCOMPARE(dessin(scanner_verifie(t.racine(), true, false).arbre), attendu.join(u'\n'));
 }
 
 void TstScanThread::modes_data()
@@ -240,7 +368,7 @@ void TstScanThread::modes()
     t.fichier(u"a/x.txt"_qs, 100);
     t.fichier(u"a/sub/y.txt"_qs, 50);
     t.fichier(u"f.txt"_qs, 10);
-    const Scan s = scanner(t.racine(), fichiers, tailles);
+    const Scan s = scanner_verifie(t.racine(), fichiers, tailles);
     QCOMPARE(dessin(s.arbre), attendu);
     QCOMPARE(s.emissions, 1);
     QCOMPARE(s.rapport.dossiers, qint64(2));
@@ -282,7 +410,7 @@ void TstScanThread::profondeur()
     t.fichier(u"a/b/c/z.txt"_qs, 7);
     t.fichier(u"a/m.txt"_qs, 3);
     t.fichier(u"top.txt"_qs, 1);
-    const Scan s = scanner(t.racine(), true, tailles, Filtres(std::nullopt, true, limite));
+    const Scan s = scanner_verifie(t.racine(), true, tailles, Filtres(std::nullopt, true, limite));
     QCOMPARE(dessin(s.arbre), attendu);
     QCOMPARE(s.rapport.dossiers, dossiers);
     QCOMPARE(s.rapport.dossiers, count_nodes(s.arbre));
@@ -298,14 +426,14 @@ void TstScanThread::liens()
     t.fichier(u"d/in.txt"_qs, 20);
     t.lien(u"vers_dossier"_qs, u"d"_qs);
     t.lien(u"casse"_qs, u"nulle_part"_qs);
-    const Scan s = scanner(t.racine(), true, true);
+    const Scan s = scanner_verifie(t.racine(), true, true);
     QCOMPARE(dessin(s.arbre), u"d/ 20:1\n  in.txt 20:0\ncible.txt 500:0\nlien.txt 9:0"_qs);
     QCOMPARE(s.rapport.taille_totale, qint64(529));
     QCOMPARE(s.rapport.nb_fichiers_total, qint64(3));
     QCOMPARE(s.rapport.dossiers, qint64(1));
 
     // Without files the link still counts in the sizes, and is never a node.
-    const Scan sans = scanner(t.racine(), false, true);
+    const Scan sans = scanner_verifie(t.racine(), false, true);
     QCOMPARE(dessin(sans.arbre), u"d/ 20:1"_qs);
     QCOMPARE(sans.rapport.taille_totale, qint64(529));
 }
@@ -342,13 +470,13 @@ void TstScanThread::tailles_enormes()
                                            "f2 %2:0\nb/ 1:1\n  petit 1:0")
                                 .arg(a)
                                 .arg(l);
-    const Scan s = scanner(t.racine(), true, true);
+    const Scan s = scanner_verifie(t.racine(), true, true);
     QCOMPARE(dessin(s.arbre), attendu);
     QCOMPARE(s.rapport.taille_totale, total);
     QCOMPARE(s.rapport.nb_fichiers_total, qint64(4));
 
     // The size-only descent below the depth limit sums the same way.
-    const Scan borne = scanner(t.racine(), false, true, Filtres(std::nullopt, true, 1));
+    const Scan borne = scanner_verifie(t.racine(), false, true, Filtres(std::nullopt, true, 1));
     QCOMPARE(dessin(borne.arbre), QStringLiteral("a/ %1:3\nb/ 1:1").arg(a));
     QCOMPARE(borne.rapport.taille_totale, total);
 }
@@ -364,17 +492,17 @@ void TstScanThread::exclusions()
     t.fichier(u"projet/garde.txt"_qs, 1);
     t.fichier(u"projet/.git/config"_qs, 16);
 
-    const Scan defaut = scanner(t.chemin(u"projet"_qs), true, true);
+    const Scan defaut = scanner_verifie(t.chemin(u"projet"_qs), true, true);
     QCOMPARE(dessin(defaut.arbre), u"src/ 2:1\n  main.c 2:0\ngarde.txt 1:0"_qs);
     QCOMPARE(defaut.rapport.taille_totale, qint64(3));
     QCOMPARE(defaut.rapport.dossiers, qint64(1));
 
     const Scan visibles =
-        scanner(t.chemin(u"projet"_qs), true, false, Filtres(std::nullopt, false));
+        scanner_verifie(t.chemin(u"projet"_qs), true, false, Filtres(std::nullopt, false));
     QCOMPARE(dessin(visibles.arbre), u".cache/\n  c.bin\nsrc/\n  main.c\n.env\ngarde.txt"_qs);
 
     // The root itself is never tested against the rules.
-    const Scan racine_exclue = scanner(t.chemin(u"projet/Node_Modules"_qs), true, false);
+    const Scan racine_exclue = scanner_verifie(t.chemin(u"projet/Node_Modules"_qs), true, false);
     QCOMPARE(dessin(racine_exclue.arbre), u"lourd.bin"_qs);
 }
 
@@ -396,7 +524,7 @@ void TstScanThread::progression()
     ArbreTemporaire t;
     for (int i = 0; i < nb_dossiers; ++i) // spread over two levels
         t.dossier(QStringLiteral("g%1/d%2").arg(i % 10).arg(i));
-    const Scan s = scanner(t.racine(), false, false);
+    const Scan s = scanner_verifie(t.racine(), false, false);
     QCOMPARE(s.rapport.dossiers, qint64(nb_dossiers + std::min(nb_dossiers, 10)));
     QStringList attendu_total;
     for (int n = 100; n <= s.rapport.dossiers; n += 100)
@@ -407,7 +535,7 @@ void TstScanThread::progression()
     ArbreTemporaire plat;
     for (int i = 0; i < nb_dossiers; ++i)
         plat.dossier(QStringLiteral("d%1").arg(i));
-    QCOMPARE(scanner(plat.racine(), false, false).progressions, attendu);
+    QCOMPARE(scanner_verifie(plat.racine(), false, false).progressions, attendu);
 }
 
 void TstScanThread::arret_avant_depart()
@@ -439,7 +567,9 @@ void TstScanThread::arret_pendant_le_scan()
 
     // The scan runs on its own thread; the stop is requested from that thread at the first
     // progress text, so it lands at a known point: right after the 100th folder is counted.
+    // On one thread: others would count a few more folders before they see the request.
     ScanThread scan(t.racine(), true, nullptr, true);
+    scan.fixer_nb_threads(1);
     connect(&scan, &ScanThread::progression, &scan, &ScanThread::demander_arret,
             Qt::DirectConnection);
     int emissions = 0;
@@ -465,6 +595,77 @@ void TstScanThread::arret_pendant_le_scan()
     QCOMPARE(rapport.nb_fichiers_total, count_nodes(arbre, true) - count_nodes(arbre));
 }
 
+void TstScanThread::arret_a_tout_moment()
+{
+    // 3,294 folders over three levels, a file of one byte in each folder of the last level.
+    ArbreTemporaire t;
+    for (int i = 0; i < 3000; ++i)
+        t.fichier(QStringLiteral("g%1/h%2/d%3/f.txt").arg(i % 7).arg(i % 41).arg(i), 1);
+    constexpr qint64 DOSSIERS = 7 + 7 * 41 + 3000;
+    const quint32 graine = QRandomGenerator::global()->generate();
+    qInfo("seed %u", graine);
+    std::mt19937 alea(graine);
+    for (int tour = 0; tour < 24; ++tour) {
+        // The stop comes before the start, or at a progress text: from the thread that counted
+        // the folder, or from this thread when the text reaches it, wherever the scan is then.
+        const int rang = int(alea() % 33);
+        const bool depuis_ici = alea() % 2 == 0;
+        ScanThread scan(t.racine(), true, nullptr, true);
+        scan.fixer_nb_threads(1 + int(alea() % 8));
+        int vus_par_le_scan = 0;
+        int vus_ici = 0;
+        int emissions = 0;
+        QList<Node> arbre;
+        ScanReport rapport;
+        connect(
+            &scan, &ScanThread::progression, &scan,
+            [&] {
+                if (++vus_par_le_scan == rang && !depuis_ici)
+                    scan.demander_arret();
+            },
+            Qt::DirectConnection);
+        connect(
+            &scan, &ScanThread::progression, this,
+            [&] {
+                if (++vus_ici == rang && depuis_ici)
+                    scan.demander_arret();
+            },
+            Qt::QueuedConnection);
+        connect(
+            &scan, &ScanThread::analyse_finie, this,
+            [&](const QList<Node>& a, const ScanReport& r) {
+                ++emissions;
+                arbre = a;
+                rapport = r;
+            },
+            Qt::QueuedConnection);
+        if (rang == 0)
+            scan.demander_arret();
+        scan.start();
+        QTRY_COMPARE_WITH_TIMEOUT(emissions, 1, 60000);
+        QVERIFY(scan.wait(60000));
+        QCoreApplication::processEvents(); // whatever else was queued arrives now
+        const QString cas = QStringLiteral("round %1: stop at text %2 from %3, %4 threads")
+                                .arg(tour)
+                                .arg(rang)
+                                .arg(depuis_ici ? u"here"_qs : u"the scan"_qs)
+                                .arg(scan.nb_threads());
+        QVERIFY2(emissions == 1, qPrintable(cas));
+        if (!depuis_ici)
+            QVERIFY2(rapport.interrompu, qPrintable(cas));
+        if (!rapport.interrompu)
+            QCOMPARE(rapport.dossiers, DOSSIERS);
+        // Whatever was cut, the tree and the report agree.
+        QVERIFY2(rapport.dossiers == count_nodes(arbre), qPrintable(cas));
+        QVERIFY2(rapport.fichiers == count_nodes(arbre, true) - rapport.dossiers, qPrintable(cas));
+        QVERIFY2(rapport.nb_fichiers_total == rapport.fichiers, qPrintable(cas));
+        QVERIFY2(rapport.taille_totale == rapport.fichiers, qPrintable(cas));
+        bool juste = true;
+        verifier_sommes(arbre, juste);
+        QVERIFY2(juste, qPrintable(cas));
+    }
+}
+
 void TstScanThread::noms_invalides()
 {
     ArbreTemporaire t;
@@ -485,7 +686,7 @@ void TstScanThread::noms_invalides()
     }
     creer("mauvais\xff.txt");
     creer("\xc3\x89t\xc3\xa9.txt");
-    const Scan s = scanner(t.racine(), true, true);
+    const Scan s = scanner_verifie(t.racine(), true, true);
     QCOMPARE(dessin(s.arbre), uR"(bad\xFE/ 20:1
   sous/ 20:1
     dedans.txt 20:0
@@ -494,11 +695,11 @@ bad\xFF/ 20:1
     dedans.txt 20:0
 mauvais\xFF.txt 12:0
 Été.txt 9:0)"_qs);
-    QCOMPARE(s.arbre[0].path, t.racine() + uR"(/bad\xFE)"_qs);
-    QCOMPARE(s.arbre[1].path, t.racine() + uR"(/bad\xFF)"_qs);
-    QCOMPARE(s.arbre[1].children[0].children[0].path,
-             t.racine() + uR"(/bad\xFF/sous/dedans.txt)"_qs);
-    QCOMPARE(s.arbre[2].path, t.racine() + uR"(/mauvais\xFF.txt)"_qs);
+    const QStringList liste = chemins(t.racine(), s.arbre);
+    QCOMPARE(liste[0], t.racine() + uR"(/bad\xFE)"_qs);
+    QCOMPARE(liste[3], t.racine() + uR"(/bad\xFF)"_qs);
+    QCOMPARE(liste[5], t.racine() + uR"(/bad\xFF/sous/dedans.txt)"_qs);
+    QCOMPARE(liste[6], t.racine() + uR"(/mauvais\xFF.txt)"_qs);
     QVERIFY(s.rapport.refuses.isEmpty());
     QCOMPARE(s.rapport.dossiers, qint64(4));
 }
@@ -509,7 +710,7 @@ void TstScanThread::chaine_profonde()
     ArbreTemporaire t;
     creer_chaine(t.racine(), "dossier", 2000, 5);
     for (const bool tailles : {false, true}) {
-        const Scan s = scanner(t.racine(), true, tailles);
+        const Scan s = scanner_verifie(t.racine(), true, tailles);
         QCOMPARE(s.rapport.dossiers, qint64(2000));
         QVERIFY(s.rapport.refuses.isEmpty());
         QCOMPARE(count_nodes(s.arbre), qint64(2000));
@@ -518,15 +719,40 @@ void TstScanThread::chaine_profonde()
             QCOMPARE(s.arbre[0].size, qint64(5));
             QCOMPARE(s.arbre[0].nb_files, qint64(1));
         }
-        const Node* n = &s.arbre[0];
-        while (!n->children.isEmpty() && !n->children[0].is_file)
-            n = &n->children[0];
-        QCOMPARE(n->path.size(), t.racine().size() + 2000 * 8);
-        QVERIFY(n->path.endsWith(u"/dossier/dossier"_qs));
+        const QStringList liste = chemins(t.racine(), s.arbre);
+        const QString& fond = liste[1999]; // the deepest folder, then its file
+        QCOMPARE(fond.size(), t.racine().size() + 2000 * 8);
+        QVERIFY(fond.endsWith(u"/dossier/dossier"_qs));
+        QCOMPARE(liste[2000], fond + u"/fond.txt"_qs);
     }
     // With a depth limit the deep part is only measured.
-    const Scan borne = scanner(t.racine(), false, true, Filtres(std::nullopt, true, 3));
+    const Scan borne = scanner_verifie(t.racine(), false, true, Filtres(std::nullopt, true, 3));
     QCOMPARE(dessin(borne.arbre), u"dossier/ 5:1\n  dossier/ 5:1\n    dossier/ 5:1"_qs);
+}
+
+void TstScanThread::budget_de_descripteurs()
+{
+    // Under the usual limit of 1,024 open files: a comb 2,000 levels deep, where each level
+    // still has a folder to scan ("b") while the level below ("a") is scanned, and a folder of
+    // 3,000 sub-folders. A scan that held a descriptor per pending folder would run out.
+    rlimit avant{};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &avant) == 0);
+    if (avant.rlim_cur < 1024)
+        QSKIP("the limit of open files is already below 1,024");
+    const rlimit limite{1024, avant.rlim_max};
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &limite) == 0);
+    const auto retablir = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &avant); });
+
+    ArbreTemporaire t;
+    t.dossier(u"peigne"_qs);
+    creer_peigne(t.chemin(u"peigne"_qs), 2000);
+    for (int i = 0; i < 3000; ++i)
+        t.fichier(QStringLiteral("large/d%1/f").arg(i), 1);
+    const Scan s = scanner_verifie(t.racine(), true, true);
+    QVERIFY(s.rapport.refuses.isEmpty());
+    QCOMPARE(s.rapport.dossiers, qint64(1 + 2 * 2000 + 1 + 3000));
+    QCOMPARE(s.rapport.fichiers, qint64(2000 + 3000));
+    QCOMPARE(s.rapport.taille_totale, qint64(3000));
 }
 
 void TstScanThread::lien_substitue_en_profondeur()
@@ -593,7 +819,7 @@ void TstScanThread::racine_vide_ou_absente()
 {
     ArbreTemporaire t;
     t.dossier(u"vide"_qs);
-    const Scan vide = scanner(t.chemin(u"vide"_qs), true, true);
+    const Scan vide = scanner_verifie(t.chemin(u"vide"_qs), true, true);
     QVERIFY(vide.arbre.isEmpty());
     ScanReport attendu;
     attendu.avec_tailles = true;
@@ -601,7 +827,7 @@ void TstScanThread::racine_vide_ou_absente()
 
     for (const QString& racine : {t.chemin(u"absent"_qs), t.chemin(u"fichier.txt"_qs)}) {
         t.fichier(u"fichier.txt"_qs);
-        const Scan s = scanner(racine, true, false);
+        const Scan s = scanner_verifie(racine, true, false);
         QCOMPARE(s.emissions, 1);
         QVERIFY(s.arbre.isEmpty());
         QCOMPARE(s.rapport.refuses, QStringList{racine});
@@ -659,6 +885,59 @@ void TstScanThread::dossiers_illisibles()
     for (const QJsonValue& v : sortie[u"refuses"_qs].toArray())
         obtenus.append(v.toString());
     QCOMPARE(obtenus, attendus);
+}
+
+void TstScanThread::meme_arbre_sur_plusieurs_threads_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("files and sizes") << QStringList{u"--files"_qs, u"--sizes"_qs};
+    QTest::newRow("neither") << QStringList();
+    QTest::newRow("sizes, depth 2") << QStringList{u"--sizes"_qs, u"--depth"_qs, u"2"_qs};
+    QTest::newRow("files, depth 3") << QStringList{u"--files"_qs, u"--depth"_qs, u"3"_qs};
+    QTest::newRow("files and sizes, depth 3")
+        << QStringList{u"--files"_qs, u"--sizes"_qs, u"--depth"_qs, u"3"_qs};
+}
+
+void TstScanThread::meme_arbre_sur_plusieurs_threads()
+{
+    // Run as an unprivileged user, so that the unreadable folders are refused.
+    QFETCH(QStringList, options);
+    const ExecutionSansPrivileges sonde(QStringLiteral(SCAN_PROBE));
+    QVERIFY2(sonde.erreur().isEmpty(), qPrintable(sonde.erreur()));
+    ArbreTemporaire t(sonde.dossier());
+    generer_arbre_varie(t.racine());
+    if (QTest::currentTestFailed())
+        return;
+    const auto scanner_avec = [&](int nb_threads) {
+        const ExecutionSansPrivileges::Resultat r = sonde.lancer(
+            QStringList(options) << u"--threads"_qs << QString::number(nb_threads) << t.racine());
+        if (!r.reussi)
+            qWarning("%s", qPrintable(r.diagnostic));
+        return QJsonDocument::fromJson(r.sortie).object();
+    };
+    const QJsonObject un = scanner_avec(1);
+    qInfo("%lld folders, %lld refused", un[u"dossiers"_qs].toInteger(),
+          qint64(un[u"refuses"_qs].toArray().size()));
+    QVERIFY(un[u"dossiers"_qs].toInteger() >= (options.contains(u"--depth"_qs) ? 20 : 200));
+    const QJsonArray refuses = un[u"refuses"_qs].toArray();
+    if (!options.contains(u"--depth"_qs))
+        QVERIFY(refuses.size() >= 5);
+    // The refused folders that are nodes come in the order of the tree.
+    const QJsonArray chemins_arbre = un[u"chemins"_qs].toArray();
+    qsizetype rang = -1;
+    for (const QJsonValue& r : refuses) {
+        const qsizetype ici = chemins_arbre.toVariantList().indexOf(r.toVariant());
+        if (ici < 0)
+            continue;
+        QVERIFY2(ici > rang, qPrintable(r.toString()));
+        rang = ici;
+    }
+    for (const int n : {2, 3, 8}) {
+        const QJsonObject plusieurs = scanner_avec(n);
+        QCOMPARE(plusieurs[u"arbre"_qs].toString(), un[u"arbre"_qs].toString());
+        QCOMPARE(plusieurs[u"refuses"_qs].toArray(), refuses);
+        QCOMPARE(plusieurs, un);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstScanThread)

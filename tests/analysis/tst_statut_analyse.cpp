@@ -8,7 +8,6 @@ Node noeud(const QString& nom, bool fichier, QList<Node> enfants = {})
 {
     Node n;
     n.name = nom;
-    n.path = u"/r/"_qs + nom;
     n.is_file = fichier;
     n.children = std::move(enfants);
     return n;

@@ -10,7 +10,6 @@ Node dossier(const QString& nom, QList<Node> enfants = {})
 {
     Node n;
     n.name = nom;
-    n.path = u"/r/"_qs + nom;
     n.children = std::move(enfants);
     return n;
 }
@@ -19,7 +18,6 @@ Node fichier(const QString& nom)
 {
     Node n;
     n.name = nom;
-    n.path = u"/r/"_qs + nom;
     n.is_file = true;
     return n;
 }

@@ -100,29 +100,26 @@ QList<Node> arbre_synthetique(bool avec_fichiers)
 {
     QList<Node> arbre;
     int fichiers = 0;
-    const auto fichier = [&](const QString& parent) {
+    const auto fichier = [&] {
         Node n;
         n.name = QStringLiteral("f%1.txt").arg(fichiers++);
-        n.path = parent + u'/' + n.name;
         n.is_file = true;
         return n;
     };
     for (int i = 0; i < 3; ++i) {
         Node d;
         d.name = QStringLiteral("d%1").arg(i);
-        d.path = QStringLiteral("/r/") + d.name;
         for (int j = 0; j < 3; ++j) {
             Node s;
             s.name = QStringLiteral("s%1").arg(j);
-            s.path = d.path + u'/' + s.name;
             for (int k = 0; avec_fichiers && k < 4; ++k)
-                s.children << fichier(s.path);
+                s.children << fichier();
             d.children << s;
         }
         arbre << d;
     }
     while (avec_fichiers && fichiers < 40)
-        arbre << fichier(QStringLiteral("/r"));
+        arbre << fichier();
     return arbre;
 }
 
@@ -589,7 +586,6 @@ void TstMainWindow::texte_final_data()
     for (int i = 0; i < 1234; ++i) {
         Node n;
         n.name = QString::number(i);
-        n.path = QStringLiteral("/r/") + n.name;
         large << n;
     }
     QTest::newRow("milliers sans séparateur")

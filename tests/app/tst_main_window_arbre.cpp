@@ -279,7 +279,6 @@ void TstMainWindowArbre::recherche_casse()
           QStringLiteral("kilo"), QStringLiteral("straße")}) {
         Node f;
         f.name = n;
-        f.path = QStringLiteral("/r/") + n;
         f.is_file = true;
         arbre << f;
     }

@@ -236,7 +236,6 @@ void TstMainWindowEtat::colonne_chemin_retrecie()
     for (int i = 0; i < 30; ++i) {
         Node n;
         n.name = u"dossier_%1"_qs.arg(i);
-        n.path = u"/r/"_qs + n.name;
         n.has_sizes = true;
         n.size = 123456789LL * (i + 1);
         n.nb_files = 1000 + i;

@@ -67,7 +67,6 @@ QList<Node> petit_arbre()
     for (int i = 0; i < 50; ++i) {
         Node n;
         n.name = u"dossier_"_s + QString::number(i);
-        n.path = u"/racine/"_s + n.name;
         arbre.append(n);
     }
     return arbre;

@@ -9,11 +9,10 @@ namespace {
 constexpr StyleChemin P = StyleChemin::Posix;
 constexpr StyleChemin W = StyleChemin::Windows;
 
-Node noeud(const QString& parent, const QString& nom, bool est_fichier, QList<Node> enfants = {})
+Node noeud(const QString& nom, bool est_fichier, QList<Node> enfants = {})
 {
     Node n;
     n.name = nom;
-    n.path = joindre_chemin(parent, nom, P);
     n.is_file = est_fichier;
     n.children = std::move(enfants);
     return n;
@@ -23,10 +22,10 @@ Node noeud(const QString& parent, const QString& nom, bool est_fichier, QList<No
 // 340 bytes, so docs holds 1 file and the root 2.
 QList<Node> petit_arbre(bool tailles)
 {
-    Node img = noeud(u"/srv/Site/docs"_qs, u"img"_qs, false);
-    Node a = noeud(u"/srv/Site/docs"_qs, u"a.txt"_qs, true);
-    Node docs = noeud(u"/srv/Site"_qs, u"docs"_qs, false);
-    Node readme = noeud(u"/srv/Site"_qs, u"README.md"_qs, true);
+    Node img = noeud(u"img"_qs, false);
+    Node a = noeud(u"a.txt"_qs, true);
+    Node docs = noeud(u"docs"_qs, false);
+    Node readme = noeud(u"README.md"_qs, true);
     if (tailles) {
         for (Node* n : {&img, &a, &docs, &readme})
             n->has_sizes = true;
@@ -204,9 +203,9 @@ void TstExportHtml::niveaux_plafonnes()
 {
     // A chain of 8 folders: lists of level 6 to 8 keep the class level-5 but their real
     // indentation.
-    Node bas = noeud(u"/c"_qs, u"d8"_qs, false);
+    Node bas = noeud(u"d8"_qs, false);
     for (int i = 7; i >= 1; --i)
-        bas = noeud(u"/c"_qs, u"d"_qs + QString::number(i), false, {bas});
+        bas = noeud(u"d"_qs + QString::number(i), false, {bas});
     const QString arbre = arbre_de(page(u"/c"_qs, {bas}));
     for (int niveau = 1; niveau <= 8; ++niveau) {
         const QString indentation(2 * niveau, u' ');
@@ -227,8 +226,8 @@ void TstExportHtml::echappement()
 {
     const QString nom = u"a & <b>\"c\""_qs;
     const QString racine = u"/x/R&D <1>"_qs;
-    const QString html = page(racine, {noeud(racine, nom, false),
-                                       noeud(racine, u"<img src=x onerror=alert(1)>"_qs, true)});
+    const QString html =
+        page(racine, {noeud(nom, false), noeud(u"<img src=x onerror=alert(1)>"_qs, true)});
     QVERIFY(html.contains(u"<title>Arborescence — R&amp;D &lt;1&gt;</title>"_qs));
     QVERIFY(html.contains(u"🏠 R&amp;D &lt;1&gt;</span>"_qs));
     QVERIFY(html.contains(u"Racine : /x/R&amp;D &lt;1&gt;</div>"_qs));
@@ -245,9 +244,8 @@ void TstExportHtml::caracteres_de_controle()
     // path bar too. The search reads the labels, so it finds what the reader sees.
     const QString racine = u"/x/R\nD"_qs;
     const QString r = racine;
-    const QList<Node> arbre = {noeud(r, u"deux\nlignes"_qs, false,
-                                     {noeud(r + u"/deux\nlignes"_qs, u"f\u0085\tg"_qs, true)}),
-                               noeud(r, u"a&\r<b>"_qs, false)};
+    const QList<Node> arbre = {noeud(u"deux\nlignes"_qs, false, {noeud(u"f\u0085\tg"_qs, true)}),
+                               noeud(u"a&\r<b>"_qs, false)};
     const QString html = page(racine, arbre, true, 10, 1);
     QVERIFY(html.contains(u"<title>Arborescence — R?D</title>"_qs));
     QVERIFY(html.contains(u"🏠 R?D<span class=\"node-size\">"_qs));
@@ -256,9 +254,8 @@ void TstExportHtml::caracteres_de_controle()
     QVERIFY(html.contains(u"📄 f??g<span"_qs));
     QVERIFY(html.contains(u"📂 a&amp;?&lt;b&gt;<span"_qs));
     // The same markup, line for line, as for names without them.
-    const QList<Node> visibles = {
-        noeud(r, u"deux?lignes"_qs, false, {noeud(r + u"/deux?lignes"_qs, u"f??g"_qs, true)}),
-        noeud(r, u"a&?<b>"_qs, false)};
+    const QList<Node> visibles = {noeud(u"deux?lignes"_qs, false, {noeud(u"f??g"_qs, true)}),
+                                  noeud(u"a&?<b>"_qs, false)};
     QCOMPARE(arbre_de(html), arbre_de(page(u"/x/R?D"_qs, visibles, true, 10, 1)));
 }
 
@@ -289,9 +286,9 @@ void TstExportHtml::racine_lecteur()
 void TstExportHtml::arbre_tres_profond()
 {
     constexpr int PROFONDEUR = 3000;
-    Node bas = noeud(u"/p"_qs, u"fond"_qs, true);
+    Node bas = noeud(u"fond"_qs, true);
     for (int i = PROFONDEUR; i >= 1; --i) {
-        Node d = noeud(u"/p"_qs, u"d"_qs, false, {std::move(bas)});
+        Node d = noeud(u"d"_qs, false, {std::move(bas)});
         bas = std::move(d);
     }
     const QString arbre = arbre_de(page(u"/p"_qs, {bas}));

@@ -11,21 +11,18 @@ namespace {
 constexpr StyleChemin W = StyleChemin::Windows;
 constexpr StyleChemin P = StyleChemin::Posix;
 
-Node dossier(const QString& parent, const QString& nom, QList<Node> enfants = {},
-             StyleChemin style = W)
+Node dossier(const QString& nom, QList<Node> enfants = {})
 {
     Node n;
     n.name = nom;
-    n.path = joindre_chemin(parent, nom, style);
     n.children = std::move(enfants);
     return n;
 }
 
-Node fichier(const QString& parent, const QString& nom, StyleChemin style = W)
+Node fichier(const QString& nom)
 {
     Node n;
     n.name = nom;
-    n.path = joindre_chemin(parent, nom, style);
     n.is_file = true;
     return n;
 }
@@ -33,10 +30,8 @@ Node fichier(const QString& parent, const QString& nom, StyleChemin style = W)
 // C:\Projets\Site: docs (img empty, a.txt), src empty, README.md.
 QList<Node> exemple()
 {
-    const QString r = QStringLiteral("C:\\Projets\\Site");
-    const QString docs = r + QStringLiteral("\\docs");
-    return {dossier(r, u"docs"_qs, {dossier(docs, u"img"_qs), fichier(docs, u"a.txt"_qs)}),
-            dossier(r, u"src"_qs), fichier(r, u"README.md"_qs)};
+    return {dossier(u"docs"_qs, {dossier(u"img"_qs), fichier(u"a.txt"_qs)}), dossier(u"src"_qs),
+            fichier(u"README.md"_qs)};
 }
 
 // The same tree with sizes and counts on every node.
@@ -77,8 +72,8 @@ private slots:
     void continuation_du_dernier();
     void champs_csv_data();
     void champs_csv();
-    void chemins_quelconques_data();
-    void chemins_quelconques();
+    void chemins_composes_data();
+    void chemins_composes();
     void jamais_de_tailles();
     void caracteres_hors_ascii();
     void caracteres_de_controle_data();
@@ -174,7 +169,7 @@ void TstExportTexte::racine()
     QFETCH(QString, racine);
     QFETCH(StyleChemin, style);
     QFETCH(QString, nom);
-    const QList<Node> arbre = {dossier(racine, u"a"_qs, {}, style)};
+    const QList<Node> arbre = {dossier(u"a"_qs, {})};
     QVERIFY(generate_ascii(racine, arbre, style).startsWith(u8(nom + u"/\n└── a/\n"_qs)));
     QVERIFY(
         generate_markdown(racine, arbre, style).contains(u8(u"\n- 📁 **"_qs + nom + u"/**\n"_qs)));
@@ -187,12 +182,8 @@ void TstExportTexte::continuation_du_dernier()
     // Only the last sibling gets └──, and below it four spaces replace │.
     const QString r = u"/r"_qs;
     const QList<Node> arbre = {
-        dossier(r, u"a"_qs,
-                {dossier(u"/r/a"_qs, u"a1"_qs, {fichier(u"/r/a/a1"_qs, u"f"_qs, P)}, P),
-                 dossier(u"/r/a"_qs, u"a2"_qs, {}, P)},
-                P),
-        dossier(r, u"b"_qs,
-                {dossier(u"/r/b"_qs, u"b1"_qs, {fichier(u"/r/b/b1"_qs, u"g"_qs, P)}, P)}, P),
+        dossier(u"a"_qs, {dossier(u"a1"_qs, {fichier(u"f"_qs)}), dossier(u"a2"_qs, {})}),
+        dossier(u"b"_qs, {dossier(u"b1"_qs, {fichier(u"g"_qs)})}),
     };
     QCOMPARE(generate_ascii(r, arbre, P), u8(QStringLiteral("r/\n"
                                                             "├── a/\n"
@@ -240,37 +231,51 @@ void TstExportTexte::champs_csv()
     QFETCH(QString, racine);
     QFETCH(QString, nom);
     QFETCH(QByteArray, lignes);
-    QCOMPARE(generate_csv(racine, {fichier(racine, nom, P)}, P),
-             "Type;Nom;Chemin;Niveau\n" + lignes);
+    QCOMPARE(generate_csv(racine, {fichier(nom)}, P), "Type;Nom;Chemin;Niveau\n" + lignes);
 }
 
-void TstExportTexte::chemins_quelconques_data()
+void TstExportTexte::chemins_composes_data()
 {
-    // Paths that are not their parent's path joined to their name, some of the same length:
-    // the CSV must still hold exactly what each node carries.
-    QTest::addColumn<QString>("chemin");
-    QTest::addColumn<QByteArray>("champ");
-    QTest::newRow("as built") << u"/r/d/f"_qs << QByteArray("/r/d/f");
-    QTest::newRow("same length, longer in UTF-8") << u"/é/d/é"_qs << QByteArray("/é/d/é");
-    QTest::newRow("same length, a semicolon") << u"/r;d/f"_qs << QByteArray("\"/r;d/f\"");
-    QTest::newRow("same length, quotes")
-        << u"\"\"\"\"\"\""_qs << QByteArray("\"\"\"\"\"\"\"\"\"\"\"\"\"\"");
-    QTest::newRow("same length, emoji") << u"/🎵/f"_qs << QByteArray("/🎵/f");
-    QTest::newRow("shorter") << u"f"_qs << QByteArray("f");
-    QTest::newRow("longer") << u"/ailleurs/très/loin/f"_qs << QByteArray("/ailleurs/très/loin/f");
-    QTest::newRow("empty") << QString() << QByteArray();
+    // Paths are built from the root down as the CSV is written, and their fields foreseen from
+    // the parent's and the name's: quotes and characters wider in UTF-8 at any level must carry
+    // over to every path below.
+    QTest::addColumn<QString>("racine");
+    QTest::addColumn<QString>("dossier");
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QByteArray>("lignes");
+    QTest::newRow("plain") << u"/r"_qs << u"d"_qs << u"f"_qs
+                           << QByteArray("Dossier;r;/r;0\nDossier;d;/r/d;1\nFichier;f;/r/d/f;2\n");
+    QTest::newRow("semicolon in a folder")
+        << u"/r"_qs << u"d;x"_qs << u"f"_qs
+        << QByteArray("Dossier;r;/r;0\nDossier;\"d;x\";\"/r/d;x\";1\nFichier;f;\"/r/d;x/f\";2\n");
+    QTest::newRow("quote in the root")
+        << u"/q\"r"_qs << u"d"_qs << u"f"_qs
+        << QByteArray("Dossier;\"q\"\"r\";\"/q\"\"r\";0\nDossier;d;\"/q\"\"r/d\";1\n"
+                      "Fichier;f;\"/q\"\"r/d/f\";2\n");
+    QTest::newRow("line break in a file") << u"/r"_qs << u"d"_qs << u"a\nb"_qs
+                                          << QByteArray("Dossier;r;/r;0\nDossier;d;/r/d;1\n"
+                                                        "Fichier;\"a\nb\";\"/r/d/a\nb\";2\n");
+    QTest::newRow("wider in UTF-8")
+        << u"/été"_qs << u"é"_qs << u"🎵"_qs
+        << u8(u"Dossier;été;/été;0\nDossier;é;/été/é;1\nFichier;🎵;/été/é/🎵;2\n"_qs);
+    QTest::newRow("root ending with a separator")
+        << u"/"_qs << u"d"_qs << u"f"_qs
+        << QByteArray("Dossier;/;/;0\nDossier;d;/d;1\nFichier;f;/d/f;2\n");
 }
 
-void TstExportTexte::chemins_quelconques()
+void TstExportTexte::chemins_composes()
 {
-    QFETCH(QString, chemin);
-    QFETCH(QByteArray, champ);
-    Node f = fichier(u"/r/d"_qs, u"f"_qs, P);
-    f.path = chemin;
-    const QList<Node> arbre = {dossier(u"/r"_qs, u"d"_qs, {f}, P), fichier(u"/r"_qs, u"g"_qs, P)};
-    QCOMPARE(generate_csv(u"/r"_qs, arbre, P),
-             "Type;Nom;Chemin;Niveau\nDossier;r;/r;0\nDossier;d;/r/d;1\nFichier;f;" + champ +
-                 ";2\nFichier;g;/r/g;1\n");
+    QFETCH(QString, racine);
+    QFETCH(QString, dossier);
+    QFETCH(QString, fichier);
+    QFETCH(QByteArray, lignes);
+    Node f;
+    f.name = fichier;
+    f.is_file = true;
+    Node d;
+    d.name = dossier;
+    d.children = {f};
+    QCOMPARE(generate_csv(racine, {d}, P), "Type;Nom;Chemin;Niveau\n" + lignes);
 }
 
 void TstExportTexte::jamais_de_tailles()
@@ -289,17 +294,17 @@ void TstExportTexte::caracteres_hors_ascii()
     const QString noms[] = {u"café"_qs, u"日本語"_qs, u"🎵 musique"_qs, u"ǅ"_qs};
     QList<Node> arbre;
     for (const QString& nom : noms)
-        arbre.append(fichier(r, nom, P));
+        arbre.append(fichier(nom));
     const QByteArray ascii = generate_ascii(r, arbre, P);
     QCOMPARE(ascii, u8(u"été/\n├── café\n├── 日本語\n├── 🎵 musique\n└── ǅ\n"_qs));
     QCOMPARE(generate_csv(r, arbre, P).split('\n').at(3), u8(u"Fichier;日本語;/été/日本語;1"_qs));
 
     // An unpaired surrogate cannot be written as UTF-8: it becomes U+FFFD.
     const QString seul = QString(QChar(0xD800)) + u'x' + QChar(0xDC00);
-    QCOMPARE(generate_ascii(r, {fichier(r, seul, P)}, P), u8(u"été/\n└── "_qs) + "\xEF\xBF\xBD"
-                                                                                 "x"
-                                                                                 "\xEF\xBF\xBD"
-                                                                                 "\n");
+    QCOMPARE(generate_ascii(r, {fichier(seul)}, P), u8(u"été/\n└── "_qs) + "\xEF\xBF\xBD"
+                                                                           "x"
+                                                                           "\xEF\xBF\xBD"
+                                                                           "\n");
 }
 
 void TstExportTexte::caracteres_de_controle_data()
@@ -334,7 +339,7 @@ void TstExportTexte::caracteres_de_controle()
     QFETCH(QString, visible);
     QFETCH(QByteArray, champ);
     const QString r = u"/r"_qs;
-    const QList<Node> arbre = {dossier(r, nom, {fichier(r + u'/' + nom, nom, P)}, P)};
+    const QList<Node> arbre = {dossier(nom, {fichier(nom)})};
     QCOMPARE(generate_ascii(r, arbre, P),
              u8(u"r/\n└── "_qs + visible + u"/\n    └── "_qs + visible + u"\n"_qs));
     QCOMPARE(corps_markdown(generate_markdown(r, arbre, P)),
@@ -355,7 +360,7 @@ void TstExportTexte::caracteres_de_controle()
 void TstExportTexte::racine_a_controles()
 {
     const QString r = u"/srv/projet\n2"_qs;
-    const QList<Node> arbre = {fichier(r, u"f"_qs, P)};
+    const QList<Node> arbre = {fichier(u"f"_qs)};
     QCOMPARE(generate_ascii(r, arbre, P), u8(u"projet?2/\n└── f\n"_qs));
     const QByteArray md = generate_markdown(r, arbre, P);
     QVERIFY(md.startsWith(u8(u"# Arborescence — projet?2\n"_qs)));
@@ -453,9 +458,9 @@ void TstExportTexte::arbre_tres_profond()
 {
     // Far deeper than any call stack would allow if the walk recursed with big frames.
     constexpr int PROFONDEUR = 3000;
-    Node bas = fichier(u"/p"_qs, u"fond"_qs, P);
+    Node bas = fichier(u"fond"_qs);
     for (int i = PROFONDEUR; i >= 1; --i) {
-        Node d = dossier(u"/p"_qs, u"d"_qs + QString::number(i), {std::move(bas)}, P);
+        Node d = dossier(u"d"_qs + QString::number(i), {std::move(bas)});
         bas = std::move(d);
     }
     const QList<Node> arbre = {bas};

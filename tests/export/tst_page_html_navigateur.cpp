@@ -8,12 +8,10 @@
 
 namespace {
 
-Node noeud(const QString& parent, const QString& nom, bool fichier, QList<Node> enfants = {},
-           qint64 taille = 0)
+Node noeud(const QString& nom, bool fichier, QList<Node> enfants = {}, qint64 taille = 0)
 {
     Node n;
     n.name = nom;
-    n.path = joindre_chemin(parent, nom, StyleChemin::Posix);
     n.is_file = fichier;
     n.has_sizes = true;
     n.size = taille;
@@ -35,24 +33,23 @@ QList<Node> arbre(const QString& r)
     const QString d = g + u"/delta"_qs;
     const QString p6 = d + u"/profond6"_qs;
     const QString p7 = p6 + u"/profond7"_qs;
-    Node profond = noeud(d, u"profond6"_qs, false,
-                         {noeud(p6, u"profond7"_qs, false, {noeud(p7, u"profond8"_qs, false)})});
-    Node delta = noeud(g, u"delta"_qs, false,
-                       {noeud(d, u"cible.profonde"_qs, false), profond,
-                        noeud(d, u"fichier_delta.txt"_qs, true, {}, 100)});
-    Node gamma = noeud(b, u"gamma"_qs, false, {delta, noeud(g, u"autre"_qs, false)});
+    Node profond = noeud(u"profond6"_qs, false,
+                         {noeud(u"profond7"_qs, false, {noeud(u"profond8"_qs, false)})});
+    Node delta = noeud(u"delta"_qs, false,
+                       {noeud(u"cible.profonde"_qs, false), profond,
+                        noeud(u"fichier_delta.txt"_qs, true, {}, 100)});
+    Node gamma = noeud(u"gamma"_qs, false, {delta, noeud(u"autre"_qs, false)});
     Node alpha =
-        noeud(r, u"alpha"_qs, false,
-              {noeud(a, u"beta"_qs, false, {gamma}), noeud(a, u"readme.txt"_qs, true, {}, 2048)});
-    return {
-        alpha,
-        noeud(r, u"a.b (c)"_qs, false),
-        noeud(r, u"axb (c)"_qs, false),
-        noeud(r, u"<img src=x onerror=window.__pirate=1>"_qs, false),
-        noeud(r, u"Été été"_qs, false),
-        noeud(r, u"deux\nlignes\u0085fin"_qs, false),
-        noeud(r, u"zeta-dossier"_qs, false, {noeud(r + u"/zeta-dossier"_qs, u"z.txt"_qs, true)}),
-        noeud(r, u"zeta.txt"_qs, true, {}, 10)};
+        noeud(u"alpha"_qs, false,
+              {noeud(u"beta"_qs, false, {gamma}), noeud(u"readme.txt"_qs, true, {}, 2048)});
+    return {alpha,
+            noeud(u"a.b (c)"_qs, false),
+            noeud(u"axb (c)"_qs, false),
+            noeud(u"<img src=x onerror=window.__pirate=1>"_qs, false),
+            noeud(u"Été été"_qs, false),
+            noeud(u"deux\nlignes\u0085fin"_qs, false),
+            noeud(u"zeta-dossier"_qs, false, {noeud(u"z.txt"_qs, true)}),
+            noeud(u"zeta.txt"_qs, true, {}, 10)};
 }
 
 } // namespace

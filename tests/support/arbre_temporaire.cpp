@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <vector>
+
 #ifndef Q_OS_WIN
 #include <dirent.h>
 #include <fcntl.h>
@@ -127,10 +129,13 @@ QString dessin(const QList<Node>& arbre)
     return lignes.join(u'\n');
 }
 
-Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres)
+Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres,
+             int nb_threads)
 {
     Scan s;
     ScanThread scan(racine, fichiers, &filtres, tailles);
+    if (nb_threads > 0)
+        scan.fixer_nb_threads(nb_threads);
     QObject::connect(&scan, &ScanThread::progression,
                      [&](const QString& texte) { s.progressions.append(texte); });
     QObject::connect(&scan, &ScanThread::analyse_finie,
@@ -141,4 +146,28 @@ Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& 
                      });
     scan.run();
     return s;
+}
+
+QStringList chemins(const QString& racine, const QList<Node>& arbre)
+{
+    QStringList liste;
+    // Depth first without recursion: trees of the tests may be thousands of levels deep.
+    struct Etage {
+        const QList<Node>* noeuds;
+        qsizetype suivant;
+        QString chemin;
+    };
+    std::vector<Etage> pile{{&arbre, 0, racine}};
+    while (!pile.empty()) {
+        Etage& etage = pile.back();
+        if (etage.suivant == etage.noeuds->size()) {
+            pile.pop_back();
+            continue;
+        }
+        const Node& n = (*etage.noeuds)[etage.suivant++];
+        liste.append(chemin_enfant(etage.chemin, n.name));
+        if (!n.children.isEmpty())
+            pile.push_back({&n.children, 0, liste.last()});
+    }
+    return liste;
 }

@@ -36,12 +36,16 @@ private:
 // "name" for a file, and " size:nb_files" when the node carries sizes.
 QString dessin(const QList<Node>& arbre);
 
-// What one scan emitted, run on the calling thread.
+// What one scan emitted, run on the calling thread with `nb_threads` threads (0: the scanner's
+// default).
 struct Scan {
     QList<Node> arbre;
     ScanReport rapport;
     QStringList progressions;
     int emissions = 0;
 };
-Scan scanner(const QString& racine, bool fichiers, bool tailles,
-             const Filtres& filtres = Filtres());
+Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres = Filtres(),
+             int nb_threads = 0);
+
+// Every node's path below `racine`, in the order of the tree (depth first).
+QStringList chemins(const QString& racine, const QList<Node>& arbre);
