@@ -1,4 +1,5 @@
 #include "attente_modale.h"
+#include "choix_dossier.h"
 #include "dialogue_choix_sauvegarde.h"
 #include "dialogue_nom_sauvegarde.h"
 #include "dialogue_options.h"
@@ -99,31 +100,6 @@ Boite attendre_boite(QMessageBox::StandardButton reponse = QMessageBox::Ok,
             boite->reject();
     });
     return b;
-}
-
-// Answers the next folder chooser with `choix` (empty: cancelled), noting its title and its
-// start folder.
-struct Choix {
-    std::shared_ptr<Attente> ouvert;
-    std::shared_ptr<QString> depart = std::make_shared<QString>();
-    std::shared_ptr<QString> titre = std::make_shared<QString>();
-};
-Choix choisir_dossier(const QString& choix)
-{
-    Choix c;
-    const auto depart = c.depart;
-    const auto titre = c.titre;
-    c.ouvert = au_prochain<QFileDialog>([=](QFileDialog* f) {
-        *depart = f->directory().absolutePath();
-        *titre = f->windowTitle();
-        if (choix.isEmpty()) {
-            f->reject();
-        } else {
-            f->setDirectory(choix);
-            static_cast<QDialog*>(f)->accept();
-        }
-    });
-    return c;
 }
 
 // A folder tree for one test: the data folder "donnees" with two configuration files and a
