@@ -6,6 +6,7 @@
 #include "executer_virlane.h"
 #include "geometrie.h"
 #include "import_par_options.h"
+#include "lancement_simule.h"
 #include "main_window.h"
 #include "relancer.h"
 
@@ -88,19 +89,7 @@ void TstRelanceImport::relance_apres_import()
 
 int main(int argc, char* argv[])
 {
-    QByteArrayList octets{QByteArray(argv[0])};
-    for (const QString& a : ARGUMENTS)
-        octets.append(a.toUtf8());
-    std::vector<char*> lancement;
-    for (QByteArray& o : octets)
-        lancement.push_back(o.data());
-    lancement.push_back(nullptr);
-    int nombre = static_cast<int>(octets.size());
-
-    retenir_ligne_de_commande(nombre, lancement.data());
-    QApplication application(nombre, lancement.data());
-    TstRelanceImport essai;
-    return QTest::qExec(&essai, argc, argv);
+    return executer_avec_arguments<TstRelanceImport>(argc, argv, ARGUMENTS);
 }
 
 #include "tst_relance_import.moc"

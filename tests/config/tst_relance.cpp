@@ -1,4 +1,5 @@
 #include "fichiers_essai.h"
+#include "lancement_simule.h"
 #include "relancer.h"
 
 #include <QApplication>
@@ -74,19 +75,7 @@ void TstRelance::echec()
 
 int main(int argc, char* argv[])
 {
-    QByteArrayList octets{QByteArray(argv[0])};
-    for (const QString& a : ARGUMENTS)
-        octets.append(a.toUtf8());
-    std::vector<char*> lancement;
-    for (QByteArray& o : octets)
-        lancement.push_back(o.data());
-    lancement.push_back(nullptr);
-    int nombre = static_cast<int>(octets.size());
-
-    retenir_ligne_de_commande(nombre, lancement.data());
-    QApplication application(nombre, lancement.data());
-    TstRelance essai;
-    return QTest::qExec(&essai, argc, argv);
+    return executer_avec_arguments<TstRelance>(argc, argv, ARGUMENTS);
 }
 
 #include "tst_relance.moc"
