@@ -26,6 +26,8 @@ const QString STYLE_DIALOGUE = QStringLiteral(
     "QLineEdit, QSpinBox, QFontComboBox { background: #232323; border: 1px solid #454545;"
     " border-radius: 4px; padding: 5px 8px; color: #e6e6e6; font-size: 12px; }"
     "QLineEdit:focus, QSpinBox:focus, QFontComboBox:focus { border-color: #2e9c63; }"
+    // Once a spin box is styled, its arrows are drawn only when their buttons have a size.
+    "QSpinBox::up-button, QSpinBox::down-button { width: 16px; }"
     "QLabel#sousTitre { color: #2e9c63; font-weight: bold; font-size: 13px; }");
 const QString STYLE_APERCU = QStringLiteral(
     "background: #2b2b2b; border: 1px solid #3a3a3a; border-radius: 4px; padding: 6px 10px;");

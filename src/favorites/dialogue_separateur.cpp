@@ -17,7 +17,10 @@ namespace {
 const QString STYLE_SPIN =
     QStringLiteral("QSpinBox { background: #232323; border: 1px solid #454545; border-radius: 4px;"
                    " padding: 5px 8px; color: #e6e6e6; font-size: 12px; }"
-                   "QSpinBox:focus { border-color: #2e9c63; }");
+                   "QSpinBox:focus { border-color: #2e9c63; }"
+                   // Once the box itself is styled, its arrows are drawn only when the buttons
+                   // holding them are given a size.
+                   "QSpinBox::up-button, QSpinBox::down-button { width: 16px; }");
 const QString STYLE_TRANSPARENT = QStringLiteral("border: none; background: transparent;");
 const QString STYLE_EXEMPLE = QStringLiteral("color: #d0d0d0; font-size: 12px; border: none;");
 

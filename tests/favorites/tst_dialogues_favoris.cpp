@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -102,6 +103,7 @@ private slots:
     void apparence_parcourir();
     void geometrie_data();
     void geometrie();
+    void fleches_des_compteurs();
 };
 
 void TstDialoguesFavoris::initTestCase()
@@ -621,4 +623,26 @@ void TstDialoguesFavoris::geometrie()
 }
 
 QTEST_MAIN(TstDialoguesFavoris)
+// A spin box styled by its dialog still shows its two arrows: the style sheet gives their
+// buttons a width, without which nothing is drawn there but a thin line. The arrows are the
+// only light strokes of the box's right end.
+void TstDialoguesFavoris::fleches_des_compteurs()
+{
+    DialogueSeparateur separateur;
+    DialogueApparence apparence;
+    const QList<QSpinBox*> compteurs =
+        separateur.findChildren<QSpinBox*>() + apparence.findChildren<QSpinBox*>();
+    QCOMPARE(compteurs.size(), 3);
+    for (QSpinBox* compteur : compteurs) {
+        compteur->resize(120, compteur->sizeHint().height());
+        const QImage image = compteur->grab().toImage();
+        int clairs = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = image.width() - 18; x < image.width() - 2; ++x)
+                clairs += QColor(image.pixel(x, y)).lightness() > 140 ? 1 : 0;
+        }
+        QVERIFY2(clairs >= 4, qPrintable(QString::number(clairs)));
+    }
+}
+
 #include "tst_dialogues_favoris.moc"
