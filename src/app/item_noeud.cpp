@@ -53,12 +53,8 @@ QString ItemNoeud::_chemin() const
     const StyleChemin style = style_natif();
     QString chemin = item ? item->text(1) : QString();
     chemin.reserve(chemin.size() + longueur);
-    for (auto i = lignee.rbegin(); i != lignee.rend(); ++i) {
-        // As joindre_chemin: no separator after an empty path or one that ends with one.
-        if (!chemin.isEmpty() && !est_separateur(chemin.back(), style))
-            chemin.append(separateur(style));
-        chemin.append((*i)->_node->name);
-    }
+    for (auto i = lignee.rbegin(); i != lignee.rend(); ++i)
+        ajouter_au_chemin(chemin, (*i)->_node->name, style);
     return chemin;
 }
 

@@ -16,14 +16,20 @@ QString joindre_chemin(const QString& parent, const QString& nom, StyleChemin st
 {
     if (parent.isEmpty())
         return nom;
-    const bool fini = est_separateur(parent.back(), style);
     QString resultat;
     resultat.reserve(parent.size() + nom.size() + 1);
     resultat.append(parent);
-    if (!fini)
-        resultat.append(separateur(style));
-    resultat.append(nom);
+    ajouter_au_chemin(resultat, nom, style);
     return resultat;
+}
+
+bool ajouter_au_chemin(QString& chemin, QStringView nom, StyleChemin style)
+{
+    const bool separe = !chemin.isEmpty() && !est_separateur(chemin.back(), style);
+    if (separe)
+        chemin.append(separateur(style));
+    chemin.append(nom);
+    return separe;
 }
 
 QString nom_racine(const QString& racine, StyleChemin style)

@@ -26,6 +26,10 @@ bool est_separateur(QChar c, StyleChemin style);
 // with a separator (a drive root such as C:\ or the POSIX root). An empty parent gives `nom`.
 QString joindre_chemin(const QString& parent, const QString& nom, StyleChemin style);
 
+// The same join in place, for a path built as a walk goes down: appends `nom` to `chemin`.
+// Returns whether a separator was put between them.
+bool ajouter_au_chemin(QString& chemin, QStringView nom, StyleChemin style);
+
 // The last component of `racine` (after its last separator), or the whole of `racine` when
 // that component is empty, as for a drive root or "/".
 QString nom_racine(const QString& racine, StyleChemin style);

@@ -73,16 +73,14 @@ struct Champ {
     qsizetype octets = 0;     // UTF-8 length
     qsizetype guillemets = 0; // double quotes inside
     bool special = false;     // needs quotes
-    bool fini = false;        // ends with a separator
 };
 
-Champ analyser(QStringView t, StyleChemin style)
+Champ analyser(QStringView t)
 {
-    const bool fini = !t.isEmpty() && est_separateur(t.back(), style);
     if (utf8::csv_simple(t))
-        return {t.size(), t.size(), 0, false, fini};
+        return {t.size(), t.size(), 0, false};
     return {t.size(), utf8::longueur<utf8::Mode::csv>(t), utf8::nombre_de(t, u'"'),
-            utf8::csv_a_entourer(t), fini};
+            utf8::csv_a_entourer(t)};
 }
 
 qsizetype taille_csv(const Champ& c)
@@ -107,9 +105,8 @@ void ecrire_csv(Sortie& s, const QString& racine, const QString& nom, const QLis
         Champ champ;
         qsizetype longueur;
     };
-    std::vector<Parent> parents{{analyser(racine, style), racine.size()}};
+    std::vector<Parent> parents{{analyser(racine), racine.size()}};
     QString chemin = racine;
-    const QChar sep = separateur(style);
     parcourir(
         arbre,
         [&](const Node& node, int niveau, bool) {
@@ -117,24 +114,19 @@ void ecrire_csv(Sortie& s, const QString& racine, const QString& nom, const QLis
                 s.litteral("Fichier;");
             else
                 s.litteral("Dossier;");
-            const Champ n = analyser(node.name, style);
+            const Champ n = analyser(node.name);
             s.csv_compte(node.name, taille_csv(n));
             s.litteral(";");
             const Parent& parent = parents[static_cast<std::size_t>(niveau - 1)];
-            // As joindre_chemin: no separator after an empty path or one that ends with one.
-            const qsizetype separateur = parent.longueur == 0 || parent.champ.fini ? 0 : 1;
             chemin.truncate(parent.longueur);
-            if (separateur)
-                chemin.append(sep);
-            chemin.append(node.name);
+            const qsizetype separateur = ajouter_au_chemin(chemin, node.name, style) ? 1 : 0;
             Champ champ;
             if (prevoir) {
                 champ = {chemin.size(), parent.champ.octets + separateur + n.octets,
-                         parent.champ.guillemets + n.guillemets, parent.champ.special || n.special,
-                         n.fini};
+                         parent.champ.guillemets + n.guillemets, parent.champ.special || n.special};
                 s.csv_prevu(chemin, taille_csv(champ));
             } else {
-                champ = analyser(chemin, style);
+                champ = analyser(chemin);
                 s.csv(chemin);
             }
             s.litteral(";");

@@ -586,7 +586,8 @@ void TstScanThread::arret_pendant_le_scan()
     scan.start();
     QVERIFY(scan.wait(30000));
     QTRY_COMPARE(emissions, 1);
-    QTest::qWait(50);
+    // The thread has ended: a second result would already wait in the queue.
+    QCoreApplication::processEvents();
     QCOMPARE(emissions, 1);
     QVERIFY(rapport.interrompu);
     QCOMPARE(rapport.dossiers, qint64(100));
