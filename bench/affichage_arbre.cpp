@@ -11,6 +11,7 @@
 #include "main_window.h"
 #include "palette_sombre.h"
 #include "tailles.h"
+#include "vue_arbre.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -147,35 +149,82 @@ int une_mesure(qint64 n, bool tailles)
 
     QTreeWidget* vue = fenetre.tree;
 
-    // A search typed letter by letter, then a query that matches nothing: the slowest
-    // keystroke, elapsed and processor time (the latter does not grow when other processes
-    // share the machine). Then the field emptied.
+    // Left alone, the window then prepares the view for a first search, in short slices while
+    // no event waits; a user who reaches for the search field gives it that time. Its whole
+    // time and its longest slice (the longest the window does not answer). With
+    // VIRLANE_BENCH_SANS_ATTENTE set, the search starts at once, as if typed within a few
+    // milliseconds of the tree appearing.
+    double ms_prechauffage = 0, ms_tranche_max = 0;
+    auto* vue_arbre = qobject_cast<VueArbre*>(vue);
+    if (vue_arbre && !qEnvironmentVariableIsSet("VIRLANE_BENCH_SANS_ATTENTE")) {
+        chrono.restart();
+        QElapsedTimer tranche;
+        while (vue_arbre->prechauffage_en_cours()) {
+            tranche.start();
+            QCoreApplication::processEvents();
+            ms_tranche_max = std::max(ms_tranche_max, double(tranche.nsecsElapsed()) / 1e6);
+        }
+        ms_prechauffage = double(chrono.nsecsElapsed()) / 1e6;
+    }
+
+    // One change of the search field, up to the repainted view. The search applies its changes
+    // to the view in slices while the event loop turns: "tour" is the longest stretch the
+    // window does not answer (the keystroke's own handling, each later slice, the final layout
+    // and paint), "total" the time until the view shows the result, and "processeur" the
+    // processor time of that whole (it does not grow when other processes share the machine).
+    struct Mesure {
+        double total = 0;
+        double tour = 0;
+        double processeur = 0;
+    };
+    const auto mesurer = [&](const std::function<void()>& action) {
+        Mesure m;
+        const double processeur = cpu_ms();
+        QElapsedTimer tour;
+        chrono.restart();
+        tour.start();
+        action();
+        m.tour = double(tour.nsecsElapsed()) / 1e6;
+        while (vue_arbre && vue_arbre->changements_en_attente()) {
+            tour.start();
+            QCoreApplication::processEvents();
+            m.tour = std::max(m.tour, double(tour.nsecsElapsed()) / 1e6);
+        }
+        tour.start();
+        vue->viewport()->repaint();
+        QCoreApplication::processEvents();
+        m.tour = std::max(m.tour, double(tour.nsecsElapsed()) / 1e6);
+        m.total = double(chrono.nsecsElapsed()) / 1e6;
+        m.processeur = cpu_ms() - processeur;
+        return m;
+    };
+    const auto plus_lent = [](Mesure& a, const Mesure& b) {
+        a.total = std::max(a.total, b.total);
+        a.tour = std::max(a.tour, b.tour);
+        a.processeur = std::max(a.processeur, b.processeur);
+    };
+
+    // A search typed letter by letter, then a query that matches nothing; then the field
+    // emptied. VIRLANE_BENCH_FRAPPES replaces the queries, separated by commas.
+    QStringList requetes =
+        QString::fromLocal8Bit(qgetenv("VIRLANE_BENCH_FRAPPES")).split(u',', Qt::SkipEmptyParts);
+    if (requetes.isEmpty())
+        requetes = {"d", "do", "dos", "dossier_5", "fichier_13", "zzz"};
     struct Frappes {
-        double ms = 0;
-        double ms_processeur = 0;
-        double ms_effacer = 0;
+        Mesure frappe;
+        Mesure effacer;
     };
     const auto rechercher = [&](const char* etat) {
         Frappes f;
-        for (const char* texte : {"d", "do", "dos", "dossier_5", "fichier_13", "zzz"}) {
-            const double processeur = cpu_ms();
-            chrono.restart();
-            fenetre.champ_recherche->setText(QString::fromLatin1(texte));
-            vue->viewport()->repaint();
-            QCoreApplication::processEvents();
-            const double ms = double(chrono.nsecsElapsed()) / 1e6;
-            const double ms_processeur = cpu_ms() - processeur;
+        for (const QString& requete : requetes) {
+            const Mesure m = mesurer([&] { fenetre.champ_recherche->setText(requete); });
             if (qEnvironmentVariableIsSet("VIRLANE_BENCH_DETAIL"))
-                std::printf("  %s : frappe « %s » %7.1f ms (processeur %7.1f ms)\n", etat, texte,
-                            ms, ms_processeur);
-            f.ms = std::max(f.ms, ms);
-            f.ms_processeur = std::max(f.ms_processeur, ms_processeur);
+                std::printf("  %s : frappe « %s »  total %7.1f ms  tour %7.1f ms  "
+                            "(processeur %7.1f ms)\n",
+                            etat, requete.toUtf8().constData(), m.total, m.tour, m.processeur);
+            plus_lent(f.frappe, m);
         }
-        chrono.restart();
-        fenetre.champ_recherche->clear();
-        vue->viewport()->repaint();
-        QCoreApplication::processEvents();
-        f.ms_effacer = double(chrono.nsecsElapsed()) / 1e6;
+        f.effacer = mesurer([&] { fenetre.champ_recherche->clear(); });
         return f;
     };
 
@@ -203,14 +252,17 @@ int une_mesure(qint64 n, bool tailles)
         "%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin %8.1f ms  "
         "vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic une fois montré %6.0f Mio  "
         "pic %6.0f Mio\n"
-        "           recherche après analyse : frappe max %7.1f ms (processeur %7.1f ms)  "
-        "effacer %7.1f ms\n"
-        "           recherche tout déplié   : frappe max %7.1f ms (processeur %7.1f ms)  "
-        "effacer %7.1f ms\n",
+        "           préparation de la recherche %7.1f ms, en tranches d'au plus %5.1f ms\n"
+        "           recherche après analyse : frappe max : total %7.1f ms, tour %7.1f ms "
+        "(processeur %7.1f ms)  effacer : total %7.1f ms, tour %7.1f ms\n"
+        "           recherche tout déplié   : frappe max : total %7.1f ms, tour %7.1f ms "
+        "(processeur %7.1f ms)  effacer : total %7.1f ms, tour %7.1f ms\n",
         static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
         ms_resultat, ms_affiche, ms_deplie, ms_vidage, avec_arbre - avant_arbre, apres - avec_arbre,
-        pic_affiche, pic_mio(), apres_analyse.ms, apres_analyse.ms_processeur,
-        apres_analyse.ms_effacer, deplie.ms, deplie.ms_processeur, deplie.ms_effacer);
+        pic_affiche, pic_mio(), ms_prechauffage, ms_tranche_max, apres_analyse.frappe.total,
+        apres_analyse.frappe.tour, apres_analyse.frappe.processeur, apres_analyse.effacer.total,
+        apres_analyse.effacer.tour, deplie.frappe.total, deplie.frappe.tour,
+        deplie.frappe.processeur, deplie.effacer.total, deplie.effacer.tour);
     return 0;
 }
 

@@ -45,51 +45,33 @@ void surligner(QTreeWidgetItem* item, bool actif)
     }
 }
 
-void montrer(QTreeWidgetItem* item, bool visible)
+// Plans to show or hide `item`, when it is not so already.
+void montrer(VueArbre* vue, QTreeWidgetItem* item, bool visible)
 {
-    if (item->type() == ItemNoeud::TYPE) {
-        auto* noeud = static_cast<ItemNoeud*>(item);
-        if (noeud->masque() == visible) {
-            noeud->definir_masque(!visible);
-            item->setHidden(!visible);
-        }
-        return;
-    }
-    if (item->isHidden() == visible)
-        item->setHidden(!visible);
+    const bool masque = item->type() == ItemNoeud::TYPE ? static_cast<ItemNoeud*>(item)->masque()
+                                                        : item->isHidden();
+    if (masque == visible)
+        vue->prevoir(item, visible ? VueArbre::Changement::Montrer : VueArbre::Changement::Cacher);
 }
 
-// Holds the view's repaints until the end of a pass over the tree. The layout is not
-// scheduled here: hiding a row schedules it, and the pass schedules it before expanding an
-// item, so a keystroke that changes neither costs no layout at all.
-class ModificationsGroupees {
-public:
-    explicit ModificationsGroupees(QTreeWidget* vue)
-        : _vue(vue)
-        , _actives(vue->updatesEnabled())
-    {
-        _vue->setUpdatesEnabled(false);
-    }
-    ~ModificationsGroupees()
-    {
-        _vue->setUpdatesEnabled(_actives);
-        _vue->viewport()->update();
-    }
-    ModificationsGroupees(const ModificationsGroupees&) = delete;
-    ModificationsGroupees& operator=(const ModificationsGroupees&) = delete;
-
-private:
-    QTreeWidget* _vue;
-    bool _actives;
-};
-
-// Expands `item` with the view's layout deferred: in a laid-out view, each expansion would
-// insert its rows at once.
-void deplier(QTreeWidget* vue, QTreeWidgetItem* item)
+VueArbre* vue_arbre(QTreeWidget* tree)
 {
-    if (auto* arbre = qobject_cast<VueArbre*>(vue))
-        arbre->differer_disposition();
-    item->setExpanded(true);
+    return static_cast<VueArbre*>(tree);
+}
+
+// Plans the expansion to depth 1: the top-level items and their children expanded, every
+// deeper item collapsed. Unlike QTreeView::expandToDepth(), which expands only the rows it
+// shows, this holds for rows still hidden at the time.
+void planifier_profondeur_1(VueArbre* vue, QTreeWidgetItem* item, int profondeur)
+{
+    const int n = item->childCount();
+    if (n == 0)
+        return;
+    const bool deplie = profondeur <= 1;
+    if (item->isExpanded() != deplie)
+        vue->prevoir(item, deplie ? VueArbre::Changement::Deplier : VueArbre::Changement::Replier);
+    for (int i = 0; i < n; ++i)
+        planifier_profondeur_1(vue, item->child(i), profondeur + 1);
 }
 
 // Whether `nom` in lower case contains `requete` (already in lower case). Between two ASCII
@@ -142,17 +124,24 @@ void MainWindow::_filtrer_arbre(const QString& texte)
         return;
     const QString q = texte.trimmed();
     const QString requete = q.toLower();
+    // The pass below plans the view's changes against the rows as they are now: the changes
+    // an earlier keystroke left waiting are dropped, not applied.
+    VueArbre* vue = vue_arbre(tree);
+    vue->interrompre_prechauffage();
+    vue->abandonner_changements();
 
-    ModificationsGroupees groupe(tree);
     if (requete.isEmpty()) {
         _reinitialiser_filtre(racine);
-        tree->expandToDepth(1);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            planifier_profondeur_1(vue, tree->topLevelItem(i), 0);
+        vue->appliquer_changements();
         status->showMessage(QStringLiteral("Filtre effacé — arborescence complète."));
         return;
     }
     _nb_correspondances = 0;
     _appliquer_filtre(racine, requete);
-    montrer(racine, true);
+    montrer(vue, racine, true);
+    vue->appliquer_changements();
     status->showMessage(
         _nb_correspondances > 0
             ? QStringLiteral("🔍 %1 correspondance(s) pour « %2 ».").arg(_nb_correspondances).arg(q)
@@ -179,17 +168,17 @@ bool MainWindow::_appliquer_filtre(QTreeWidgetItem* item, const QString& requete
     // item always shows.
     if (visible || !item->parent()) {
         for (int i = 0; i < n; ++i)
-            montrer(item->child(i), visibles[i]);
+            montrer(vue_arbre(tree), item->child(i), visibles[i]);
     }
     surligner(item, correspond);
     if (enfant_visible && !item->isExpanded())
-        deplier(tree, item);
+        vue_arbre(tree)->prevoir(item, VueArbre::Changement::Deplier);
     return visible;
 }
 
 void MainWindow::_reinitialiser_filtre(QTreeWidgetItem* item)
 {
-    montrer(item, true);
+    montrer(vue_arbre(tree), item, true);
     surligner(item, false);
     for (int i = 0, n = item->childCount(); i < n; ++i)
         _reinitialiser_filtre(item->child(i));

@@ -2,6 +2,7 @@
 #include "arbre_temporaire.h"
 #include "main_window.h"
 #include "panneau_favoris.h"
+#include "vue_arbre.h"
 
 #include <QAction>
 #include <QApplication>
@@ -154,6 +155,8 @@ private slots:
     void recherche_casse_data();
     void recherche_casse();
     void effacer_la_recherche();
+    void frappes_rapprochees_data();
+    void frappes_rapprochees();
     void menu_contextuel_data();
     void menu_contextuel();
     void copier_le_chemin();
@@ -325,6 +328,95 @@ void TstMainWindowArbre::effacer_la_recherche()
     });
     QCOMPARE(n, 8);
     QCOMPARE(f.status->currentMessage(), QStringLiteral("Filtre effacé — arborescence complète."));
+}
+
+// On a tree whose search changes more rows than the view applies at once, keystrokes that come
+// before the previous one's changes are all applied leave the same rows, expansions,
+// highlights and status as the last query alone.
+void TstMainWindowArbre::frappes_rapprochees_data()
+{
+    QTest::addColumn<QStringList>("frappes");
+    QTest::addColumn<bool>("un_tour_entre"); // the event loop turns once between keystrokes
+    QTest::newRow("coup sur coup") << QStringList{"fichier_1", "dossier_3"} << false;
+    QTest::newRow("un tour entre") << QStringList{"fichier_1", "dossier_3"} << true;
+    QTest::newRow("affinée") << QStringList{"fichier_1", "fichier_12", "fichier_123"} << true;
+    QTest::newRow("élargie") << QStringList{"fichier_123", "fichier_1"} << true;
+    QTest::newRow("effacée") << QStringList{"fichier_1", ""} << true;
+    QTest::newRow("effacée puis reprise") << QStringList{"fichier_1", "", "fichier_2"} << true;
+}
+
+void TstMainWindowArbre::frappes_rapprochees()
+{
+    QFETCH(QStringList, frappes);
+    QFETCH(bool, un_tour_entre);
+
+    // /r: 40 folders of 1,000 files each.
+    QList<Node> arbre;
+    for (int d = 0; d < 40; ++d) {
+        Node dossier;
+        dossier.name = QStringLiteral("dossier_%1").arg(d);
+        for (int i = 0; i < 1000; ++i) {
+            Node fichier;
+            fichier.name = QStringLiteral("fichier_%1").arg(i);
+            fichier.is_file = true;
+            dossier.children << fichier;
+        }
+        arbre << dossier;
+    }
+    ScanReport rapport;
+    rapport.dossiers = 40;
+    rapport.fichiers = 40000;
+    Fenetre f(dossier_application_essai().path());
+    f.root_path = QStringLiteral("/r");
+    f._on_scan_done(arbre, rapport);
+    auto* vue = qobject_cast<VueArbre*>(f.tree);
+    QVERIFY(vue);
+
+    f.champ_recherche->setText(frappes.first());
+    QVERIFY(vue->changements_en_attente());
+    for (qsizetype k = 1; k < frappes.size(); ++k) {
+        if (un_tour_entre)
+            QCoreApplication::processEvents();
+        f.champ_recherche->setText(frappes.at(k));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!vue->changements_en_attente(), DELAI);
+    QVERIFY(vue->updatesEnabled());
+
+    const QString q = frappes.last();
+    int trouves = 0;
+    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
+    QVERIFY(!racine->isHidden());
+    QCOMPARE(racine->isExpanded(), true);
+    // What shows: an item not hidden under a folder that shows (below a hidden item the search
+    // leaves the rows as they were).
+    for (int d = 0; d < racine->childCount(); ++d) {
+        QTreeWidgetItem* dossier = racine->child(d);
+        int fichiers_vus = 0;
+        bool fichier_trouve = false;
+        for (int i = 0; i < dossier->childCount(); ++i) {
+            QTreeWidgetItem* fichier = dossier->child(i);
+            const bool correspond = !q.isEmpty() && nom(fichier).contains(q);
+            trouves += correspond;
+            fichier_trouve = fichier_trouve || correspond;
+            QCOMPARE(fichier->background(0), correspond ? SURLIGNAGE : QBrush());
+            if (!dossier->isHidden()) {
+                QCOMPARE(fichier->isHidden(), !q.isEmpty() && !correspond);
+                fichiers_vus += !fichier->isHidden();
+            }
+        }
+        const bool correspond = !q.isEmpty() && nom(dossier).contains(q);
+        trouves += correspond;
+        QCOMPARE(dossier->isHidden(), !q.isEmpty() && !correspond && !fichier_trouve);
+        QCOMPARE(dossier->background(0), correspond ? SURLIGNAGE : QBrush());
+        // Expanded when a child shows; emptied, the search leaves depth 1 (the folders
+        // expanded).
+        if (fichiers_vus > 0 || q.isEmpty())
+            QVERIFY2(dossier->isExpanded(), qPrintable(nom(dossier)));
+    }
+    QCOMPARE(f.status->currentMessage(),
+             q.isEmpty()
+                 ? QStringLiteral("Filtre effacé — arborescence complète.")
+                 : QStringLiteral("🔍 %1 correspondance(s) pour « %2 ».").arg(trouves).arg(q));
 }
 
 void TstMainWindowArbre::menu_contextuel_data()
