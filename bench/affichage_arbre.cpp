@@ -1,12 +1,17 @@
 // Time from a finished scan's result (analyse_finie) to the tree shown in the main window, and
 // the memory it takes, for synthetic trees built in memory; then the time to expand the whole
-// tree from the keyboard ("*" on the root) and jump to its last row (End); and the slowest
-// keystroke in the search field (each one filters the whole tree, up to the repainted view)
-// and the time to empty that field, on the tree as shown after the analysis and once wholly
-// expanded.
+// tree from the keyboard ("*" on the root) and jump to its last row (End); the time the window
+// then takes, while idle, to prepare the first search; and for the slowest keystroke in the
+// search field and for emptying it, on the tree as shown after the analysis and once wholly
+// expanded: the longest the window does not answer, and the time until the view shows the
+// result.
 //
 //   affichage_arbre              runs 10,000, 100,000 and 1,000,000 nodes, one process each
 //   affichage_arbre N [sans]     one run of N nodes ("sans": without the size column)
+//
+//   VIRLANE_BENCH_DETAIL=1       every keystroke's figures
+//   VIRLANE_BENCH_FRAPPES=a,b    other queries than those typed by default
+//   VIRLANE_BENCH_SANS_ATTENTE=1 searches without leaving the window idle first
 #include "feuilles_style.h"
 #include "main_window.h"
 #include "palette_sombre.h"
