@@ -61,7 +61,6 @@ void VueArbre::_oublier_les_items()
 void VueArbre::appliquer_changements()
 {
     _suite.stop();
-    _applique = 0;
     if (!_suspendue) {
         _suspendue = true;
         setUpdatesEnabled(false);

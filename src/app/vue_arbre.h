@@ -34,8 +34,8 @@ public:
     {
         _plan.push_back({item, changement});
     }
-    // Applies the plan: up to TRANCHE changes now, the rest TRANCHE at a time while the event
-    // loop turns.
+    // Applies the plan from its first change not applied yet: up to TRANCHE changes now, the
+    // rest TRANCHE at a time while the event loop turns.
     void appliquer_changements();
     // Drops the changes not applied yet; the view lays itself out and paints again.
     void abandonner_changements();
