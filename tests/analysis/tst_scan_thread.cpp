@@ -544,12 +544,7 @@ void TstScanThread::arret_avant_depart()
     t.fichier(u"a/b.txt"_qs, 1);
     Scan s;
     ScanThread scan(t.racine(), true, nullptr, true);
-    QObject::connect(&scan, &ScanThread::analyse_finie,
-                     [&](const QList<Node>& arbre, const ScanReport& rapport) {
-                         s.arbre = arbre;
-                         s.rapport = rapport;
-                         ++s.emissions;
-                     });
+    s.recevoir(scan);
     scan.demander_arret();
     scan.demander_arret();
     scan.run();
@@ -572,28 +567,19 @@ void TstScanThread::arret_pendant_le_scan()
     scan.fixer_nb_threads(1);
     connect(&scan, &ScanThread::progression, &scan, &ScanThread::demander_arret,
             Qt::DirectConnection);
-    int emissions = 0;
-    QList<Node> arbre;
-    ScanReport rapport;
-    connect(
-        &scan, &ScanThread::analyse_finie, this,
-        [&](const QList<Node>& a, const ScanReport& r) {
-            ++emissions;
-            arbre = a;
-            rapport = r;
-        },
-        Qt::QueuedConnection);
+    Scan s;
+    s.recevoir(scan, this);
     scan.start();
     QVERIFY(scan.wait(30000));
-    QTRY_COMPARE(emissions, 1);
+    QTRY_COMPARE(s.emissions, 1);
     // The thread has ended: a second result would already wait in the queue.
     QCoreApplication::processEvents();
-    QCOMPARE(emissions, 1);
-    QVERIFY(rapport.interrompu);
-    QCOMPARE(rapport.dossiers, qint64(100));
-    QCOMPARE(count_nodes(arbre), qint64(100)); // the cut folder is still in the tree
-    QVERIFY(rapport.nb_fichiers_total < 300);
-    QCOMPARE(rapport.nb_fichiers_total, count_nodes(arbre, true) - count_nodes(arbre));
+    QCOMPARE(s.emissions, 1);
+    QVERIFY(s.rapport.interrompu);
+    QCOMPARE(s.rapport.dossiers, qint64(100));
+    QCOMPARE(count_nodes(s.arbre), qint64(100)); // the cut folder is still in the tree
+    QVERIFY(s.rapport.nb_fichiers_total < 300);
+    QCOMPARE(s.rapport.nb_fichiers_total, count_nodes(s.arbre, true) - count_nodes(s.arbre));
 }
 
 void TstScanThread::arret_a_tout_moment()
@@ -615,9 +601,7 @@ void TstScanThread::arret_a_tout_moment()
         scan.fixer_nb_threads(1 + int(alea() % 8));
         int vus_par_le_scan = 0;
         int vus_ici = 0;
-        int emissions = 0;
-        QList<Node> arbre;
-        ScanReport rapport;
+        Scan s;
         connect(
             &scan, &ScanThread::progression, &scan,
             [&] {
@@ -632,18 +616,11 @@ void TstScanThread::arret_a_tout_moment()
                     scan.demander_arret();
             },
             Qt::QueuedConnection);
-        connect(
-            &scan, &ScanThread::analyse_finie, this,
-            [&](const QList<Node>& a, const ScanReport& r) {
-                ++emissions;
-                arbre = a;
-                rapport = r;
-            },
-            Qt::QueuedConnection);
+        s.recevoir(scan, this);
         if (rang == 0)
             scan.demander_arret();
         scan.start();
-        QTRY_COMPARE_WITH_TIMEOUT(emissions, 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.emissions, 1, 60000);
         QVERIFY(scan.wait(60000));
         QCoreApplication::processEvents(); // whatever else was queued arrives now
         const QString cas = QStringLiteral("round %1: stop at text %2 from %3, %4 threads")
@@ -651,18 +628,19 @@ void TstScanThread::arret_a_tout_moment()
                                 .arg(rang)
                                 .arg(depuis_ici ? u"here"_qs : u"the scan"_qs)
                                 .arg(scan.nb_threads());
-        QVERIFY2(emissions == 1, qPrintable(cas));
+        QVERIFY2(s.emissions == 1, qPrintable(cas));
         if (!depuis_ici)
-            QVERIFY2(rapport.interrompu, qPrintable(cas));
-        if (!rapport.interrompu)
-            QCOMPARE(rapport.dossiers, DOSSIERS);
+            QVERIFY2(s.rapport.interrompu, qPrintable(cas));
+        if (!s.rapport.interrompu)
+            QCOMPARE(s.rapport.dossiers, DOSSIERS);
         // Whatever was cut, the tree and the report agree.
-        QVERIFY2(rapport.dossiers == count_nodes(arbre), qPrintable(cas));
-        QVERIFY2(rapport.fichiers == count_nodes(arbre, true) - rapport.dossiers, qPrintable(cas));
-        QVERIFY2(rapport.nb_fichiers_total == rapport.fichiers, qPrintable(cas));
-        QVERIFY2(rapport.taille_totale == rapport.fichiers, qPrintable(cas));
+        QVERIFY2(s.rapport.dossiers == count_nodes(s.arbre), qPrintable(cas));
+        QVERIFY2(s.rapport.fichiers == count_nodes(s.arbre, true) - s.rapport.dossiers,
+                 qPrintable(cas));
+        QVERIFY2(s.rapport.nb_fichiers_total == s.rapport.fichiers, qPrintable(cas));
+        QVERIFY2(s.rapport.taille_totale == s.rapport.fichiers, qPrintable(cas));
         bool juste = true;
-        verifier_sommes(arbre, juste);
+        verifier_sommes(s.arbre, juste);
         QVERIFY2(juste, qPrintable(cas));
     }
 }
@@ -772,19 +750,15 @@ void TstScanThread::lien_substitue_en_profondeur()
                     echanges += c.echanger() ? 1 : 0;
             },
             Qt::DirectConnection);
-        QList<Node> arbre;
-        ScanReport rapport;
-        connect(&scan, &ScanThread::analyse_finie, [&](const QList<Node>& a, const ScanReport& r) {
-            arbre = a;
-            rapport = r;
-        });
+        Scan s;
+        s.recevoir(scan);
         scan.run();
         QCOMPARE(echanges, 1);
-        QVERIFY(!contient_nom(arbre, u"MARQUEUR.txt"_qs));
+        QVERIFY(!contient_nom(s.arbre, u"MARQUEUR.txt"_qs));
         // The folder reached through the link is refused, not read.
-        QCOMPARE(rapport.dossiers, qint64(200));
-        QCOMPARE(rapport.refuses.size(), 1);
-        QCOMPARE(rapport.refuses[0].count(u"/d"_qs), 200);
+        QCOMPARE(s.rapport.dossiers, qint64(200));
+        QCOMPARE(s.rapport.refuses.size(), 1);
+        QCOMPARE(s.rapport.refuses[0].count(u"/d"_qs), 200);
         QVERIFY(c.echanger()); // back in place for the next round
     }
 }

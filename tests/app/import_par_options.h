@@ -3,13 +3,9 @@
 #include "attente_modale.h"
 #include "dialogue_choix_sauvegarde.h"
 #include "dialogue_options.h"
+#include "fichiers_essai.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QLineEdit>
-#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -55,28 +51,4 @@ inline std::shared_ptr<ImportParOptions> importer_par_options(const QString& sau
         d->btn_importer->click();
     });
     return etat;
-}
-
-inline QByteArray octets_de(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
-
-// Every entry below `racine`, by relative path: a file's bytes and modification time, or a
-// folder mark. Two equal photos mean nothing was written, created or removed there.
-inline QMap<QString, QByteArray> photo_dossier(const QString& racine)
-{
-    QMap<QString, QByteArray> p;
-    QDirIterator it(racine, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString chemin = it.next();
-        const QFileInfo info(chemin);
-        p.insert(QDir(racine).relativeFilePath(chemin),
-                 info.isDir() ? QByteArray("<dossier>")
-                              : octets_de(chemin) + '@' +
-                                    QByteArray::number(info.lastModified().toMSecsSinceEpoch()));
-    }
-    return p;
 }

@@ -25,11 +25,6 @@ namespace {
 // The command line this process pretends to have received.
 const QStringList ARGUMENTS = {"-platform", "offscreen", "deux mots", "é", "", "--x=1"};
 
-bool ecrire(const QString& chemin, const QByteArray& octets)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
-}
 } // namespace
 
 void TstRelanceImport::relance_apres_import()
@@ -40,9 +35,9 @@ void TstRelanceImport::relance_apres_import()
     const QString sauvegarde = racine.filePath(u"sauvegardes/s1"_qs);
     QVERIFY(QDir().mkpath(donnees) && QDir().mkpath(sauvegarde));
     Reglages(false, {}, {}, false, u"csv"_qs).sauver(donnees);
-    QVERIFY(ecrire(QDir(donnees).filePath(u"favoris.json"_qs), "[]"));
+    QVERIFY(ecrire_octets(QDir(donnees).filePath(u"favoris.json"_qs), "[]"));
     Reglages(true, 300, {}, true, u"docx"_qs).sauver(sauvegarde);
-    QVERIFY(ecrire(QDir(sauvegarde).filePath(FICHIER_FENETRE), "{}"));
+    QVERIFY(ecrire_octets(QDir(sauvegarde).filePath(FICHIER_FENETRE), "{}"));
     auto attendu = photo_dossier(donnees);
     const auto importes = photo_dossier(sauvegarde);
     for (const QString& nom : {Reglages::FICHIER, FICHIER_FENETRE})
@@ -75,7 +70,7 @@ void TstRelanceImport::relance_apres_import()
     QCOMPARE(code, 0);
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sortie), 10000);
-    QByteArrayList champs = octets_de(sortie).split('\0');
+    QByteArrayList champs = lire_octets(sortie).split('\0');
     QCOMPARE(champs.takeLast(), QByteArray());
     QVERIFY(champs.size() >= 5);
     QStringList recus;

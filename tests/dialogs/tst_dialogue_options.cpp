@@ -4,13 +4,13 @@
 #include "dialogue_nom_sauvegarde.h"
 #include "dialogue_options.h"
 #include "feuilles_style.h"
+#include "fichiers_essai.h"
 #include "formats.h"
 #include "geometrie.h"
 #include "reglages.h"
 
 #include <QButtonGroup>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -27,38 +27,6 @@
 #include <QTest>
 
 namespace {
-
-bool ecrire(const QString& chemin, const QByteArray& octets)
-{
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
-}
-
-QByteArray lire(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
-
-// Every file below `racine`, by relative path, with its bytes and modification time: two
-// equal photos mean nothing was written, created or removed there.
-QMap<QString, QByteArray> photo(const QString& racine)
-{
-    QMap<QString, QByteArray> p;
-    QDirIterator it(racine, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString chemin = it.next();
-        const QFileInfo info(chemin);
-        const QString cle = QDir(racine).relativeFilePath(chemin);
-        p.insert(cle, info.isDir()
-                          ? QByteArray("<dossier>")
-                          : lire(chemin) + '@' +
-                                QByteArray::number(info.lastModified().toMSecsSinceEpoch()));
-    }
-    return p;
-}
 
 QString genre(QMessageBox::Icon icone)
 {
@@ -114,14 +82,15 @@ struct Fixture {
     {
         bool ok = racine.isValid() && QDir().mkpath(donnees());
         if (!donnees_vides) {
-            ok = ok && ecrire(chemin(u"donnees/favoris.json"_qs), "[\"favori d'avant\"]") &&
-                 ecrire(chemin(u"donnees/reglages.json"_qs), "{\"avant\": true}");
+            ok = ok && ecrire_octets(chemin(u"donnees/favoris.json"_qs), "[\"favori d'avant\"]") &&
+                 ecrire_octets(chemin(u"donnees/reglages.json"_qs), "{\"avant\": true}");
         }
-        return ok && ecrire(chemin(u"donnees/notes.txt"_qs), "pas une configuration") &&
-               ecrire(chemin(u"sauvegardes/ancienne/reglages.json"_qs), "{\"importe\": 1}") &&
-               ecrire(chemin(u"sauvegardes/ancienne/filtres.json"_qs), "{\"importe\": 2}") &&
-               ecrire(chemin(u"ailleurs/autre/reglages.json"_qs), "{\"ailleurs\": 1}") &&
-               ecrire(chemin(u"ailleurs/autre/filtres.json"_qs), "{\"ailleurs\": 2}");
+        return ok && ecrire_octets(chemin(u"donnees/notes.txt"_qs), "pas une configuration") &&
+               ecrire_octets(chemin(u"sauvegardes/ancienne/reglages.json"_qs),
+                             "{\"importe\": 1}") &&
+               ecrire_octets(chemin(u"sauvegardes/ancienne/filtres.json"_qs), "{\"importe\": 2}") &&
+               ecrire_octets(chemin(u"ailleurs/autre/reglages.json"_qs), "{\"ailleurs\": 1}") &&
+               ecrire_octets(chemin(u"ailleurs/autre/filtres.json"_qs), "{\"ailleurs\": 2}");
     }
 };
 
@@ -320,7 +289,7 @@ void TstDialogueOptions::valider()
     QFETCH(QString, icones_apres);
     QTemporaryDir racine;
     QVERIFY(QDir().mkpath(racine.filePath(u"sauvegardes"_qs)));
-    QVERIFY(ecrire(racine.filePath(u"icones/a.png"_qs), "png"));
+    QVERIFY(ecrire_octets(racine.filePath(u"icones/a.png"_qs), "png"));
     for (QString* t : {&sauvegarde, &icones, &boite, &sauvegarde_apres, &icones_apres})
         t->replace(u'@', racine.path());
 
@@ -382,7 +351,7 @@ void TstDialogueOptions::annuler()
     QCOMPARE(r, avant);
     // Only the dialog's geometry was written.
     QCOMPARE(QDir(donnees.path()).entryList(QDir::Files), QStringList{FICHIER_FENETRE});
-    QVERIFY(carte_fenetre(lire(donnees.filePath(FICHIER_FENETRE))).contains("options"));
+    QVERIFY(carte_fenetre(lire_octets(donnees.filePath(FICHIER_FENETRE))).contains("options"));
 }
 
 void TstDialogueOptions::parcourir_data()
@@ -486,7 +455,7 @@ void TstDialogueOptions::sauvegarder()
 {
     Fixture fx;
     QVERIFY(fx.creer());
-    QVERIFY(ecrire(fx.chemin(u"donnees/filtres.json"_qs), "{\"filtres\": 0}"));
+    QVERIFY(ecrire_octets(fx.chemin(u"donnees/filtres.json"_qs), "{\"filtres\": 0}"));
     QVERIFY(QDir().mkpath(fx.chemin(u"autre_cible"_qs)));
     const QString sauvegardes = fx.chemin(u"sauvegardes"_qs);
     const QString autre_cible = fx.chemin(u"autre_cible"_qs);
@@ -526,7 +495,8 @@ void TstDialogueOptions::sauvegarder()
     // The settings were written first, with the choices on screen, and went into the backup.
     QCOMPARE(Reglages::charger(fx.donnees()).format_export_defaut, u"csv"_qs);
     for (const QString& nom : {u"favoris.json"_qs, u"filtres.json"_qs, u"reglages.json"_qs})
-        QCOMPARE(lire(QDir(destination).filePath(nom)), lire(QDir(fx.donnees()).filePath(nom)));
+        QCOMPARE(lire_octets(QDir(destination).filePath(nom)),
+                 lire_octets(QDir(fx.donnees()).filePath(nom)));
     QCOMPARE(QDir(destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 3);
     // The other folder was for this backup only.
     QCOMPARE(d.champ_sauvegarde->text(), sauvegardes);
@@ -546,7 +516,7 @@ void TstDialogueOptions::sauvegarder_annule()
     Reglages r;
     r.dossier_sauvegarde = fx.chemin(u"sauvegardes"_qs);
     const Reglages avant = r;
-    const auto photo_avant = photo(fx.racine.path());
+    const auto photo_avant = photo_dossier(fx.racine.path());
     DialogueOptions d(nullptr, &r, fx.donnees());
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -556,7 +526,7 @@ void TstDialogueOptions::sauvegarder_annule()
     d.btn_sauvegarder->click();
     QVERIFY(*nommer);
     QCOMPARE(r, avant);
-    QCOMPARE(photo(fx.racine.path()), photo_avant);
+    QCOMPARE(photo_dossier(fx.racine.path()), photo_avant);
     QVERIFY(d.isVisible());
 }
 
@@ -569,7 +539,7 @@ void TstDialogueOptions::sauvegarder_impossible()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.champ_sauvegarde->setText(fx.chemin(u"sauvegardes"_qs));
-    const auto photo_avant = photo(fx.racine.path());
+    const auto photo_avant = photo_dossier(fx.racine.path());
     Boite b;
     auto nommer = au_prochain<DialogueNomSauvegarde>([&b](DialogueNomSauvegarde* n) {
         b = attendre_boite();
@@ -579,7 +549,7 @@ void TstDialogueOptions::sauvegarder_impossible()
     QVERIFY(*nommer);
     QCOMPARE(*b.texte,
              u"critique|Sauvegarde impossible|Aucun fichier de configuration à sauvegarder."_qs);
-    QCOMPARE(photo(fx.racine.path()), photo_avant);
+    QCOMPARE(photo_dossier(fx.racine.path()), photo_avant);
     QVERIFY(d.isVisible());
 }
 
@@ -617,7 +587,7 @@ void TstDialogueOptions::importer()
     QVERIFY(fx.creer(donnees_vides));
     source = fx.chemin(source);
     const QString donnees = fx.donnees();
-    const auto avant = photo(donnees);
+    const auto avant = photo_dossier(donnees);
 
     Reglages r;
     r.dossier_sauvegarde = champ.isEmpty() ? QString() : fx.chemin(champ);
@@ -658,10 +628,10 @@ void TstDialogueOptions::importer()
     // nothing else was written there (not even the dialog's geometry).
     QMap<QString, QByteArray> attendu = avant;
     for (const QString& nom : {u"filtres.json"_qs, u"reglages.json"_qs}) {
-        QCOMPARE(lire(QDir(donnees).filePath(nom)), lire(QDir(source).filePath(nom)));
+        QCOMPARE(lire_octets(QDir(donnees).filePath(nom)), lire_octets(QDir(source).filePath(nom)));
         attendu.remove(nom);
     }
-    auto apres = photo(donnees);
+    auto apres = photo_dossier(donnees);
     apres.remove(u"filtres.json"_qs);
     apres.remove(u"reglages.json"_qs);
     QCOMPARE(apres, attendu);
@@ -679,7 +649,7 @@ void TstDialogueOptions::importer()
         // The safety copy holds the configuration files as they were, times included.
         auto config_avant = avant;
         config_avant.remove(u"notes.txt"_qs);
-        QCOMPARE(photo(securite), config_avant);
+        QCOMPARE(photo_dossier(securite), config_avant);
     }
     for (const QString& parent : {u"sauvegardes"_qs, u"ailleurs"_qs}) {
         if (parent != parent_securite)
@@ -704,7 +674,7 @@ void TstDialogueOptions::importer_abandonne()
     QFETCH(int, reponse);
     Fixture fx;
     QVERIFY(fx.creer());
-    const auto avant = photo(fx.racine.path());
+    const auto avant = photo_dossier(fx.racine.path());
     Reglages r;
     r.dossier_sauvegarde = fx.chemin(u"sauvegardes"_qs);
     DialogueOptions d(nullptr, &r, fx.donnees());
@@ -720,7 +690,7 @@ void TstDialogueOptions::importer_abandonne()
     QVERIFY(d.isVisible());
     QVERIFY(!d.import_effectue());
     // Not one byte changed anywhere.
-    QCOMPARE(photo(fx.racine.path()), avant);
+    QCOMPARE(photo_dossier(fx.racine.path()), avant);
 }
 
 void TstDialogueOptions::importer_impossible()
@@ -728,7 +698,7 @@ void TstDialogueOptions::importer_impossible()
     // The folder holding the data folder lists it as a backup: importing it is refused.
     Fixture fx;
     QVERIFY(fx.creer());
-    const auto avant = photo(fx.racine.path());
+    const auto avant = photo_dossier(fx.racine.path());
     Reglages r;
     DialogueOptions d(nullptr, &r, fx.donnees());
     d.show();
@@ -748,7 +718,7 @@ void TstDialogueOptions::importer_impossible()
                               "configuration de Virlane."_qs);
     QVERIFY(d.isVisible());
     QVERIFY(!d.import_effectue());
-    QCOMPARE(photo(fx.racine.path()), avant);
+    QCOMPARE(photo_dossier(fx.racine.path()), avant);
 }
 
 QTEST_MAIN(TstDialogueOptions)

@@ -138,14 +138,22 @@ Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& 
         scan.fixer_nb_threads(nb_threads);
     QObject::connect(&scan, &ScanThread::progression,
                      [&](const QString& texte) { s.progressions.append(texte); });
-    QObject::connect(&scan, &ScanThread::analyse_finie,
-                     [&](const QList<Node>& arbre, const ScanReport& rapport) {
-                         s.arbre = arbre;
-                         s.rapport = rapport;
-                         ++s.emissions;
-                     });
+    s.recevoir(scan);
     scan.run();
     return s;
+}
+
+void Scan::recevoir(ScanThread& scan, const QObject* contexte)
+{
+    const auto garder = [this](const QList<Node>& a, const ScanReport& r) {
+        arbre = a;
+        rapport = r;
+        ++emissions;
+    };
+    if (contexte)
+        QObject::connect(&scan, &ScanThread::analyse_finie, contexte, garder, Qt::QueuedConnection);
+    else
+        QObject::connect(&scan, &ScanThread::analyse_finie, garder);
 }
 
 QStringList chemins(const QString& racine, const QList<Node>& arbre)

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QObject;
+class ScanThread;
+
 // A folder tree built by a test under a fresh temporary folder, removed afterwards (also when
 // it holds folders the test made unreadable or too deep for a full path).
 class ArbreTemporaire {
@@ -43,6 +46,10 @@ struct Scan {
     ScanReport rapport;
     QStringList progressions;
     int emissions = 0;
+
+    // Records here the result that `scan` emits at its end: on the emitting thread, or queued
+    // to `contexte`'s thread when one is given.
+    void recevoir(ScanThread& scan, const QObject* contexte = nullptr);
 };
 Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres = Filtres(),
              int nb_threads = 0);
