@@ -16,7 +16,6 @@
 #include "main_window.h"
 #include "palette_sombre.h"
 #include "tailles.h"
-#include "vue_arbre.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -160,8 +159,8 @@ int une_mesure(qint64 n, bool tailles)
     // VIRLANE_BENCH_SANS_ATTENTE set, the search starts at once, as if typed within a few
     // milliseconds of the tree appearing.
     double ms_prechauffage = 0, ms_tranche_max = 0;
-    auto* vue_arbre = qobject_cast<VueArbre*>(vue);
-    if (vue_arbre && !qEnvironmentVariableIsSet("VIRLANE_BENCH_SANS_ATTENTE")) {
+    VueArbre* vue_arbre = fenetre.tree;
+    if (!qEnvironmentVariableIsSet("VIRLANE_BENCH_SANS_ATTENTE")) {
         chrono.restart();
         QElapsedTimer tranche;
         while (vue_arbre->prechauffage_en_cours()) {
@@ -190,7 +189,7 @@ int une_mesure(qint64 n, bool tailles)
         tour.start();
         action();
         m.tour = double(tour.nsecsElapsed()) / 1e6;
-        while (vue_arbre && vue_arbre->changements_en_attente()) {
+        while (vue_arbre->changements_en_attente()) {
             tour.start();
             QCoreApplication::processEvents();
             m.tour = std::max(m.tour, double(tour.nsecsElapsed()) / 1e6);

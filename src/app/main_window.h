@@ -4,6 +4,7 @@
 #include "node.h"
 #include "reglages.h"
 #include "scan_report.h"
+#include "vue_arbre.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -22,7 +23,6 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 class QUrl;
 class ScanThread;
@@ -68,7 +68,7 @@ public:
     QPushButton* btn_filtres = nullptr;
     LabelChemin* path_label = nullptr;
     QLineEdit* champ_recherche = nullptr;
-    QTreeWidget* tree = nullptr;
+    VueArbre* tree = nullptr;
     QPushButton* btn_export_defaut = nullptr;
     QPushButton* btn_export = nullptr;
     // Status bar and its inaccessible-folders indicator.

@@ -9,7 +9,6 @@
 #include "scan_thread.h"
 #include "statut_analyse.h"
 #include "tailles.h"
-#include "vue_arbre.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -174,8 +173,7 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
     tree->addTopLevelItem(racine);
     _populate_tree(racine, folder_tree, _avec_tailles);
     tree->expandToDepth(1);
-    if (auto* vue = qobject_cast<VueArbre*>(tree))
-        vue->prechauffer();
+    tree->prechauffer();
     if (_avec_tailles)
         _ajuster_colonne_tailles();
 

@@ -54,11 +54,6 @@ void montrer(VueArbre* vue, QTreeWidgetItem* item, bool visible)
         vue->prevoir(item, visible ? VueArbre::Changement::Montrer : VueArbre::Changement::Cacher);
 }
 
-VueArbre* vue_arbre(QTreeWidget* tree)
-{
-    return static_cast<VueArbre*>(tree);
-}
-
 // Plans the expansion to depth 1: the top-level items and their children expanded, every
 // deeper item collapsed. Unlike QTreeView::expandToDepth(), which expands only the rows it
 // shows, this holds for rows still hidden at the time.
@@ -126,22 +121,21 @@ void MainWindow::_filtrer_arbre(const QString& texte)
     const QString requete = q.toLower();
     // The pass below plans the view's changes against the rows as they are now: the changes
     // an earlier keystroke left waiting are dropped, not applied.
-    VueArbre* vue = vue_arbre(tree);
-    vue->interrompre_prechauffage();
-    vue->abandonner_changements();
+    tree->interrompre_prechauffage();
+    tree->abandonner_changements();
 
     if (requete.isEmpty()) {
         _reinitialiser_filtre(racine);
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            planifier_profondeur_1(vue, tree->topLevelItem(i), 0);
-        vue->appliquer_changements();
+            planifier_profondeur_1(tree, tree->topLevelItem(i), 0);
+        tree->appliquer_changements();
         status->showMessage(QStringLiteral("Filtre effacé — arborescence complète."));
         return;
     }
     _nb_correspondances = 0;
     _appliquer_filtre(racine, requete);
-    montrer(vue, racine, true);
-    vue->appliquer_changements();
+    montrer(tree, racine, true);
+    tree->appliquer_changements();
     status->showMessage(
         _nb_correspondances > 0
             ? QStringLiteral("🔍 %1 correspondance(s) pour « %2 ».").arg(_nb_correspondances).arg(q)
@@ -168,17 +162,17 @@ bool MainWindow::_appliquer_filtre(QTreeWidgetItem* item, const QString& requete
     // item always shows.
     if (visible || !item->parent()) {
         for (int i = 0; i < n; ++i)
-            montrer(vue_arbre(tree), item->child(i), visibles[i]);
+            montrer(tree, item->child(i), visibles[i]);
     }
     surligner(item, correspond);
     if (enfant_visible && !item->isExpanded())
-        vue_arbre(tree)->prevoir(item, VueArbre::Changement::Deplier);
+        tree->prevoir(item, VueArbre::Changement::Deplier);
     return visible;
 }
 
 void MainWindow::_reinitialiser_filtre(QTreeWidgetItem* item)
 {
-    montrer(vue_arbre(tree), item, true);
+    montrer(tree, item, true);
     surligner(item, false);
     for (int i = 0, n = item->childCount(); i < n; ++i)
         _reinitialiser_filtre(item->child(i));
