@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, builds the program and the tests (not the benchmarks: bench/run.sh
+# builds those) and runs the whole test suite. Under CI every warning is an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/installer.sh --tests
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRLANE_BENCH=OFF \
+    -DVIRLANE_WERROR="$werror"
 cmake --build build -j2
 cd build
 ctest --output-on-failure -j2 "$@"

@@ -1,0 +1,5 @@
+// Only the host of the test programs' precompiled Qt headers.
+int main()
+{
+    return 0;
+}
