@@ -73,15 +73,20 @@ inline bool special_html(Bloc b)
     return _mm_movemask_epi8(
                _mm_or_si128(_mm_or_si128(egal(b, u'&'), egal(b, u'<')), egal(b, u'>'))) != 0;
 }
-// One of the characters that Markdown may escape (see echappement_markdown).
+// One of the characters that Markdown may escape (see echappement_markdown), _ apart: it
+// is common in names, and mostly inside words, where it stays as it is.
 inline bool special_markdown(Bloc b)
 {
     const __m128i entites = _mm_or_si128(_mm_or_si128(egal(b, u'&'), egal(b, u'<')), egal(b, u'>'));
     const __m128i crochets = _mm_or_si128(egal(b, u'['), egal(b, u']'));
-    const __m128i emphase = _mm_or_si128(_mm_or_si128(egal(b, u'*'), egal(b, u'_')), egal(b, u'~'));
+    const __m128i emphase = _mm_or_si128(egal(b, u'*'), egal(b, u'~'));
     const __m128i autres = _mm_or_si128(_mm_or_si128(egal(b, u'\\'), egal(b, u'`')), egal(b, u'#'));
     return _mm_movemask_epi8(
                _mm_or_si128(_mm_or_si128(entites, crochets), _mm_or_si128(emphase, autres))) != 0;
+}
+inline bool souligne(Bloc b)
+{
+    return _mm_movemask_epi8(egal(b, u'_')) != 0;
 }
 inline bool special_csv(Bloc b)
 {
@@ -132,8 +137,12 @@ constexpr bool special_html(Bloc w)
 constexpr bool special_markdown(Bloc w)
 {
     return contient(w, u'&') | contient(w, u'<') | contient(w, u'>') | contient(w, u'[') |
-           contient(w, u']') | contient(w, u'*') | contient(w, u'_') | contient(w, u'~') |
-           contient(w, u'\\') | contient(w, u'`') | contient(w, u'#');
+           contient(w, u']') | contient(w, u'*') | contient(w, u'~') | contient(w, u'\\') |
+           contient(w, u'`') | contient(w, u'#');
+}
+constexpr bool souligne(Bloc w)
+{
+    return contient(w, u'_');
 }
 constexpr bool special_csv(Bloc w)
 {
@@ -212,6 +221,20 @@ inline std::string_view echappement_markdown(const char16_t* debut, const char16
     }
 }
 
+// True when the block at `p` (in the text p[debut, fin)), known to hold no other character
+// that Markdown escapes, can be written as it is: every _ in it sits inside a word.
+inline bool bloc_markdown_tel_quel(bloc::Bloc b, const char16_t* debut, const char16_t* p,
+                                   const char16_t* fin)
+{
+    if (!bloc::souligne(b))
+        return true;
+    for (int k = 0; k < bloc::LARGEUR; ++k) {
+        if (p[k] == u'_' && !entre_alphanumeriques(debut, p + k, fin))
+            return false;
+    }
+    return true;
+}
+
 // Where the escaped run of # starts in a text written in `mode` (see echappement_markdown).
 template <Mode mode> inline const char16_t* debut_dieses(const char16_t* debut, const char16_t* fin)
 {
@@ -268,7 +291,8 @@ template <Mode mode> inline qsizetype longueur(QStringView texte)
     for (; i + bloc::LARGEUR <= n; i += bloc::LARGEUR) {
         const bloc::Bloc b = bloc::lire(p + i);
         if (bloc::ascii(b) && (!html || !bloc::special_html(b)) &&
-            (!markdown || !bloc::special_markdown(b)))
+            (!markdown ||
+             (!bloc::special_markdown(b) && bloc_markdown_tel_quel(b, p, p + i, p + n))))
             continue;
         for (int k = 0; k < bloc::LARGEUR; ++k)
             compter(i + k);
@@ -328,7 +352,8 @@ template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* speci
                     break;
                 vu |= bloc::special_csv(b);
             } else if (!bloc::imprimable(b) || (mode == Mode::html && bloc::special_html(b)) ||
-                       (markdown && bloc::special_markdown(b))) {
+                       (markdown &&
+                        (bloc::special_markdown(b) || !bloc_markdown_tel_quel(b, debut, p, fin)))) {
                 break;
             }
             bloc::ecrire_ascii(b, q);
