@@ -395,8 +395,8 @@ template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* speci
 }
 
 // A CSV field that a spreadsheet would read as a formula: one that starts with =, +, -, @, a
-// tab or a carriage return. It is written after an apostrophe, which the spreadsheet shows
-// as text and does not display.
+// tab or a carriage return. It is written after an apostrophe, which makes a spreadsheet
+// take it as text.
 inline bool csv_formule(QStringView texte)
 {
     if (texte.isEmpty())
