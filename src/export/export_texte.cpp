@@ -44,11 +44,11 @@ template <class Sortie>
 void ecrire_markdown(Sortie& s, const QString& nom, const QString& date, const QList<Node>& arbre)
 {
     s.litteral("# Arborescence — ");
-    s.texte(nom);
+    s.titre_markdown(nom);
     s.litteral("\n\n*Généré par Virlane le ");
     s.texte(date);
     s.litteral("*\n\n- 📁 **");
-    s.texte(nom);
+    s.markdown(nom);
     s.litteral("/**\n");
     parcourir(
         arbre,
@@ -56,11 +56,11 @@ void ecrire_markdown(Sortie& s, const QString& nom, const QString& date, const Q
             s.espaces(2 * niveau);
             if (node.is_file) {
                 s.litteral("- 📄 ");
-                s.texte(node.name);
+                s.markdown(node.name);
                 s.litteral("\n");
             } else {
                 s.litteral("- 📁 ");
-                s.texte(node.name);
+                s.markdown(node.name);
                 s.litteral("/\n");
             }
         },
@@ -73,19 +73,21 @@ struct Champ {
     qsizetype octets = 0;     // UTF-8 length
     qsizetype guillemets = 0; // double quotes inside
     bool special = false;     // needs quotes
+    bool formule = false;     // starts like a formula: written after an apostrophe
 };
 
 Champ analyser(QStringView t)
 {
+    const bool formule = utf8::csv_formule(t);
     if (utf8::csv_simple(t))
-        return {t.size(), t.size(), 0, false};
+        return {t.size(), t.size(), 0, false, formule};
     return {t.size(), utf8::longueur<utf8::Mode::csv>(t), utf8::nombre_de(t, u'"'),
-            utf8::csv_a_entourer(t)};
+            utf8::csv_a_entourer(t), formule};
 }
 
 qsizetype taille_csv(const Champ& c)
 {
-    return c.octets + (c.special ? 2 + c.guillemets : 0);
+    return c.formule + c.octets + (c.special ? 2 + c.guillemets : 0);
 }
 
 // A node's path is its parent's path joined to its name: it is built as the walk goes, in one
@@ -123,7 +125,8 @@ void ecrire_csv(Sortie& s, const QString& racine, const QString& nom, const QLis
             Champ champ;
             if (prevoir) {
                 champ = {chemin.size(), parent.champ.octets + separateur + n.octets,
-                         parent.champ.guillemets + n.guillemets, parent.champ.special || n.special};
+                         parent.champ.guillemets + n.guillemets, parent.champ.special || n.special,
+                         utf8::csv_formule(chemin)};
                 s.csv_prevu(chemin, taille_csv(champ));
             } else {
                 champ = analyser(chemin);

@@ -15,10 +15,13 @@
 QByteArray generate_ascii(const QString& racine, const QList<Node>& arbre,
                           StyleChemin style = style_natif());
 
-// A titled, dated Markdown document: the tree as nested bullet items.
+// A titled, dated Markdown document: the tree as nested bullet items. Names are escaped so
+// that each shows as itself, never as emphasis, a link, code or HTML.
 QByteArray generate_markdown(const QString& racine, const QList<Node>& arbre,
                              StyleChemin style = style_natif());
 
-// A semicolon-separated table: Type;Nom;Chemin;Niveau, the root first, one row per node.
+// A semicolon-separated table: Type;Nom;Chemin;Niveau, the root first, one row per node. A
+// name or path that starts with =, +, -, @, a tab or a carriage return is written after an
+// apostrophe, so that a spreadsheet does not take it for a formula.
 QByteArray generate_csv(const QString& racine, const QList<Node>& arbre,
                         StyleChemin style = style_natif());

@@ -8,9 +8,11 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
+#include <QChar>
 #include <QStringView>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 // The generators write their text as UTF-8 straight into one buffer allocated at its final
 // size. Each one runs its writing code twice through the same template: first into a
@@ -19,7 +21,8 @@
 //
 // An unpaired surrogate in a name (possible in Windows file names) is written as U+FFFD.
 //
-// Text and HTML show control characters as "?" (see controles.h), CSV fields keep them. Only
+// Text, HTML and Markdown show control characters as "?" (see controles.h), CSV fields keep
+// them. Only
 // C1 characters change length that way (two bytes in UTF-8, one as "?"): they are not ASCII,
 // so counting stays on its fast path for plain names, and writing checks for printable ASCII
 // where it checked for ASCII, which costs the same.
@@ -70,6 +73,21 @@ inline bool special_html(Bloc b)
     return _mm_movemask_epi8(
                _mm_or_si128(_mm_or_si128(egal(b, u'&'), egal(b, u'<')), egal(b, u'>'))) != 0;
 }
+// One of the characters that Markdown may escape (see echappement_markdown), _ apart: it
+// is common in names, and mostly inside words, where it stays as it is.
+inline bool special_markdown(Bloc b)
+{
+    const __m128i entites = _mm_or_si128(_mm_or_si128(egal(b, u'&'), egal(b, u'<')), egal(b, u'>'));
+    const __m128i crochets = _mm_or_si128(egal(b, u'['), egal(b, u']'));
+    const __m128i emphase = _mm_or_si128(egal(b, u'*'), egal(b, u'~'));
+    const __m128i autres = _mm_or_si128(_mm_or_si128(egal(b, u'\\'), egal(b, u'`')), egal(b, u'#'));
+    return _mm_movemask_epi8(
+               _mm_or_si128(_mm_or_si128(entites, crochets), _mm_or_si128(emphase, autres))) != 0;
+}
+inline bool souligne(Bloc b)
+{
+    return _mm_movemask_epi8(egal(b, u'_')) != 0;
+}
 inline bool special_csv(Bloc b)
 {
     const __m128i un = _mm_or_si128(egal(b, u';'), egal(b, u'"'));
@@ -116,6 +134,16 @@ constexpr bool special_html(Bloc w)
 {
     return contient(w, u'&') | contient(w, u'<') | contient(w, u'>');
 }
+constexpr bool special_markdown(Bloc w)
+{
+    return contient(w, u'&') | contient(w, u'<') | contient(w, u'>') | contient(w, u'[') |
+           contient(w, u']') | contient(w, u'*') | contient(w, u'~') | contient(w, u'\\') |
+           contient(w, u'`') | contient(w, u'#');
+}
+constexpr bool souligne(Bloc w)
+{
+    return contient(w, u'_');
+}
 constexpr bool special_csv(Bloc w)
 {
     return contient(w, u';') | contient(w, u'"') | contient(w, u'\r') | contient(w, u'\n');
@@ -134,8 +162,91 @@ inline qsizetype nombre_de(QStringView texte, char16_t cherche);
 inline bool csv_a_entourer(QStringView texte);
 
 // How a text is written: `texte` with control characters as "?"; `html` the same, and &, <
-// and > as entities; `csv` every character as it is.
-enum class Mode { texte, html, csv };
+// and > as entities; `markdown` the same as `html`, and the characters that would be read as
+// Markdown inline markup escaped with a backslash (see echappement_markdown);
+// `titre_markdown` the same, at the end of an ATX heading; `csv` every character as it is.
+enum class Mode { texte, html, markdown, titre_markdown, csv };
+
+constexpr bool est_markdown(Mode mode)
+{
+    return mode == Mode::markdown || mode == Mode::titre_markdown;
+}
+
+// True when the character at `p` sits between two letters or digits of p[debut, fin).
+inline bool entre_alphanumeriques(const char16_t* debut, const char16_t* p, const char16_t* fin)
+{
+    return p > debut && p + 1 < fin && QChar::isLetterOrNumber(char32_t(p[-1])) &&
+           QChar::isLetterOrNumber(char32_t(p[1]));
+}
+
+// What the printable ASCII character at `p` (in the text p[debut, fin)) becomes in Markdown,
+// or nothing when it stays as it is. A name is written after other text on its line (a
+// bullet, a heading's words), never at the start of one, so the characters that only mean
+// something there (+, - and =, the digits and dot of a numbered list) need nothing; inline
+// the characters that mark up are:
+// - &, < and > (entities, raw HTML, autolinks): written as entities;
+// - \, `, *, [, ], ~ (escapes, code, emphasis, links and images, strikethrough): escaped;
+// - _ : escaped, except between two letters or digits, where it can neither open nor close
+//   emphasis (snake_case names stay as they are);
+// - # : escaped only in a run of # that ends a heading after a space (`dieses` is where that
+//   run starts, `fin` elsewhere), which would be taken for the heading's closing sequence.
+inline std::string_view echappement_markdown(const char16_t* debut, const char16_t* p,
+                                             const char16_t* fin, const char16_t* dieses)
+{
+    switch (*p) {
+    case u'&':
+        return "&amp;";
+    case u'<':
+        return "&lt;";
+    case u'>':
+        return "&gt;";
+    case u'\\':
+        return "\\\\";
+    case u'`':
+        return "\\`";
+    case u'*':
+        return "\\*";
+    case u'[':
+        return "\\[";
+    case u']':
+        return "\\]";
+    case u'~':
+        return "\\~";
+    case u'_':
+        return entre_alphanumeriques(debut, p, fin) ? std::string_view() : "\\_";
+    case u'#':
+        return p >= dieses ? "\\#" : std::string_view();
+    default:
+        return {};
+    }
+}
+
+// True when the block at `p` (in the text p[debut, fin)), known to hold no other character
+// that Markdown escapes, can be written as it is: every _ in it sits inside a word.
+inline bool bloc_markdown_tel_quel(bloc::Bloc b, const char16_t* debut, const char16_t* p,
+                                   const char16_t* fin)
+{
+    if (!bloc::souligne(b))
+        return true;
+    for (int k = 0; k < bloc::LARGEUR; ++k) {
+        if (p[k] == u'_' && !entre_alphanumeriques(debut, p + k, fin))
+            return false;
+    }
+    return true;
+}
+
+// Where the escaped run of # starts in a text written in `mode` (see echappement_markdown).
+template <Mode mode> inline const char16_t* debut_dieses(const char16_t* debut, const char16_t* fin)
+{
+    if constexpr (mode != Mode::titre_markdown)
+        return fin;
+    // The run is a closing sequence when a space precedes it: the one before the name when
+    // the name is nothing else.
+    const char16_t* p = fin;
+    while (p > debut && p[-1] == u'#')
+        --p;
+    return p == debut || p[-1] == u' ' ? p : fin;
+}
 
 // Surrogate pairs (a high half followed by a low half) in p[0, n).
 inline qsizetype paires(const char16_t* p, qsizetype n)
@@ -156,33 +267,38 @@ inline qsizetype paires(const char16_t* p, qsizetype n)
 template <Mode mode> inline qsizetype longueur(QStringView texte)
 {
     constexpr bool html = mode == Mode::html;
+    constexpr bool markdown = est_markdown(mode);
     // Characters from here on take two bytes or more; C1 characters, below 0xA0, take one
     // as "?".
     constexpr char16_t deux_octets = mode == Mode::csv ? 0x80 : 0xA0;
     const char16_t* const p = texte.utf16();
     const qsizetype n = texte.size();
+    const char16_t* const dieses = debut_dieses<mode>(p, p + n);
     qsizetype total = n;
     bool substituts = false;
-    qsizetype i = 0;
-    for (; i + bloc::LARGEUR <= n; i += bloc::LARGEUR) {
-        const bloc::Bloc b = bloc::lire(p + i);
-        if (bloc::ascii(b) && (!html || !bloc::special_html(b)))
-            continue;
-        for (int k = 0; k < bloc::LARGEUR; ++k) {
-            const char16_t c = p[i + k];
-            total += (c >= deux_octets) + (c >= 0x800);
-            if (html)
-                total += 4 * (c == u'&') + 3 * ((c == u'<') | (c == u'>'));
-            substituts |= (c & 0xF800) == 0xD800;
-        }
-    }
-    for (; i < n; ++i) {
-        const char16_t c = p[i];
+    const auto compter = [&](qsizetype j) {
+        const char16_t c = p[j];
         total += (c >= deux_octets) + (c >= 0x800);
         if (html)
             total += 4 * (c == u'&') + 3 * ((c == u'<') | (c == u'>'));
+        if (markdown && c < 0x80) {
+            const std::string_view e = echappement_markdown(p, p + j, p + n, dieses);
+            total += e.empty() ? 0 : qsizetype(e.size()) - 1;
+        }
         substituts |= (c & 0xF800) == 0xD800;
+    };
+    qsizetype i = 0;
+    for (; i + bloc::LARGEUR <= n; i += bloc::LARGEUR) {
+        const bloc::Bloc b = bloc::lire(p + i);
+        if (bloc::ascii(b) && (!html || !bloc::special_html(b)) &&
+            (!markdown ||
+             (!bloc::special_markdown(b) && bloc_markdown_tel_quel(b, p, p + i, p + n))))
+            continue;
+        for (int k = 0; k < bloc::LARGEUR; ++k)
+            compter(i + k);
     }
+    for (; i < n; ++i)
+        compter(i);
     return substituts ? total - 2 * paires(p, n) : total;
 }
 
@@ -222,8 +338,11 @@ inline int ecrire_caractere(const char16_t* p, const char16_t* fin, char*& q)
 // written again, quoted).
 template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* special = nullptr)
 {
-    const char16_t* p = texte.utf16();
+    constexpr bool markdown = est_markdown(mode);
+    const char16_t* const debut = texte.utf16();
+    const char16_t* p = debut;
     const char16_t* const fin = p + texte.size();
+    const char16_t* const dieses = debut_dieses<mode>(debut, fin);
     bool vu = false;
     while (p < fin) {
         while (fin - p >= bloc::LARGEUR) {
@@ -232,7 +351,9 @@ template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* speci
                 if (!bloc::ascii(b))
                     break;
                 vu |= bloc::special_csv(b);
-            } else if (!bloc::imprimable(b) || (mode == Mode::html && bloc::special_html(b))) {
+            } else if (!bloc::imprimable(b) || (mode == Mode::html && bloc::special_html(b)) ||
+                       (markdown &&
+                        (bloc::special_markdown(b) || !bloc_markdown_tel_quel(b, debut, p, fin)))) {
                 break;
             }
             bloc::ecrire_ascii(b, q);
@@ -246,11 +367,16 @@ template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* speci
                 vu |= (c == u';') | (c == u'"') | (c == u'\r') | (c == u'\n');
                 p += ecrire_caractere(p, fin, q);
             } else if (static_cast<char16_t>(c - 0x20) < 0x5F) { // printable ASCII
+                const std::string_view e =
+                    markdown ? echappement_markdown(debut, p, fin, dieses) : std::string_view();
                 if (mode == Mode::html && (c == u'&' || c == u'<' || c == u'>')) {
                     const char* entite = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : "&gt;";
                     const std::size_t n = c == u'&' ? 5 : 4;
                     std::memcpy(q, entite, n);
                     q += n;
+                } else if (!e.empty()) {
+                    std::memcpy(q, e.data(), e.size());
+                    q += e.size();
                 } else {
                     *q++ = static_cast<char>(c);
                 }
@@ -266,6 +392,17 @@ template <Mode mode> inline char* ecrire(QStringView texte, char* q, bool* speci
     if (special)
         *special = vu;
     return q;
+}
+
+// A CSV field that a spreadsheet would read as a formula: one that starts with =, +, -, @, a
+// tab or a carriage return. It is written after an apostrophe, which makes a spreadsheet
+// take it as text.
+inline bool csv_formule(QStringView texte)
+{
+    if (texte.isEmpty())
+        return false;
+    const char16_t c = texte.front().unicode();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
 // A CSV field needs quotes when it holds the separator, a quote or a line break.
@@ -286,8 +423,6 @@ inline bool csv_a_entourer(QStringView texte)
     return false;
 }
 
-// Bytes of `texte` as one CSV field: its UTF-8 length, plus, when it must be quoted, the
-// two quotes around it and one more for each quote inside.
 // True when `texte` is plain ASCII without a character that calls for CSV quotes: its field
 // is then the text itself, one byte per character.
 inline bool csv_simple(QStringView texte)
@@ -307,11 +442,14 @@ inline bool csv_simple(QStringView texte)
     return simple;
 }
 
+// Bytes of `texte` as one CSV field: its UTF-8 length, plus the apostrophe before a formula,
+// plus, when it must be quoted, the two quotes around it and one more for each quote inside.
 inline qsizetype longueur_csv(QStringView texte)
 {
+    const qsizetype apostrophe = csv_formule(texte) ? 1 : 0;
     if (csv_simple(texte))
-        return texte.size();
-    const qsizetype octets = longueur<Mode::csv>(texte);
+        return apostrophe + texte.size();
+    const qsizetype octets = apostrophe + longueur<Mode::csv>(texte);
     return csv_a_entourer(texte) ? octets + 2 + nombre_de(texte, u'"') : octets;
 }
 
@@ -337,13 +475,19 @@ inline int octets_caractere(const char16_t* p, const char16_t* fin)
 // Thrown by a bounded write that would go past its limit.
 struct Debordement {};
 
-// Writes `texte` as a CSV field at `q` (quoted when it must be), never past `limite`:
-// throws Debordement instead.
+// Writes `texte` as a CSV field at `q` (after an apostrophe when it looks like a formula,
+// quoted when it must be), never past `limite`: throws Debordement instead.
 inline char* ecrire_csv_borne(QStringView texte, char* q, char* const limite)
 {
     const char16_t* const debut = texte.utf16();
     const char16_t* const fin = debut + texte.size();
     char* const depart = q;
+    const bool apostrophe = csv_formule(texte);
+    if (apostrophe) {
+        if (limite - q < 1)
+            throw Debordement{};
+        *q++ = '\'';
+    }
     bool special = false;
     for (const char16_t* p = debut; p < fin;) {
         while (fin - p >= bloc::LARGEUR && limite - q >= bloc::LARGEUR) {
@@ -366,9 +510,11 @@ inline char* ecrire_csv_borne(QStringView texte, char* q, char* const limite)
     if (!special)
         return q;
     q = depart;
-    if (limite - q < 1)
+    if (limite - q < 1 + apostrophe)
         throw Debordement{};
     *q++ = '"';
+    if (apostrophe)
+        *q++ = '\'';
     for (const char16_t* p = debut; p < fin;) {
         const int guillemet = *p == u'"' ? 1 : 0;
         if (limite - q < octets_caractere(p, fin) + guillemet)
@@ -406,8 +552,13 @@ public:
     }
     // Text for HTML content: control characters shown as "?", &, < and > as entities.
     void html(QStringView t) { _n += utf8::longueur<utf8::Mode::html>(t); }
-    // One CSV field, every character kept: quoted, with its quotes doubled, only when it
-    // must be.
+    // Markdown text, one name on a line after other text: control characters shown as "?",
+    // inline markup escaped (see utf8::echappement_markdown); `titre_markdown` at the end of
+    // an ATX heading.
+    void markdown(QStringView t) { _n += utf8::longueur<utf8::Mode::markdown>(t); }
+    void titre_markdown(QStringView t) { _n += utf8::longueur<utf8::Mode::titre_markdown>(t); }
+    // One CSV field, every character kept: after an apostrophe when a spreadsheet would take it
+    // for a formula, quoted, with its quotes doubled, only when it must be.
     void csv(QStringView t) { _n += utf8::longueur_csv(t); }
     // A field whose size the caller has already counted.
     void csv_compte(QStringView, qsizetype taille) { _n += taille; }
@@ -442,14 +593,21 @@ public:
     void texte(QStringView t) { _q = utf8::ecrire<utf8::Mode::texte>(t, _q); }
     void entier(qint64 v) { _q = utf8::chiffres(v, _q); }
     void html(QStringView t) { _q = utf8::ecrire<utf8::Mode::html>(t, _q); }
+    void markdown(QStringView t) { _q = utf8::ecrire<utf8::Mode::markdown>(t, _q); }
+    void titre_markdown(QStringView t) { _q = utf8::ecrire<utf8::Mode::titre_markdown>(t, _q); }
     void csv(QStringView t)
     {
+        const bool apostrophe = utf8::csv_formule(t);
+        if (apostrophe)
+            *_q = '\'';
         // Most fields need no quotes: written once, and written again only when they do.
         bool special = false;
-        char* q = utf8::ecrire<utf8::Mode::csv>(t, _q, &special);
+        char* q = utf8::ecrire<utf8::Mode::csv>(t, _q + apostrophe, &special);
         if (special) {
             q = _q;
             *q++ = '"';
+            if (apostrophe)
+                *q++ = '\'';
             const char16_t* p = t.utf16();
             const char16_t* const fin = p + t.size();
             while (p < fin) {

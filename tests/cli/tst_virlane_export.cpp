@@ -111,6 +111,7 @@ private slots:
     void racine_inutilisable();
     void cibles_speciales();
     void noms_non_utf8();
+    void noms_qui_balisent();
     void limite_de_taille();
     void aide();
 
@@ -559,6 +560,35 @@ void TstVirlaneExport::noms_non_utf8()
     QCOMPARE(f.code, 0);
     QVERIFY2(f.sortie.startsWith("dup\\xFF"), f.sortie.constData());
     QVERIFY2(f.sortie.contains("dedans"), f.sortie.constData());
+}
+
+void TstVirlaneExport::noms_qui_balisent()
+{
+    // Names that Markdown would render as markup, or a spreadsheet run as formulas: the
+    // Markdown list shows them escaped, the CSV puts an apostrophe before the formulas.
+    ArbreTemporaire t;
+    for (const QString& nom : {u"__init__.py"_qs, u"<img src=x onerror=alert(1)>.txt"_qs,
+                               u"=HYPERLINK(\"x\")"_qs, u"-rf"_qs})
+        t.fichier(u"Noms/"_qs + nom);
+    const QString racine = t.chemin(u"Noms"_qs);
+
+    const Execution md = lancer({u"--files"_qs, u"--format=markdown"_qs, racine});
+    QCOMPARE(md.code, 0);
+    for (const QString& ligne :
+         {u"- 📄 \\_\\_init\\_\\_.py"_qs, u"- 📄 &lt;img src=x onerror=alert(1)&gt;.txt"_qs,
+          u"- 📄 =HYPERLINK(\"x\")"_qs, u"- 📄 -rf"_qs})
+        QVERIFY2(md.sortie.contains("\n  " + ligne.toUtf8() + "\n"), md.sortie.constData());
+
+    const Execution csv = lancer({u"--files"_qs, u"--format=csv"_qs, racine});
+    QCOMPARE(csv.code, 0);
+    const QByteArray chemin = racine.toUtf8() + "/";
+    for (const QByteArray& ligne :
+         {"Fichier;__init__.py;" + chemin + "__init__.py;1",
+          "Fichier;<img src=x onerror=alert(1)>.txt;" + chemin +
+              "<img src=x onerror=alert(1)>.txt;1",
+          "Fichier;\"'=HYPERLINK(\"\"x\"\")\";\"" + chemin + "=HYPERLINK(\"\"x\"\")\";1",
+          "Fichier;'-rf;" + chemin + "-rf;1"})
+        QVERIFY2(csv.sortie.contains("\n" + ligne + "\n"), csv.sortie.constData());
 }
 
 void TstVirlaneExport::limite_de_taille()

@@ -70,6 +70,8 @@ private slots:
     void racine_data();
     void racine();
     void continuation_du_dernier();
+    void noms_markdown_data();
+    void noms_markdown();
     void champs_csv_data();
     void champs_csv();
     void chemins_composes_data();
@@ -153,15 +155,20 @@ void TstExportTexte::arbre_vide()
 
 void TstExportTexte::racine_data()
 {
+    // `markdown`: the name as the Markdown list shows it, a backslash escaped ("C:\/" would
+    // read as "C:/").
     QTest::addColumn<QString>("racine");
     QTest::addColumn<StyleChemin>("style");
     QTest::addColumn<QString>("nom");
-    QTest::newRow("drive root") << u"C:\\"_qs << W << u"C:\\"_qs;
-    QTest::newRow("drive root with a slash") << u"E:/"_qs << W << u"E:/"_qs;
-    QTest::newRow("posix root") << u"/"_qs << P << u"/"_qs;
-    QTest::newRow("windows forward slash") << u"C:/Projets/Site"_qs << W << u"Site"_qs;
-    QTest::newRow("backslash is no separator on posix") << u"/x/a\\b"_qs << P << u"a\\b"_qs;
-    QTest::newRow("share") << u"\\\\srv\\part\\Equipe"_qs << W << u"Equipe"_qs;
+    QTest::addColumn<QString>("markdown");
+    QTest::newRow("drive root") << u"C:\\"_qs << W << u"C:\\"_qs << u"C:\\\\"_qs;
+    QTest::newRow("drive root with a slash") << u"E:/"_qs << W << u"E:/"_qs << u"E:/"_qs;
+    QTest::newRow("posix root") << u"/"_qs << P << u"/"_qs << u"/"_qs;
+    QTest::newRow("windows forward slash")
+        << u"C:/Projets/Site"_qs << W << u"Site"_qs << u"Site"_qs;
+    QTest::newRow("backslash is no separator on posix")
+        << u"/x/a\\b"_qs << P << u"a\\b"_qs << u"a\\\\b"_qs;
+    QTest::newRow("share") << u"\\\\srv\\part\\Equipe"_qs << W << u"Equipe"_qs << u"Equipe"_qs;
 }
 
 void TstExportTexte::racine()
@@ -169,10 +176,11 @@ void TstExportTexte::racine()
     QFETCH(QString, racine);
     QFETCH(StyleChemin, style);
     QFETCH(QString, nom);
+    QFETCH(QString, markdown);
     const QList<Node> arbre = {dossier(u"a"_qs, {})};
     QVERIFY(generate_ascii(racine, arbre, style).startsWith(u8(nom + u"/\n└── a/\n"_qs)));
-    QVERIFY(
-        generate_markdown(racine, arbre, style).contains(u8(u"\n- 📁 **"_qs + nom + u"/**\n"_qs)));
+    QVERIFY(generate_markdown(racine, arbre, style)
+                .contains(u8(u"\n- 📁 **"_qs + markdown + u"/**\n"_qs)));
     QVERIFY(generate_csv(racine, arbre, style)
                 .contains(u8(u"\nDossier;"_qs + nom + u';' + racine + u";0\n"_qs)));
 }
@@ -204,6 +212,56 @@ void TstExportTexte::continuation_du_dernier()
     QCOMPARE(generate_csv(r, arbre, P).split('\n').at(4), QByteArray("Fichier;f;/r/a/a1/f;3"));
 }
 
+void TstExportTexte::noms_markdown_data()
+{
+    // Every name shows as itself once rendered: what would be read as emphasis, a link, code,
+    // an entity or HTML is escaped, and only that. `liste`: the name in the list (and in bold,
+    // for the root); `titre`: at the end of the heading.
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("liste");
+    QTest::addColumn<QString>("titre");
+    const auto ligne = [](const char* cas, const QString& nom, const QString& liste,
+                          const QString& titre) { QTest::newRow(cas) << nom << liste << titre; };
+    const auto partout = [&](const char* cas, const QString& nom, const QString& echappe) {
+        ligne(cas, nom, echappe, echappe);
+    };
+    partout("plain", u"rapport final (v2).txt"_qs, u"rapport final (v2).txt"_qs);
+    partout("underscores between letters", u"mon_fichier_2024.txt"_qs, u"mon_fichier_2024.txt"_qs);
+    partout("underscore between non-ASCII letters", u"été_août"_qs, u"été_août"_qs);
+    partout("bold underscores", u"__init__.py"_qs, u"\\_\\_init\\_\\_.py"_qs);
+    partout("underscore at an end", u"_brouillon_"_qs, u"\\_brouillon\\_"_qs);
+    partout("asterisks inside a word", u"a*b*c.txt"_qs, u"a\\*b\\*c.txt"_qs);
+    partout("HTML", u"<img src=x onerror=alert(1)>.txt"_qs,
+            u"&lt;img src=x onerror=alert(1)&gt;.txt"_qs);
+    partout("autolink", u"<mailto:moi@x.org>"_qs, u"&lt;mailto:moi@x.org&gt;"_qs);
+    partout("link", u"[lien](x)"_qs, u"\\[lien\\](x)"_qs);
+    partout("image", u"![i](x.png)"_qs, u"!\\[i\\](x.png)"_qs);
+    partout("code", u"`code`"_qs, u"\\`code\\`"_qs);
+    partout("ampersand", u"R&D"_qs, u"R&amp;D"_qs);
+    partout("entity", u"&copy;"_qs, u"&amp;copy;"_qs);
+    partout("strikethrough", u"~~barré~~"_qs, u"\\~\\~barré\\~\\~"_qs);
+    partout("backslash", u"a\\*b\\"_qs, u"a\\\\\\*b\\\\"_qs);
+    partout("hash at the start", u"#titre"_qs, u"#titre"_qs);
+    partout("hash after a letter", u"C#"_qs, u"C#"_qs);
+    partout("numbered list", u"1. note"_qs, u"1. note"_qs);
+    partout("bullets", u"- + = >"_qs, u"- + = &gt;"_qs);
+    ligne("hashes after a space", u"fin ##"_qs, u"fin ##"_qs, u"fin \\#\\#"_qs);
+    ligne("only hashes", u"###"_qs, u"###"_qs, u"\\#\\#\\#"_qs);
+    // Long enough for whole blocks: an escape right at the edge of one.
+    partout("long", u"abcdefg_*hijklmno_pqrstu[v]"_qs, u"abcdefg\\_\\*hijklmno_pqrstu\\[v\\]"_qs);
+}
+
+void TstExportTexte::noms_markdown()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, liste);
+    QFETCH(QString, titre);
+    const QByteArray md = generate_markdown(u"/srv/"_qs + nom, {dossier(nom, {fichier(nom)})}, P);
+    QVERIFY2(md.startsWith(u8(u"# Arborescence — "_qs + titre + u"\n\n"_qs)), md.constData());
+    QCOMPARE(corps_markdown(md), u8(u"- 📁 **"_qs + liste + u"/**\n  - 📁 "_qs + liste +
+                                    u"/\n    - 📄 "_qs + liste + u"\n"_qs));
+}
+
 void TstExportTexte::champs_csv_data()
 {
     QTest::addColumn<QString>("racine");
@@ -224,6 +282,31 @@ void TstExportTexte::champs_csv_data()
     QTest::newRow("root with a semicolon") << u"/r;1"_qs << u"x"_qs
                                            << QByteArray("Dossier;\"r;1\";\"/r;1\";0\n"
                                                          "Fichier;x;\"/r;1/x\";1\n");
+    // A field that starts like a formula is written after an apostrophe, then quoted if it
+    // must be; a path that starts with the root's "/" is left alone.
+    QTest::newRow("formula") << u"/d"_qs << u"=HYPERLINK(\"x\")"_qs
+                             << QByteArray("Dossier;d;/d;0\n"
+                                           "Fichier;\"'=HYPERLINK(\"\"x\"\")\";"
+                                           "\"/d/=HYPERLINK(\"\"x\"\")\";1\n");
+    QTest::newRow("plus") << u"/d"_qs << u"+1"_qs
+                          << QByteArray("Dossier;d;/d;0\nFichier;'+1;/d/+1;1\n");
+    QTest::newRow("minus") << u"/d"_qs << u"-rf"_qs
+                           << QByteArray("Dossier;d;/d;0\nFichier;'-rf;/d/-rf;1\n");
+    QTest::newRow("at") << u"/d"_qs << u"@SUM"_qs
+                        << QByteArray("Dossier;d;/d;0\nFichier;'@SUM;/d/@SUM;1\n");
+    QTest::newRow("tab") << u"/d"_qs << u"\tab"_qs
+                         << QByteArray("Dossier;d;/d;0\nFichier;'\tab;/d/\tab;1\n");
+    QTest::newRow("carriage return first") << u"/d"_qs << u"\rcr"_qs
+                                           << QByteArray("Dossier;d;/d;0\n"
+                                                         "Fichier;\"'\rcr\";\"/d/\rcr\";1\n");
+    QTest::newRow("formula characters further on")
+        << u"/d"_qs << u"a=b+c-d@e"_qs
+        << QByteArray("Dossier;d;/d;0\nFichier;a=b+c-d@e;/d/a=b+c-d@e;1\n");
+    QTest::newRow("relative root like a formula")
+        << u"-r"_qs << u"x"_qs << QByteArray("Dossier;'-r;'-r;0\nFichier;x;'-r/x;1\n");
+    QTest::newRow("relative root like a formula, with a semicolon")
+        << u"=r;1"_qs << u"x"_qs
+        << QByteArray("Dossier;\"'=r;1\";\"'=r;1\";0\nFichier;x;\"'=r;1/x\";1\n");
 }
 
 void TstExportTexte::champs_csv()
@@ -261,6 +344,13 @@ void TstExportTexte::chemins_composes_data()
     QTest::newRow("root ending with a separator")
         << u"/"_qs << u"d"_qs << u"f"_qs
         << QByteArray("Dossier;/;/;0\nDossier;d;/d;1\nFichier;f;/d/f;2\n");
+    QTest::newRow("relative root like a formula")
+        << u"@r"_qs << u"+d"_qs << u"-f"_qs
+        << QByteArray("Dossier;'@r;'@r;0\nDossier;'+d;'@r/+d;1\nFichier;'-f;'@r/+d/-f;2\n");
+    QTest::newRow("relative root like a formula, quote in a folder")
+        << u"=r"_qs << u"d\""_qs << u"f"_qs
+        << QByteArray("Dossier;'=r;'=r;0\nDossier;\"d\"\"\";\"'=r/d\"\"\";1\n"
+                      "Fichier;f;\"'=r/d\"\"/f\";2\n");
 }
 
 void TstExportTexte::chemins_composes()
@@ -373,12 +463,13 @@ void TstExportTexte::racine_a_controles()
 void TstExportTexte::tampon_exact()
 {
     // The first pass must count exactly what the second writes, whatever the mix of plain
-    // ASCII blocks, control characters, C1, entities, quotes and surrogates, and wherever
-    // they fall in a block. Every write goes into a buffer of the counted size followed by a
-    // guard that must stay untouched.
-    const char16_t pieces[] = {u'a', u'Z', u' ', u'~', 0x00, u'\t',  u'\n',  u'\r',
-                               0x1F, 0x7F, 0x80, 0x85, 0x9F, 0xA0,   u'é',   0x65E5,
-                               u'&', u'<', u'>', u';', u'"', 0xD83C, 0xDFB5, 0xFFFD};
+    // ASCII blocks, control characters, C1, entities, Markdown escapes, quotes, formula signs
+    // and surrogates, and wherever they fall in a block. Every write goes into a buffer of the
+    // counted size followed by a guard that must stay untouched.
+    const char16_t pieces[] = {u'a', u'Z', u' ', u'~', 0x00, u'\t', u'\n',  u'\r',  0x1F,
+                               0x7F, 0x80, 0x85, 0x9F, 0xA0, u'é',  0x65E5, u'&',   u'<',
+                               u'>', u';', u'"', u'_', u'*', u'\\', u'`',   u'[',   u']',
+                               u'#', u'=', u'+', u'-', u'@', u'7',  0xD83C, 0xDFB5, 0xFFFD};
     QRandomGenerator alea(20240611);
     for (int essai = 0; essai < 5000; ++essai) {
         QString t;
@@ -395,9 +486,34 @@ void TstExportTexte::tampon_exact()
         }
         QString attendu_html = attendu_texte;
         attendu_html.replace(u'&', u"&amp;"_qs).replace(u'<', u"&lt;"_qs).replace(u'>', u"&gt;"_qs);
-        QString attendu_csv = t;
+        // Markdown, one character at a time from its neighbours in the name.
+        QString attendu_markdown, attendu_titre;
+        qsizetype dieses = t.size();
+        while (dieses > 0 && t[dieses - 1] == u'#')
+            --dieses;
+        if (dieses > 0 && t[dieses - 1] != u' ')
+            dieses = t.size();
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const QChar c = attendu_texte[i];
+            const bool mot = i > 0 && i + 1 < t.size() && t[i - 1].isLetterOrNumber() &&
+                             t[i + 1].isLetterOrNumber();
+            QString e = c;
+            if (c == u'&')
+                e = u"&amp;"_qs;
+            else if (c == u'<')
+                e = u"&lt;"_qs;
+            else if (c == u'>')
+                e = u"&gt;"_qs;
+            else if (u"\\`*[]~"_qs.contains(c) || (c == u'_' && !mot))
+                e = u'\\' + c;
+            attendu_markdown += e;
+            attendu_titre += c == u'#' && i >= dieses ? u"\\#"_qs : e;
+        }
+        const QString apostrophe =
+            QString(u"=+-@\t\r"_qs).contains(t.left(1)) && !t.isEmpty() ? u"'"_qs : QString();
+        QString attendu_csv = apostrophe + t;
         if (t.contains(u';') || t.contains(u'"') || t.contains(u'\r') || t.contains(u'\n'))
-            attendu_csv = u'"' + QString(t).replace(u'"', u"\"\""_qs) + u'"';
+            attendu_csv = u'"' + apostrophe + QString(t).replace(u'"', u"\"\""_qs) + u'"';
 
         const auto ecrire = [&](auto appel) {
             CompteurUtf8 compteur;
@@ -413,7 +529,13 @@ void TstExportTexte::tampon_exact()
         };
         const QByteArray texte = ecrire([&](auto& s) { s.texte(t); });
         const QByteArray html = ecrire([&](auto& s) { s.html(t); });
+        const QByteArray markdown = ecrire([&](auto& s) { s.markdown(t); });
+        const QByteArray titre = ecrire([&](auto& s) { s.titre_markdown(t); });
         const QByteArray csv = ecrire([&](auto& s) { s.csv(t); });
+        // The same field written up to a limit, as the CSV export does for foreseen paths.
+        QByteArray borne(csv.size() + 16, '#');
+        const qsizetype ecrits_borne =
+            utf8::ecrire_csv_borne(t, borne.data(), borne.data() + csv.size()) - borne.data();
         // QString::toUtf8 writes an unpaired surrogate as "?": compare without them.
         const bool paires_seulement = QString::fromUtf8(t.toUtf8()) == t;
         const QByteArray ou = "case " + QByteArray::number(essai);
@@ -422,10 +544,16 @@ void TstExportTexte::tampon_exact()
                      (ou + ": " + texte.toPercentEncoding()).constData());
             QVERIFY2(html == attendu_html.toUtf8(),
                      (ou + ": " + html.toPercentEncoding()).constData());
+            QVERIFY2(markdown == attendu_markdown.toUtf8(),
+                     (ou + ": " + markdown.toPercentEncoding()).constData());
+            QVERIFY2(titre == attendu_titre.toUtf8(),
+                     (ou + ": " + titre.toPercentEncoding()).constData());
             QVERIFY2(csv == attendu_csv.toUtf8(),
                      (ou + ": " + csv.toPercentEncoding()).constData());
+            QVERIFY2(borne.left(ecrits_borne) == csv && borne.endsWith(QByteArray(16, '#')),
+                     (ou + ": " + borne.toPercentEncoding()).constData());
         } else {
-            for (const QByteArray* sortie : {&texte, &html, &csv})
+            for (const QByteArray* sortie : {&texte, &html, &markdown, &titre, &csv})
                 QVERIFY2(!sortie->startsWith("counted"), (ou + ": " + *sortie).constData());
         }
     }
