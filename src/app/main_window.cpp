@@ -39,6 +39,7 @@ MainWindow::MainWindow(const QString& dossier_application)
 
     _enable_dark_titlebar();
     _build_ui();
+    _construire_raccourcis();
     // The toolbar's width depends on the fonts: where it needs more than 900 pixels, the
     // window is never narrower than it needs, so that the path label keeps some width. (The
     // splitter leaves its own margins out of its minimum size.)
@@ -196,7 +197,7 @@ void MainWindow::_build_ui()
 
     auto* barre = new QHBoxLayout;
     barre->setSpacing(12);
-    btn_choose = bouton(TEXTE_CHOISIR, QStringLiteral("Sélectionner le dossier racine à analyser"));
+    btn_choose = bouton(TEXTE_CHOISIR);
     connect(btn_choose, &QPushButton::clicked, this, &MainWindow::_clic_bouton_principal);
     chk_files = new QCheckBox(QStringLiteral("  Inclure les fichiers"));
     chk_files->setToolTip(QStringLiteral("Afficher aussi les fichiers dans l'arborescence"));
@@ -296,6 +297,10 @@ void MainWindow::_build_ui()
         largeur = std::max(largeur, btn_choose->sizeHint().width());
     }
     btn_choose->setFixedWidth(largeur);
+    _mode_analyse(false);
+    // The window opens with the main button focused, not the first one of the tab order
+    // ("Quitter", which a stray Space would press).
+    btn_choose->setFocus();
 }
 
 void MainWindow::_bouton_action(QPushButton* bouton)
@@ -318,8 +323,9 @@ void MainWindow::_maj_indicateur_refuses()
 void MainWindow::_maj_bouton_export_defaut()
 {
     btn_export_defaut->setToolTip(
-        QStringLiteral("Exporter directement au format défini dans Options : %1")
-            .arg(libelle_format(reglages.format_export_defaut)));
+        avec_raccourci(QStringLiteral("Exporter directement au format défini dans Options : %1")
+                           .arg(libelle_format(reglages.format_export_defaut)),
+                       TOUCHES_EXPORTER));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

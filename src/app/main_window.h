@@ -6,6 +6,7 @@
 #include "scan_report.h"
 #include "vue_arbre.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,7 @@
 class LabelChemin;
 class LabelCliquable;
 class PanneauFavoris;
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -79,6 +81,17 @@ public:
     inline static const QString TEXTE_CHOISIR = QStringLiteral("🗂  Choisir un dossier");
     inline static const QString TEXTE_ARRETER = QStringLiteral("⛔  Arrêter l'analyse");
 
+    // The keyboard shortcuts.
+    inline static const QKeySequence TOUCHES_CHOISIR{Qt::CTRL | Qt::Key_O};
+    inline static const QKeySequence TOUCHES_ARRETER{Qt::Key_Escape};
+    inline static const QKeySequence TOUCHES_RECHERCHER{Qt::CTRL | Qt::Key_F};
+    inline static const QKeySequence TOUCHES_REANALYSER{Qt::Key_F5};
+    inline static const QKeySequence TOUCHES_EXPORTER{Qt::CTRL | Qt::Key_E};
+    inline static const QKeySequence TOUCHES_FORMATS{Qt::CTRL | Qt::SHIFT | Qt::Key_E};
+    inline static const QKeySequence TOUCHES_QUITTER{Qt::CTRL | Qt::Key_Q};
+    // `infobulle` followed by the shortcut as this system writes it: "… (Ctrl+O)".
+    static QString avec_raccourci(const QString& infobulle, const QKeySequence& touches);
+
     // Built-in width of the path column; the program never narrows it below the minimum to
     // make room for the sizes.
     static constexpr int LARGEUR_CHEMIN_DEFAUT = 420;
@@ -86,6 +99,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Drops the empty status tips that menu entries send when hovered: they would blank the
+    // status bar. No widget or action of the window carries a status tip of its own.
+    bool event(QEvent* event) override;
     // A folder (or a file, standing for its folder) dropped onto the window is analysed.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -94,6 +110,13 @@ protected:
 
     void _enable_dark_titlebar();
     void _build_ui();
+    // The keyboard shortcuts, shown in their buttons' tooltips. Each one is live only while
+    // what it stands for can be done: its button enabled, a root to analyse again, an
+    // analysis to stop.
+    void _construire_raccourcis();
+    void _maj_raccourcis();
+    // Analyses the current root again, with the check boxes as they are.
+    void _reanalyser();
     void _bouton_action(QPushButton* bouton);
     void _maj_indicateur_refuses();
     void _maj_bouton_export_defaut();
@@ -198,4 +221,15 @@ protected:
     int _nb_correspondances = 0;
     // Tells the signals of the current scanner from those of an abandoned one.
     quint64 _numero_analyse = 0;
+
+    struct Raccourcis {
+        QAction* choisir = nullptr;
+        QAction* arreter = nullptr;
+        QAction* rechercher = nullptr;
+        QAction* reanalyser = nullptr;
+        QAction* exporter = nullptr;
+        QAction* formats = nullptr;
+        QAction* quitter = nullptr;
+    };
+    Raccourcis _raccourcis;
 };

@@ -70,15 +70,18 @@ void MainWindow::_mode_analyse(bool actif)
     _arret_demande = false;
     if (actif) {
         btn_choose->setText(TEXTE_ARRETER);
-        btn_choose->setToolTip(QStringLiteral("Interrompre l'analyse en cours"));
+        btn_choose->setToolTip(
+            avec_raccourci(QStringLiteral("Interrompre l'analyse en cours"), TOUCHES_ARRETER));
     } else {
         btn_choose->setText(TEXTE_CHOISIR);
-        btn_choose->setToolTip(QStringLiteral("Sélectionner le dossier racine à analyser"));
+        btn_choose->setToolTip(avec_raccourci(
+            QStringLiteral("Sélectionner le dossier racine à analyser"), TOUCHES_CHOISIR));
     }
     btn_choose->setEnabled(true);
     btn_filtres->setEnabled(!actif);
     chk_files->setEnabled(!actif);
     chk_tailles->setEnabled(!actif);
+    _maj_raccourcis();
 }
 
 void MainWindow::_on_toggle_tailles()
@@ -87,10 +90,13 @@ void MainWindow::_on_toggle_tailles()
         _lancer_analyse(root_path);
 }
 
-void MainWindow::_lancer_analyse(const QString& path)
+void MainWindow::_lancer_analyse(const QString& chemin)
 {
-    if (path.isEmpty() || _analyse_en_cours)
+    if (chemin.isEmpty() || _analyse_en_cours)
         return;
+    // However the folder came (picker, drop, favourite, command line), "/data/photos/" is
+    // analysed, named and exported as "/data/photos".
+    const QString path = sans_separateur_final(chemin, style_natif());
 
     root_path = path;
     path_label->afficher(path);

@@ -263,12 +263,13 @@ std::optional<QString> MainWindow::_dossier_depose(const QUrl& url) const
 {
     if (!url.isLocalFile())
         return std::nullopt;
-    const QString chemin = url.toLocalFile();
+    // A URL's path has '/' separators on every system.
+    const QString chemin = QDir::toNativeSeparators(url.toLocalFile());
     const QFileInfo info(chemin);
     if (info.isDir())
         return chemin;
     if (info.exists())
-        return info.absolutePath();
+        return QDir::toNativeSeparators(info.absolutePath());
     return std::nullopt;
 }
 

@@ -81,7 +81,8 @@ void DialogueChoixSauvegarde::_remplir()
 
     liste->clear();
     for (const SauvegardeTrouvee& s : trouvees) {
-        QString texte = QStringLiteral("%1    —    %2 fichier(s)").arg(s.nom).arg(s.nb_fichiers);
+        QString texte =
+            QStringLiteral("%1    —    %2 fichier(s)").arg(s.nom, QString::number(s.nb_fichiers));
         if (s.nom.startsWith(PREFIXE_AVANT_IMPORT))
             texte += QStringLiteral("    ↩ état d'avant un import");
         auto* item = new QListWidgetItem(texte, liste);
@@ -97,6 +98,8 @@ void DialogueChoixSauvegarde::_remplir()
                                      "utilisez « Parcourir… » pour en désigner une."));
     }
     btn_importer->setEnabled(!trouvees.isEmpty());
+    // Return imports the selected backup, or browses when there is none to select.
+    (trouvees.isEmpty() ? btn_parcourir : btn_importer)->setDefault(true);
 }
 
 void DialogueChoixSauvegarde::_parcourir()

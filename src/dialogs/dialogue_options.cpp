@@ -109,18 +109,44 @@ void DialogueOptions::_fixer_taille_minimale()
         champ->setMinimumWidth(champ->fontMetrics().horizontalAdvance(champ->placeholderText()) +
                                MARGE_TEXTE_CHAMP);
     }
-    QLayout* colonne = defilement->widget()->layout();
+    // The rows' layouts measured themselves when the scroll area took them, before the style
+    // sheets and the widths above: what they kept would be read instead.
+    for (QLayout* disposition : findChildren<QLayout*>())
+        disposition->invalidate();
+    QWidget* contenu = defilement->widget();
+    QLayout* colonne = contenu->layout();
     const int barre = defilement->verticalScrollBar()->sizeHint().width();
     const int largeur = std::max({LARGEUR_MIN, colonne->totalMinimumSize().width() + barre,
                                   layout()->totalMinimumSize().width()});
+    // The bottom row is as high as its buttons are made (their hint is lower).
+    const int hauteur_boutons =
+        std::clamp(btn_valider->sizeHint().height(), btn_valider->minimumHeight(),
+                   btn_valider->maximumHeight());
+    // The height of the whole dialog `l` pixels wide with all the rows in view. The rows are
+    // measured as wide as they are beside a scroll bar: the scroll area decides on the bar at
+    // the width it has, which is that one when the bar showed at an earlier, smaller size.
+    const auto hauteur_pour = [&](int l) {
+        return colonne->totalHeightForWidth(l - barre) + layout()->spacing() + hauteur_boutons +
+               layout()->contentsMargins().bottom();
+    };
     // At that width the wrapped hints need more than 720 pixels of height: the dialog takes
     // what they need, without squeezing a field or cutting a line of text, as long as the
     // screen has room for it, title bar included; beyond that the rows scroll.
-    int hauteur = colonne->totalHeightForWidth(largeur) + layout()->spacing() +
-                  btn_valider->sizeHint().height() + layout()->contentsMargins().bottom();
-    if (const QScreen* ecran = screen())
-        hauteur = std::min(hauteur, ecran->availableGeometry().height() - MARGE_BARRE_TITRE);
-    setMinimumSize(largeur, std::max(HAUTEUR_MIN, hauteur));
+    const QScreen* ecran = screen();
+    const QRect libre = ecran ? ecran->availableGeometry().adjusted(0, 0, 0, -MARGE_BARRE_TITRE)
+                              : QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMinimumSize(largeur, std::max(HAUTEUR_MIN, std::min(hauteur_pour(largeur), libre.height())));
+
+    // It opens (unless a geometry was saved) with the rows at their preferred width and all
+    // of them in view, as far as the screen's free area allows; where the rows need more
+    // height than it has, they scroll, and the bar takes its width beside them.
+    int large = std::max(largeur, contenu->sizeHint().width());
+    int haut = hauteur_pour(large);
+    if (haut > libre.height()) {
+        haut = libre.height();
+        large += barre;
+    }
+    resize(QSize(std::min(large, libre.width()), haut).expandedTo(minimumSize()));
 }
 
 void DialogueOptions::_construire_ui()

@@ -55,7 +55,8 @@ public:
 protected:
     void _construire_ui();
     void _remplir();
-    // 520 x 720 at least, more when the texts need it and the screen has room.
+    // 520 x 720 at least, more when the texts need it and the screen has room; opens larger,
+    // with every row at its preferred width and in view, where the screen allows.
     void _fixer_taille_minimale();
     void _parcourir(QLineEdit* champ, const QString& titre);
     // Copies the choices on screen into the settings record, unchecked.

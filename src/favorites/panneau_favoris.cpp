@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace favoris;
@@ -57,6 +58,14 @@ void PanneauFavoris::_construire_ui()
 
     liste = new ListeFavoris;
     connect(liste, &QListWidget::itemDoubleClicked, this, &PanneauFavoris::_on_double_clic);
+    // Return on the current row opens it, as a double click does. (The view's own "activated"
+    // also comes with each double click, and on some styles with a single click.)
+    for (const Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* raccourci = new QShortcut(QKeySequence(touche), liste);
+        raccourci->setContext(Qt::WidgetShortcut);
+        connect(raccourci, &QShortcut::activated, this,
+                [this] { _on_double_clic(liste->currentItem()); });
+    }
     connect(liste, &ListeFavoris::ordre_modifie, this, &PanneauFavoris::_reordonner);
     liste->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(liste, &QWidget::customContextMenuRequested, this, &PanneauFavoris::_menu_contextuel);

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -51,6 +52,7 @@ public:
     using MainWindow::_avec_tailles;
     using MainWindow::_choose_folder;
     using MainWindow::_clic_bouton_principal;
+    using MainWindow::_demander_fichier;
     using MainWindow::_lancer_analyse;
     using MainWindow::_mode_analyse;
     using MainWindow::_nb_fichiers_total;
@@ -123,6 +125,26 @@ QList<Node> arbre_synthetique(bool avec_fichiers)
     return arbre;
 }
 
+// Holds a scanner at its first progress report (its 100th folder) until released, so that
+// its analysis is still running whatever the test does meanwhile.
+struct Retenue {
+    QSemaphore feu_vert;
+    std::atomic<bool> premier{true};
+    void relacher() { feu_vert.release(); }
+};
+std::shared_ptr<Retenue> retenir(ScanThread* scan)
+{
+    auto retenue = std::make_shared<Retenue>();
+    QObject::connect(
+        scan, &ScanThread::progression, scan,
+        [retenue] {
+            if (retenue->premier.exchange(false))
+                retenue->feu_vert.tryAcquire(1, DELAI);
+        },
+        Qt::DirectConnection);
+    return retenue;
+}
+
 } // namespace
 
 class TstMainWindow : public QObject {
@@ -157,6 +179,10 @@ private slots:
     void choix_dossier_accepte();
     void analyse_au_demarrage_data();
     void analyse_au_demarrage();
+    void clavier_au_demarrage();
+    void raccourcis_data();
+    void raccourcis();
+    void echap_dans_la_recherche();
 
 private:
     static void attendre_fin(Fenetre& f) { QTRY_VERIFY_WITH_TIMEOUT(!f._analyse_en_cours, DELAI); }
@@ -361,7 +387,7 @@ void TstMainWindow::cycle_complet()
     QVERIFY(f._analyse_en_cours);
     QCOMPARE(f.status->currentMessage(), QStringLiteral("⏳ Analyse en cours…"));
     QCOMPARE(f.btn_choose->text(), QStringLiteral("⛔  Arrêter l'analyse"));
-    QCOMPARE(f.btn_choose->toolTip(), QStringLiteral("Interrompre l'analyse en cours"));
+    QCOMPARE(f.btn_choose->toolTip(), QStringLiteral("Interrompre l'analyse en cours (Esc)"));
     QVERIFY(f.btn_choose->isEnabled());
     QVERIFY(!f.btn_filtres->isEnabled() && !f.chk_files->isEnabled() &&
             !f.chk_tailles->isEnabled());
@@ -993,6 +1019,225 @@ void TstMainWindow::analyse_au_demarrage()
         QVERIFY(!f.tree->isColumnHidden(2));
     }
     QCOMPARE(f.status->currentMessage(), statut);
+}
+
+// The window opens with the main button focused: Space chooses a folder, it does not quit.
+// Each button names its shortcut in its tooltip.
+void TstMainWindow::clavier_au_demarrage()
+{
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(QApplication::focusWidget(), f.btn_choose);
+    bool selecteur = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* picker = qobject_cast<FolderPickerDialog*>(QApplication::activeModalWidget())) {
+            selecteur = true;
+            picker->reject();
+        }
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(selecteur);
+    QVERIFY(f.isVisible());
+
+    QCOMPARE(f.btn_quitter->toolTip(), QStringLiteral("Fermer Virlane (Ctrl+Q)"));
+    QCOMPARE(f.btn_choose->toolTip(),
+             QStringLiteral("Sélectionner le dossier racine à analyser (Ctrl+O)"));
+    QCOMPARE(f.btn_export->toolTip(),
+             QStringLiteral("Choisir le format d'export (HTML, ASCII, Markdown, CSV) "
+                            "(Ctrl+Shift+E)"));
+    QCOMPARE(f.champ_recherche->toolTip(),
+             QStringLiteral("Rechercher dans l'arborescence (Ctrl+F)"));
+    ArbreTemporaire t;
+    t.dossier("racine/a");
+    f._lancer_analyse(t.chemin("racine"));
+    QCOMPARE(f.btn_choose->toolTip(), QStringLiteral("Interrompre l'analyse en cours (Esc)"));
+    attendre_fin(f);
+    QCOMPARE(f.btn_choose->toolTip(),
+             QStringLiteral("Sélectionner le dossier racine à analyser (Ctrl+O)"));
+    QCOMPARE(f.btn_export_defaut->toolTip(),
+             QStringLiteral("Exporter directement au format défini dans Options : HTML (Ctrl+E)"));
+}
+
+// A shortcut, pressed with the focus in the tree, does what its button does, and nothing
+// while its button is disabled.
+void TstMainWindow::raccourcis_data()
+{
+    QTest::addColumn<QKeySequence>("touches");
+    // "depart": nothing analysed yet; "analysee": a tree shown; "vide": an empty folder
+    // analysed; "en cours": an analysis running.
+    QTest::addColumn<QString>("etat");
+    QTest::addColumn<QString>("effet");
+    const QKeySequence ctrl_o(Qt::CTRL | Qt::Key_O), ctrl_f(Qt::CTRL | Qt::Key_F), f5(Qt::Key_F5),
+        ctrl_e(Qt::CTRL | Qt::Key_E), ctrl_maj_e(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+        ctrl_q(Qt::CTRL | Qt::Key_Q), echap(Qt::Key_Escape);
+    QTest::newRow("Ctrl+O") << ctrl_o << "depart"
+                            << "selecteur";
+    QTest::newRow("Ctrl+O après une analyse") << ctrl_o << "analysee"
+                                              << "selecteur";
+    QTest::newRow("Ctrl+O pendant une analyse") << ctrl_o << "en cours"
+                                                << "rien";
+    QTest::newRow("Ctrl+F") << ctrl_f << "analysee"
+                            << "recherche";
+    QTest::newRow("Ctrl+F sans arbre") << ctrl_f << "depart"
+                                       << "rien";
+    QTest::newRow("F5") << f5 << "analysee"
+                        << "reanalyse";
+    QTest::newRow("F5 sur un dossier vide") << f5 << "vide"
+                                            << "reanalyse";
+    QTest::newRow("F5 sans racine") << f5 << "depart"
+                                    << "rien";
+    QTest::newRow("F5 pendant une analyse") << f5 << "en cours"
+                                            << "rien";
+    QTest::newRow("Ctrl+E") << ctrl_e << "analysee"
+                            << "export";
+    QTest::newRow("Ctrl+E sans arbre") << ctrl_e << "depart"
+                                       << "rien";
+    QTest::newRow("Ctrl+E sur un dossier vide") << ctrl_e << "vide"
+                                                << "rien";
+    QTest::newRow("Ctrl+Maj+E") << ctrl_maj_e << "analysee"
+                                << "menu";
+    QTest::newRow("Ctrl+Maj+E sans arbre") << ctrl_maj_e << "depart"
+                                           << "rien";
+    QTest::newRow("Ctrl+Q") << ctrl_q << "depart"
+                            << "fermee";
+    QTest::newRow("Ctrl+Q après une analyse") << ctrl_q << "analysee"
+                                              << "fermee";
+    QTest::newRow("Échap pendant une analyse") << echap << "en cours"
+                                               << "arret";
+    QTest::newRow("Échap hors analyse") << echap << "analysee"
+                                        << "rien";
+}
+
+void TstMainWindow::raccourcis()
+{
+    QFETCH(QKeySequence, touches);
+    QFETCH(QString, etat);
+    QFETCH(QString, effet);
+    ArbreTemporaire t;
+    t.fichier("racine/a/f.bin", 3000);
+    t.dossier("racine/sous");
+    for (int i = 0; i < 150; ++i)
+        t.dossier(QStringLiteral("grande/d%1").arg(i));
+    t.dossier("vide");
+
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    if (etat == u"analysee" || etat == u"vide") {
+        f._lancer_analyse(t.chemin(etat == u"vide" ? "vide" : "racine"));
+        attendre_fin(f);
+        // Applies from the next analysis on.
+        f.chk_files->setChecked(true);
+        if (f.champ_recherche->isEnabled())
+            f.champ_recherche->setText(QStringLiteral("sous"));
+    }
+    auto retenue = std::make_shared<Retenue>();
+    const auto relacher = qScopeGuard([&] { retenue->relacher(); });
+    if (etat == u"en cours") {
+        f._lancer_analyse(t.chemin("grande"));
+        retenue = retenir(f._scan_thread.get());
+    }
+    f.tree->setFocus();
+    const QString statut = f.status->currentMessage();
+    int demandes = 0;
+    f._demander_fichier = [&](QWidget*, const QString&, const QString&, const QString&) {
+        ++demandes;
+        return QString();
+    };
+    // Notes and closes whatever modal dialog or pop-up menu the keys open.
+    bool selecteur = false;
+    QMenu* menu = nullptr;
+    QRect menu_ouvert;
+    QTimer veille;
+    veille.setInterval(0);
+    connect(&veille, &QTimer::timeout, this, [&] {
+        if (auto* picker = qobject_cast<FolderPickerDialog*>(QApplication::activeModalWidget())) {
+            selecteur = true;
+            picker->reject();
+        }
+        if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu = m;
+            menu_ouvert = m->geometry();
+            m->close();
+        }
+    });
+    veille.start();
+
+    QTest::keySequence(&f, touches);
+    veille.stop();
+
+    QCOMPARE(selecteur, effet == u"selecteur");
+    QCOMPARE(demandes, effet == u"export" ? 1 : 0);
+    QCOMPARE(menu != nullptr, effet == u"menu");
+    if (menu) {
+        // As a click opens it: the button's own menu, under or over the button.
+        QCOMPARE(menu, f.btn_export->menu());
+        const QRect bouton(f.btn_export->mapToGlobal(QPoint(0, 0)), f.btn_export->size());
+        QCOMPARE(menu_ouvert.right(), bouton.right());
+    }
+    QCOMPARE(f.isVisible(), effet != u"fermee");
+    const bool recherche = QApplication::focusWidget() == f.champ_recherche;
+    QCOMPARE(recherche, effet == u"recherche");
+    if (effet == u"recherche")
+        QCOMPARE(f.champ_recherche->selectedText(), QStringLiteral("sous"));
+
+    retenue->relacher();
+    if (effet == u"reanalyse") {
+        QVERIFY(f._analyse_en_cours);
+        attendre_fin(f);
+        // With the check boxes as they are now.
+        QCOMPARE(f.status->currentMessage(),
+                 etat == u"vide"
+                     ? QStringLiteral("✅ Analyse terminée — 0 dossier(s), 0 fichier(s).")
+                     : QStringLiteral("✅ Analyse terminée — 2 dossier(s), 1 fichier(s)."));
+    } else if (effet == u"arret") {
+        QCOMPARE(f.status->currentMessage(), QStringLiteral("⛔ Interruption demandée…"));
+        QVERIFY(!f.btn_choose->isEnabled());
+        attendre_fin(f);
+    } else {
+        QCOMPARE(f._analyse_en_cours, etat == u"en cours");
+        QCOMPARE(f.status->currentMessage(), statut);
+        attendre_fin(f);
+    }
+}
+
+// Escape in the search field clears it, even while an analysis runs; from the empty field it
+// stops the analysis, as elsewhere in the window.
+void TstMainWindow::echap_dans_la_recherche()
+{
+    ArbreTemporaire t;
+    for (int i = 0; i < 150; ++i)
+        t.dossier(QStringLiteral("racine/d%1").arg(i));
+    Fenetre f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f._lancer_analyse(t.chemin("racine"));
+    attendre_fin(f);
+
+    QTest::keyClick(&f, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), f.champ_recherche);
+    QTest::keyClicks(f.champ_recherche, QStringLiteral("d1"));
+    QCOMPARE(f.tree->topLevelItem(0)->childCount(), 150);
+    QTest::keyClick(f.champ_recherche, Qt::Key_Escape);
+    QVERIFY(f.champ_recherche->text().isEmpty());
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("Filtre effacé — arborescence complète."));
+    QVERIFY(!f._analyse_en_cours);
+
+    QTest::keyClick(f.champ_recherche, Qt::Key_F5);
+    QVERIFY(f._analyse_en_cours);
+    const std::shared_ptr<Retenue> retenue = retenir(f._scan_thread.get());
+    const auto relacher = qScopeGuard([&] { retenue->relacher(); });
+    QVERIFY(f.champ_recherche->isEnabled());
+    QTest::keyClicks(f.champ_recherche, QStringLiteral("d"));
+    QTest::keyClick(f.champ_recherche, Qt::Key_Escape);
+    QVERIFY(f.champ_recherche->text().isEmpty());
+    QVERIFY(f._analyse_en_cours);
+    QVERIFY(f.status->currentMessage() != QStringLiteral("⛔ Interruption demandée…"));
+    QTest::keyClick(f.champ_recherche, Qt::Key_Escape);
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("⛔ Interruption demandée…"));
+    retenue->relacher();
+    attendre_fin(f);
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -554,6 +554,8 @@ void TstMainWindowArbre::depot_data()
     QTest::addColumn<QStringList>("urls"); // relative to the fixture, or absolute URLs
     QTest::addColumn<QString>("analyse");  // empty: refused
     QTest::newRow("dossier") << QStringList{"R/Photos"} << "R/Photos";
+    QTest::newRow("séparateur final") << QStringList{"R/Photos/"} << "R/Photos";
+    QTest::newRow("séparateurs finals doublés") << QStringList{"R/Photos//"} << "R/Photos";
     QTest::newRow("fichier") << QStringList{"R/Photos/vacances/plage.jpg"} << "R/Photos/vacances";
     QTest::newRow("deux dossiers") << QStringList{"R/été", "R/Photos"} << "R/été";
     QTest::newRow("absent puis dossier") << QStringList{"R/absent", "R/Photos"} << "R/Photos";
@@ -595,6 +597,7 @@ void TstMainWindowArbre::depot()
     QCOMPARE(f.root_path, fx.t.chemin(analyse));
     QTRY_VERIFY_WITH_TIMEOUT(!f._analyse_en_cours, DELAI);
     QCOMPARE(f.tree->topLevelItem(0)->text(1), fx.t.chemin(analyse));
+    QCOMPARE(f.tree->topLevelItem(0)->text(0), QStringLiteral("🏠  ") + analyse.section(u'/', -1));
 }
 
 void TstMainWindowArbre::depot_pendant_une_analyse()

@@ -3,10 +3,10 @@
 #include "dialogue_filtres.h"
 #include "dialogue_refuses.h"
 #include "dossier_application.h"
-#include "installation.h"
 #include "formats.h"
 #include "geometrie.h"
 #include "import_par_options.h"
+#include "installation.h"
 #include "label_cliquable.h"
 #include "main_window.h"
 #include "panneau_favoris.h"
@@ -209,7 +209,8 @@ void TstMainWindowDialogues::options()
     QVERIFY(*ouvert);
 
     QCOMPARE(f.btn_export_defaut->toolTip(),
-             u"Exporter directement au format défini dans Options : "_qs + libelle);
+             u"Exporter directement au format défini dans Options : "_qs + libelle +
+                 u" (Ctrl+E)"_qs);
     if (format.isEmpty()) {
         QCOMPARE(f.status->currentMessage(), avant);
         QCOMPARE(f.reglages.format_export_defaut, FORMAT_DEFAUT);

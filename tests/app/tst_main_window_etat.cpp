@@ -293,7 +293,8 @@ void TstMainWindowEtat::infobulle_export_defaut()
         ecrire(donnees(u"reglages.json"_qs), fichier);
     Fenetre f(_app.path());
     QCOMPARE(f.btn_export_defaut->toolTip(),
-             u"Exporter directement au format défini dans Options : "_qs + libelle);
+             u"Exporter directement au format défini dans Options : "_qs + libelle +
+                 u" (Ctrl+E)"_qs);
 }
 
 QTEST_MAIN(TstMainWindowEtat)

@@ -129,6 +129,8 @@ private slots:
     void initTestCase();
     void init();
     void menu_des_formats();
+    void menu_garde_le_statut_data();
+    void menu_garde_le_statut();
     void exporter_data();
     void exporter();
     void exporter_en_word();
@@ -199,6 +201,52 @@ void TstMainWindowExport::menu_des_formats()
     QVERIFY(!ouvert.isNull());
     QCOMPARE(ouvert.right(), bouton.right());
     QVERIFY(ouvert.top() >= bouton.bottom() || ouvert.bottom() <= bouton.top());
+}
+
+// Going through the menu's entries leaves the status bar as it was, whether the menu is closed,
+// the save dialog cancelled or the export refused.
+void TstMainWindowExport::menu_garde_le_statut_data()
+{
+    QTest::addColumn<QString>("reponse"); // the save dialog's answer; "-": menu closed
+    QTest::newRow("menu refermé") << "-";
+    QTest::newRow("enregistrement annulé") << "";
+    QTest::newRow("écriture refusée") << "R/f.txt/x.html";
+}
+
+void TstMainWindowExport::menu_garde_le_statut()
+{
+    QFETCH(QString, reponse);
+    Fenetre f(_app.path());
+    afficher(f);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.status->showMessage(u"✅ Analyse terminée — 2 dossier(s)."_qs);
+    const auto demande = repondre_fichier(f, reponse.size() > 1 ? _t.chemin(reponse) : QString());
+    std::shared_ptr<BoiteLue> boite;
+    if (reponse.size() > 1)
+        boite = repondre_boite(cliquer_ok);
+
+    QMenu* menu = f.btn_export->menu();
+    QStringList vus; // the status while each entry is the current one
+    bool sur_html = false;
+    QTimer::singleShot(0, menu, [&] {
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            vus << f.status->currentMessage();
+        }
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(menu, Qt::Key_Up);
+        sur_html = menu->activeAction() == menu->actions().at(0);
+        QTest::keyClick(menu, reponse == u"-" ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    f.btn_export->showMenu();
+
+    QCOMPARE(vus, QStringList(5, u"✅ Analyse terminée — 2 dossier(s)."_qs));
+    QVERIFY(sur_html);
+    QCOMPARE(demande->nb, reponse == u"-" ? 0 : 1);
+    if (boite)
+        QCOMPARE(boite->titre, u"Erreur d'export"_qs);
+    QCOMPARE(f.status->currentMessage(), u"✅ Analyse terminée — 2 dossier(s)."_qs);
 }
 
 void TstMainWindowExport::exporter_data()
@@ -519,7 +567,8 @@ void TstMainWindowExport::export_par_defaut()
     f.reglages.format_export_defaut = cle;
     f._maj_bouton_export_defaut();
     QCOMPARE(f.btn_export_defaut->toolTip(),
-             u"Exporter directement au format défini dans Options : "_qs + libelle);
+             u"Exporter directement au format défini dans Options : "_qs + libelle +
+                 u" (Ctrl+E)"_qs);
     QApplication::clipboard()->clear();
     const auto demande = repondre_fichier(f, QString());
     QTest::mouseClick(f.btn_export_defaut, Qt::LeftButton);

@@ -191,6 +191,12 @@ void TstChemins::sans_separateur_data()
                                         << "\\\\srv\\part\\";
     QTest::newRow("windows share folder") << W << "\\\\srv\\part\\d\\"
                                           << "\\\\srv\\part\\d";
+    QTest::newRow("windows share root without separator") << W << "\\\\srv\\part"
+                                                          << "\\\\srv\\part";
+    QTest::newRow("windows as a URL gives it") << W << "C:/Users/moi/"
+                                               << "C:/Users/moi";
+    QTest::newRow("windows drive root mixed") << W << "C:/\\"
+                                              << "C:/";
 }
 
 void TstChemins::sans_separateur()

@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +108,7 @@ class TstDialogueOptions : public QObject {
     Q_OBJECT
 private slots:
     void disposition();
+    void taille_par_defaut();
     void ordre_tabulation();
     void remplir_data();
     void remplir();
@@ -179,6 +182,27 @@ void TstDialogueOptions::disposition()
         if (b != d.btn_valider)
             QVERIFY2(!b->autoDefault(), qPrintable(b->text()));
     }
+}
+
+// Opened without a saved geometry, the dialog shows every row whole, at its preferred width:
+// no scroll bar, nothing cut on the right. (The test runs on a screen of 1920 x 1080.)
+void TstDialogueOptions::taille_par_defaut()
+{
+    qApp->setStyleSheet(STYLESHEET);
+    const auto sans_feuille = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    DialogueOptions d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY2(d.screen()->availableGeometry().height() >= 1000,
+             "the test needs a screen with room for the whole dialog");
+    const QWidget* contenu = d.defilement->widget();
+    QVERIFY(!d.defilement->verticalScrollBar()->isVisible());
+    QVERIFY(!d.defilement->horizontalScrollBar()->isVisible());
+    QCOMPARE(contenu->width(), d.defilement->viewport()->width());
+    QCOMPARE(contenu->height(), d.defilement->viewport()->height());
+    QVERIFY(contenu->width() >= contenu->sizeHint().width());
+    QVERIFY(contenu->width() >= contenu->minimumSizeHint().width());
+    QVERIFY(contenu->height() >= contenu->heightForWidth(contenu->width()));
 }
 
 void TstDialogueOptions::ordre_tabulation()

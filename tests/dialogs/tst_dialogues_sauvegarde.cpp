@@ -104,7 +104,8 @@ void TstDialoguesSauvegarde::initTestCase()
     // cible: where the backups go, with one name already taken.
     QVERIFY(QDir().mkpath(chemin(u"cible/Déjà là"_qs)));
     // sauvegardes: a folder of backups, newest first: avant_import, perso, horodatée, then a
-    // lower-case one that is no safety copy; "vide" holds no configuration file.
+    // lower-case one that is no safety copy, then one whose name holds placeholders of Qt's
+    // arg(); "vide" holds no configuration file.
     const QString s = chemin(u"sauvegardes"_qs);
     QVERIFY(creer_dossier(s, u"Virlane_sauvegarde_01-01-2026_10h00"_qs,
                           {u"filtres.json"_qs, u"reglages.json"_qs}, 300));
@@ -113,6 +114,7 @@ void TstDialoguesSauvegarde::initTestCase()
     QVERIFY(creer_dossier(s, u"perso"_qs,
                           {u"a.json"_qs, u"B.JSON"_qs, u"c.json"_qs, u"notes.txt"_qs}, 200));
     QVERIFY(creer_dossier(s, u"virlane_avant_import_vieux"_qs, {u"x.json"_qs}, 400));
+    QVERIFY(creer_dossier(s, u"sauvegarde %1 %2"_qs, {u"y.json"_qs, u"z.json"_qs}, 500));
     QVERIFY(creer_dossier(s, u"vide"_qs, {u"notes.txt"_qs}, 50));
     QVERIFY(ecrire(QDir(s).filePath(u"seul.json"_qs)));
     QVERIFY(creer_dossier(chemin(u"sans"_qs), u"rien"_qs, {u"lisez-moi.txt"_qs}, 10));
@@ -284,18 +286,20 @@ void TstDialoguesSauvegarde::choix_liste()
                  u"perso    —    3 fichier(s)"_qs,
                  u"Virlane_sauvegarde_01-01-2026_10h00    —    2 fichier(s)"_qs,
                  u"virlane_avant_import_vieux    —    1 fichier(s)"_qs,
+                 u"sauvegarde %1 %2    —    2 fichier(s)"_qs,
              }));
     const QStringList noms{u"Virlane_avant_import_02-01-2026_11h00"_qs, u"perso"_qs,
                            u"Virlane_sauvegarde_01-01-2026_10h00"_qs,
-                           u"virlane_avant_import_vieux"_qs};
+                           u"virlane_avant_import_vieux"_qs, u"sauvegarde %1 %2"_qs};
     for (int i = 0; i < noms.size(); ++i) {
         const QString attendu = QDir(s).filePath(noms[i]);
         QCOMPARE(d.liste->item(i)->data(Qt::UserRole).toString(), attendu);
         QCOMPARE(d.liste->item(i)->toolTip(), attendu);
     }
     QCOMPARE(d.liste->currentRow(), 0);
-    QCOMPARE(d.info->text(), u"4 sauvegarde(s) dans : "_qs + s);
+    QCOMPARE(d.info->text(), u"5 sauvegarde(s) dans : "_qs + s);
     QVERIFY(d.btn_importer->isEnabled());
+    QVERIFY(d.btn_importer->isDefault() && !d.btn_parcourir->isDefault());
     QVERIFY(d.choix().isEmpty());
 }
 
@@ -317,7 +321,8 @@ void TstDialoguesSauvegarde::choix_vide()
     QCOMPARE(d.liste->count(), 0);
     QCOMPARE(d.info->text(), AUCUNE);
     QVERIFY(!d.btn_importer->isEnabled());
-    // Browsing still works.
+    // Browsing still works, and takes Return.
+    QVERIFY(d.btn_parcourir->isDefault() && !d.btn_importer->isDefault());
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     const QString perso = chemin(u"sauvegardes/perso"_qs);
@@ -349,6 +354,19 @@ void TstDialoguesSauvegarde::choix_valider()
         QTest::mouseDClick(d.liste->viewport(), Qt::LeftButton, {}, centre);
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(d.choix(), QDir(s).filePath(u"Virlane_sauvegarde_01-01-2026_10h00"_qs));
+    }
+    {
+        // Return on the list imports the selected backup; it opens no folder chooser.
+        DialogueChoixSauvegarde d(nullptr, s);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.liste->setFocus();
+        QTest::keyClick(d.liste, Qt::Key_Down);
+        const Choix c = choisir_dossier(QString());
+        QTest::keyClick(d.liste, Qt::Key_Return);
+        QVERIFY(!*c.ouvert);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.choix(), QDir(s).filePath(u"perso"_qs));
     }
     {
         DialogueChoixSauvegarde d(nullptr, s);

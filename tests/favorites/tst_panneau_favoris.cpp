@@ -648,6 +648,17 @@ void TstPanneauFavoris::double_clic()
     QVERIFY(declencher(p._menu_favori(2), QStringLiteral("Ouvrir")));
     QCOMPARE(choisi.count(), 3);
     QCOMPARE(choisi.at(2).at(0).toString(), dossier(u"b"_qs));
+    // So does Return (or Enter) on the current row, separators aside.
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    p.liste->setFocus();
+    for (const auto& [rang, touche] :
+         {std::pair{2, Qt::Key_Return}, {1, Qt::Key_Return}, {0, Qt::Key_Enter}}) {
+        p.liste->setCurrentRow(rang);
+        QTest::keyClick(p.liste, touche);
+    }
+    QCOMPARE(choisi.count(), 5);
+    QCOMPARE(choisi.at(3).at(0).toString(), dossier(u"b"_qs));
+    QCOMPARE(choisi.at(4).at(0).toString(), dossier(u"a"_qs));
 }
 
 void TstPanneauFavoris::apparence_mal_typee()
