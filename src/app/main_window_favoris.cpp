@@ -37,7 +37,8 @@ void MainWindow::_ajouter_favori(const QString& path)
         status->showMessage(QStringLiteral("★ Déjà dans les favoris : ") + path);
         break;
     case PanneauFavoris::Ajout::NonEnregistre:
-        status->showMessage(QStringLiteral("⚠ Favori non enregistré : %1 (%2)").arg(path, erreur));
+        status->showMessage(QStringLiteral("⚠ Favori non enregistré : ") + path +
+                            (erreur.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(erreur)));
         break;
     case PanneauFavoris::Ajout::Aucun:
         break;
