@@ -1,5 +1,7 @@
 #include "fuzz_commun.h"
 
+#include "mise_de_cote.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,14 @@ void ecrire_fichier(const QString& nom, const uint8_t* donnees, size_t taille)
             static_cast<qint64>(taille)) {
         std::fprintf(stderr, "cannot write the fuzz input\n");
         std::abort();
+    }
+}
+
+void oublier_mises_de_cote()
+{
+    for (const MiseDeCote& mise : relever_mises_de_cote(dossier_essai())) {
+        if (!mise.nouveau.isEmpty())
+            QFile::remove(mise.nouveau);
     }
 }
 

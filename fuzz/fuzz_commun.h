@@ -16,6 +16,10 @@ const QString& dossier_essai();
 // Writes `taille` bytes at `donnees` to `nom` in the scratch folder.
 void ecrire_fichier(const QString& nom, const uint8_t* donnees, size_t taille);
 
+// Removes the unreadable files the loaders set aside in the scratch folder, and forgets them,
+// so that a long run neither fills the folder nor grows the record.
+void oublier_mises_de_cote();
+
 // Stops the run when a property does not hold: libFuzzer records the input.
 #define EXIGER(condition)                                                                          \
     do {                                                                                           \

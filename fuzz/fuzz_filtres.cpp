@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     preparer_qt(false);
     ecrire_fichier(Filtres::FICHIER, donnees, taille);
     const Filtres lu = Filtres::charger(dossier_essai());
+    oublier_mises_de_cote();
     const QString autre = QDir(dossier_essai()).filePath(QStringLiteral("copie"));
     QDir().mkpath(autre);
     lu.sauver(autre);

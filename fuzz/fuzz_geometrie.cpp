@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     restaurer_geometrie(fenetre, dossier_essai(), QStringLiteral("principale"));
     restaurer_geometrie(fenetre, dossier_essai(), QStringLiteral("options"));
     restaurer_etat_entete(arbre->header(), dossier_essai(), QStringLiteral("colonnes"));
+    oublier_mises_de_cote();
 
     sauver_geometrie(fenetre, dossier_essai(), QStringLiteral("options"));
     JsonOrdonne apres = relire();

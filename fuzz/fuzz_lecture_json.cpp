@@ -1,9 +1,10 @@
-// The configuration reader against nlohmann's parser on arbitrary bytes. Where nlohmann reads
-// the document and nothing in it is nested deeper than the reader's limit, both give the same
-// value, members in the same order; where nlohmann finds the bytes are not JSON, the reader
-// refuses them too (and a NUL byte, which nlohmann takes for the end of the input); where the limit
-// is passed, exactly the top-level members holding a deeper value are left out. Whatever the reader
-// returns is written and read back unchanged.
+// The configuration reader against nlohmann's parser on arbitrary bytes (both skip one leading
+// byte order mark). Where nlohmann reads the document and nothing in it is nested deeper than
+// the reader's limit, both give the same value, members in the same order; where nlohmann finds
+// the bytes are not JSON, the reader refuses them too (and a NUL byte, which nlohmann takes for
+// the end of the input); where the limit is passed, exactly the top-level members, the members
+// of objects in the top-level array and the other elements of that array holding a deeper value
+// are left out. Whatever the reader returns is written and read back unchanged.
 #include "fichier_json.h"
 #include "fuzz_commun.h"
 
@@ -24,6 +25,18 @@ int profondeur(const JsonOrdonne& v)
     return p;
 }
 
+// The object `objet`, whose members lie at depth `niveau`, without the members that hold
+// something deeper than the limit.
+JsonOrdonne sans_trop_profonds(const JsonOrdonne& objet, int niveau)
+{
+    JsonOrdonne garde = JsonOrdonne::object();
+    for (auto it = objet.begin(); it != objet.end(); ++it) {
+        if (niveau + profondeur(*it) <= LecteurJson::PROFONDEUR_MAX)
+            garde[it.key()] = *it;
+    }
+    return garde;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
@@ -42,20 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     }
 
     // nlohmann takes a NUL byte for the end of the input; it is never valid JSON.
-    if (octets.startsWith("\xEF\xBB\xBF") || octets.contains('\0') || verdict == Verdict::PasJson) {
+    if (octets.contains('\0') || verdict == Verdict::PasJson) {
         EXIGER(!lu);
     } else if (verdict == Verdict::Lu) {
-        // Values at depth 1 are the top-level members: a member is kept when nothing in it
-        // lies deeper than the limit.
-        if (attendu.is_structured()) {
-            JsonOrdonne garde = attendu.is_object() ? JsonOrdonne::object() : JsonOrdonne::array();
-            for (auto it = attendu.begin(); it != attendu.end(); ++it) {
-                if (1 + profondeur(*it) > LecteurJson::PROFONDEUR_MAX)
-                    continue;
-                if (attendu.is_object())
-                    garde[it.key()] = *it;
-                else
-                    garde.push_back(*it);
+        if (attendu.is_object()) {
+            attendu = sans_trop_profonds(attendu, 1);
+        } else if (attendu.is_array()) {
+            // An object in the top-level array loses its deep members alone.
+            JsonOrdonne garde = JsonOrdonne::array();
+            for (const JsonOrdonne& element : attendu) {
+                if (element.is_object())
+                    garde.push_back(sans_trop_profonds(element, 2));
+                else if (1 + profondeur(element) <= LecteurJson::PROFONDEUR_MAX)
+                    garde.push_back(element);
             }
             attendu = std::move(garde);
         }

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
     preparer_qt(false);
     ecrire_fichier(Reglages::FICHIER, donnees, taille);
     const Reglages lu = Reglages::charger(dossier_essai());
+    oublier_mises_de_cote();
     EXIGER(Reglages::FORMATS_VALIDES.contains(lu.format_export_defaut));
     EXIGER(!lu.largeur_favoris || *lu.largeur_favoris > 0);
     EXIGER(chemin_en_memoire(lu.dernier_dossier));

@@ -72,7 +72,8 @@ bool Filtres::exclu(const QString& nom) const
 
 Filtres Filtres::charger(const QString& dossier_donnees)
 {
-    return charger_fichier(QDir(dossier_donnees).filePath(FICHIER));
+    return depuis_json(
+        lire_configuration(QDir(dossier_donnees).filePath(FICHIER), JsonOrdonne::value_t::object));
 }
 
 Filtres Filtres::charger_fichier(const QString& chemin)

@@ -35,9 +35,10 @@ public:
     // True when an entry called `nom` (file or folder alike) must be skipped.
     bool exclu(const QString& nom) const;
 
-    // Never fails: a missing or damaged file gives the defaults, key by key.
+    // Never fails: a missing or damaged file gives the defaults, key by key (an unreadable one
+    // is set aside first, see lire_configuration).
     static Filtres charger(const QString& dossier_donnees);
-    // The same rules for a filters file named by its own path.
+    // The same rules for a filters file named by its own path, which is only read.
     static Filtres charger_fichier(const QString& chemin);
     // The same rules for the content of such a file, already read (no value: unreadable).
     static Filtres depuis_json(const std::optional<JsonOrdonne>& lu);

@@ -162,6 +162,8 @@ protected:
     // Reactions to the favourites panel.
     void _ouvrir_favori(const QString& path);
     void _ajouter_favori_courant();
+    // Adds `path` to the favourites and says in the status bar what came of it.
+    void _ajouter_favori(const QString& path);
     void _dossier_export_modifie(const QString& favori, const QString& dossier);
 
     // The secondary dialogs.
@@ -193,6 +195,8 @@ protected:
     // Memory between runs: the data folder and what it holds for this window.
     QString _dossier_donnees() const;
     void _charger_configuration();
+    // Says once in the status bar which unreadable configuration files were set aside.
+    void _signaler_mises_de_cote();
     void _restaurer_geometrie();
     void _sauver_geometrie();
     void _appliquer_reglages();

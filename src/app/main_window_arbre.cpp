@@ -204,8 +204,7 @@ void MainWindow::_menu_contextuel_arbre(const QPoint& position)
         QApplication::clipboard()->setText(path);
         status->showMessage(QStringLiteral("📋 Chemin copié : ") + path);
     } else if (choix == favori) {
-        panneau_favoris->ajouter(path);
-        status->showMessage(QStringLiteral("★ Ajouté aux favoris : ") + path);
+        _ajouter_favori(path);
     }
 }
 

@@ -4,11 +4,14 @@
 
 #include "dossier_application.h"
 #include "geometrie.h"
+#include "mise_de_cote.h"
 #include "panneau_favoris.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -32,6 +35,24 @@ void MainWindow::_charger_configuration()
     _restaurer_geometrie();
     _appliquer_reglages();
     _restaurer_colonnes();
+    _signaler_mises_de_cote();
+}
+
+void MainWindow::_signaler_mises_de_cote()
+{
+    QStringList parties;
+    for (const MiseDeCote& mise : relever_mises_de_cote(_dossier_donnees())) {
+        const QString nom = QFileInfo(mise.chemin).fileName();
+        parties.append(
+            mise.nouveau.isEmpty()
+                ? QStringLiteral("%1 illisible : impossible de le mettre de côté (%2), il ne sera "
+                                 "pas remplacé")
+                      .arg(nom, mise.erreur)
+                : QStringLiteral("%1 illisible : mis de côté sous « %2 »")
+                      .arg(nom, QFileInfo(mise.nouveau).fileName()));
+    }
+    if (!parties.isEmpty())
+        status->showMessage(QStringLiteral("⚠ ") + parties.join(QStringLiteral(" ; ")));
 }
 
 void MainWindow::_restaurer_geometrie()

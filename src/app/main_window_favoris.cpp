@@ -23,8 +23,26 @@ void MainWindow::_ajouter_favori_courant()
         status->showMessage(QStringLiteral("Aucun dossier courant à ajouter aux favoris."));
         return;
     }
-    panneau_favoris->ajouter(root_path);
-    status->showMessage(QStringLiteral("★ Ajouté aux favoris : ") + root_path);
+    _ajouter_favori(root_path);
+}
+
+void MainWindow::_ajouter_favori(const QString& path)
+{
+    QString erreur;
+    switch (panneau_favoris->ajouter(path, QString(), &erreur)) {
+    case PanneauFavoris::Ajout::Ajoute:
+        status->showMessage(QStringLiteral("★ Ajouté aux favoris : ") + path);
+        break;
+    case PanneauFavoris::Ajout::DejaPresent:
+        status->showMessage(QStringLiteral("★ Déjà dans les favoris : ") + path);
+        break;
+    case PanneauFavoris::Ajout::NonEnregistre:
+        status->showMessage(QStringLiteral("⚠ Favori non enregistré : ") + path +
+                            (erreur.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(erreur)));
+        break;
+    case PanneauFavoris::Ajout::Aucun:
+        break;
+    }
 }
 
 void MainWindow::_dossier_export_modifie(const QString&, const QString& dossier)

@@ -2,6 +2,9 @@
 
 #include "ecriture_sure.h"
 #include "fichier_regulier.h"
+#include "mise_de_cote.h"
+
+#include <QFileInfo>
 
 QByteArray texte_json(const JsonOrdonne& valeur, bool fins_crlf)
 {
@@ -12,22 +15,29 @@ QByteArray texte_json(const JsonOrdonne& valeur, bool fins_crlf)
     return octets;
 }
 
-bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur)
+bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur, QString* erreur)
 {
+    if (ecriture_protegee(chemin)) {
+        if (erreur)
+            *erreur = QStringLiteral("%1 est illisible et n'a pas pu être mis de côté")
+                          .arg(QFileInfo(chemin).fileName());
+        return false;
+    }
 #ifdef Q_OS_WIN
     constexpr bool crlf = true;
 #else
     constexpr bool crlf = false;
 #endif
     const QByteArray texte = texte_json(valeur, crlf);
-    return ecrire_fichier(chemin, {texte}, nullptr, EcritureSure::Provisoire::NomTmp);
+    return ecrire_fichier(chemin, {texte}, erreur, EcritureSure::Provisoire::NomTmp);
 }
 
 std::optional<JsonOrdonne> analyser_json(const QByteArray& octets)
 {
-    if (octets.startsWith("\xEF\xBB\xBF"))
-        return std::nullopt;
-    return LecteurJson::lire(std::string_view(octets.constData(), octets.size()));
+    // Many editors on Windows begin a UTF-8 file with a byte order mark.
+    const qsizetype debut = octets.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    return LecteurJson::lire(std::string_view(octets.constData() + debut,
+                                              static_cast<std::size_t>(octets.size() - debut)));
 }
 
 std::optional<JsonOrdonne> lire_json(const QString& chemin)
@@ -36,6 +46,22 @@ std::optional<JsonOrdonne> lire_json(const QString& chemin)
     if (!octets)
         return std::nullopt;
     return analyser_json(*octets);
+}
+
+std::optional<JsonOrdonne> lire_configuration(const QString& chemin, JsonOrdonne::value_t attendu)
+{
+    const std::optional<QByteArray> octets = lire_fichier_regulier(chemin);
+    std::optional<JsonOrdonne> lu = octets ? analyser_json(*octets) : std::nullopt;
+    if (lu && lu->type() == attendu)
+        return lu;
+    // Only a regular file is one of ours to keep, and only when it holds something: white space
+    // alone (after a byte order mark or not) has nothing to lose. One already left in place
+    // stays as it is.
+    const bool vide =
+        octets && octets->sliced(octets->startsWith("\xEF\xBB\xBF") ? 3 : 0).trimmed().isEmpty();
+    if (!vide && QFileInfo(chemin).isFile() && !ecriture_protegee(chemin))
+        noter_mise_de_cote(mettre_de_cote(chemin));
+    return std::nullopt;
 }
 
 bool valeur_vraie(const JsonOrdonne& valeur)

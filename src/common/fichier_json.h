@@ -13,19 +13,31 @@ QByteArray texte_json(const JsonOrdonne& valeur, bool fins_crlf);
 
 // Writes `valeur` to `chemin` with the platform's line ending through EcritureSure: the whole
 // content goes to `chemin` + ".tmp", is flushed to disk, then replaces `chemin` in one rename.
-// Returns false on any failure (nothing is reported; the previous file stays as it was).
-bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur);
+// Returns false on any failure, `erreur` (when given) receiving the reason; the previous file
+// stays as it was. An unreadable file that could not be set aside (ecriture_protegee) is never
+// replaced.
+bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur, QString* erreur = nullptr);
 
 // Reads a configuration file. Missing, unreadable, not a regular file (a pipe, a device),
-// larger than TAILLE_MAX_CONFIGURATION, starting with a byte order mark, not UTF-8 or not JSON:
-// no value. A member of the top-level object (or an element of the top-level array) holding a
-// number beyond a double's range or nested deeper than LecteurJson::PROFONDEUR_MAX is left out
-// alone, so that the loaders give its default and keep every other member. Never throws and
-// never waits for a writer.
+// larger than TAILLE_MAX_CONFIGURATION, not UTF-8 or not JSON: no value. One UTF-8 byte order
+// mark before the value is skipped. A member or element holding a number beyond a double's
+// range or nested deeper than LecteurJson::PROFONDEUR_MAX is left out alone (see LecteurJson:
+// a member of the top-level object, a member of an entry of the top-level array), so that the
+// loaders give its default and keep every other member. Never throws and never waits for a
+// writer.
 std::optional<JsonOrdonne> lire_json(const QString& chemin);
 
 // Parses configuration bytes with the rules of lire_json.
 std::optional<JsonOrdonne> analyser_json(const QByteArray& octets);
+
+// Reads one of the program's own configuration files, whose top level is `attendu` (an object
+// or an array), with the rules of lire_json. A missing file, an empty one (white space only),
+// or something that is not a regular file (a folder, a pipe), gives no value and is left alone. A
+// regular file that is there but gives no value of that type (it cannot be opened, is too large, is
+// not UTF-8 JSON, has another top level) is set aside first (mettre_de_cote) and noted for the main
+// window, so that the next write cannot destroy it; when it cannot be moved, no write replaces it
+// until the program ends.
+std::optional<JsonOrdonne> lire_configuration(const QString& chemin, JsonOrdonne::value_t attendu);
 
 // Truth value of a stored setting: false, null, 0, "", [] and {} are false; anything else true.
 bool valeur_vraie(const JsonOrdonne& valeur);

@@ -11,7 +11,7 @@ namespace {
 // What reading one value gave.
 enum class Issue {
     Lue,       // a value, built
-    Illisible, // well-formed, but a number out of range or too deep: its member is left out
+    Illisible, // well-formed, but a number out of range or too deep: a member is left out
     Erreur,    // not JSON: the whole document is refused
 };
 
@@ -193,8 +193,9 @@ private:
 
     bool voit(char c) const { return _p != _fin && *_p == c; }
 
-    // A value at `profondeur` (the number of containers around it).
-    Issue lire_valeur(JsonOrdonne& sortie, int profondeur)
+    // A value at `profondeur` (the number of containers around it); `element_racine` when it is
+    // an element of the top-level array.
+    Issue lire_valeur(JsonOrdonne& sortie, int profondeur, bool element_racine = false)
     {
         if (profondeur > LecteurJson::PROFONDEUR_MAX)
             return sauter_valeur() ? Issue::Illisible : Issue::Erreur;
@@ -202,7 +203,7 @@ private:
             return Issue::Erreur;
         switch (*_p) {
         case '{':
-            return lire_objet(sortie, profondeur);
+            return lire_objet(sortie, profondeur, element_racine);
         case '[':
             return lire_tableau(sortie, profondeur);
         case '"': {
@@ -226,8 +227,12 @@ private:
         }
     }
 
-    Issue lire_objet(JsonOrdonne& sortie, int profondeur)
+    Issue lire_objet(JsonOrdonne& sortie, int profondeur, bool element_racine)
     {
+        // The top-level object and the objects listed in the top-level array (the entries of a
+        // list) lose an unreadable member alone; deeper, the unreadable value takes with it the
+        // member of such an object that holds it.
+        const bool isoler = profondeur == 0 || element_racine;
         ++_p;
         sortie = JsonOrdonne::object();
         espaces();
@@ -247,10 +252,9 @@ private:
             case Issue::Erreur:
                 return Issue::Erreur;
             case Issue::Illisible:
-                // At the top, the member alone is left out: it is marked here, where a later
-                // value under the same key would take its place, and dropped at the end.
-                // Below, the whole member of the top level is.
-                if (profondeur == 0) {
+                // The member alone is left out: it is marked here, where a later value under
+                // the same key would take its place, and dropped at the end.
+                if (isoler) {
                     membres[cle] = JsonOrdonne(JsonOrdonne::value_t::discarded);
                     omis = true;
                 } else {
@@ -289,7 +293,7 @@ private:
         Issue issue = Issue::Lue;
         for (;;) {
             JsonOrdonne valeur;
-            switch (lire_valeur(valeur, profondeur + 1)) {
+            switch (lire_valeur(valeur, profondeur + 1, profondeur == 0)) {
             case Issue::Erreur:
                 return Issue::Erreur;
             case Issue::Illisible:

@@ -13,10 +13,12 @@ using JsonOrdonne = nlohmann::ordered_json;
 // and takes its last value).
 //
 // Unlike nlohmann's own parser, it keeps what it can: a number beyond the range of a double
-// (1e400) or a value nested deeper than PROFONDEUR_MAX makes only the member of the top-level
-// object (or the element of the top-level array) that holds it unreadable, and that member is
-// left out, as if the file did not have it. A document that is such a value itself has no
-// value. The parse is iterative beyond PROFONDEUR_MAX: no input can exhaust the stack.
+// (1e400) or a value nested deeper than PROFONDEUR_MAX is unreadable, and so is everything
+// that holds it up to the innermost of these: a member of the top-level object, a member of an
+// object that is an element of the top-level array (one entry of a list), an element of the
+// top-level array. That member or element is left out, as if the file did not have it. A
+// document that is such a value itself has no value. The parse is iterative beyond
+// PROFONDEUR_MAX: no input can exhaust the stack.
 class LecteurJson {
 public:
     // Configuration files are shallow; a deeper value is not one of ours, and carrying it over

@@ -25,8 +25,9 @@ QString chemin_fichier(const QString& dossier_donnees)
 
 JsonOrdonne lire_carte(const QString& dossier_donnees)
 {
-    const std::optional<JsonOrdonne> lu = lire_json(chemin_fichier(dossier_donnees));
-    return lu && lu->is_object() ? *lu : JsonOrdonne::object();
+    const std::optional<JsonOrdonne> lu =
+        lire_configuration(chemin_fichier(dossier_donnees), JsonOrdonne::value_t::object);
+    return lu ? *lu : JsonOrdonne::object();
 }
 
 void enregistrer(const QString& dossier_donnees, const QString& cle, const QByteArray& octets)

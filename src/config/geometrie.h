@@ -12,7 +12,8 @@ class QWidget;
 // fenetre.json in the data folder maps a key (one per window, plus the main tree's header) to
 // the Base64 text of the bytes Qt produces for it. Members are kept in their order, a new key
 // is added at the end, and members written by other versions are preserved. Saving re-reads
-// the file first, so keys saved by the dialogs survive the main window's own save.
+// the file first, so keys saved by the dialogs survive the main window's own save. A file that
+// cannot be read is set aside before it is replaced (lire_configuration).
 inline const QString FICHIER_FENETRE = QStringLiteral("fenetre.json");
 
 // Never report: a failed write leaves the previous file as it was.

@@ -55,8 +55,9 @@ Reglages::Reglages(bool inclure_fichiers, std::optional<int> largeur_favoris,
 
 Reglages Reglages::charger(const QString& dossier_donnees)
 {
-    const std::optional<JsonOrdonne> lu = lire_json(QDir(dossier_donnees).filePath(FICHIER));
-    if (!lu || !lu->is_object())
+    const std::optional<JsonOrdonne> lu =
+        lire_configuration(QDir(dossier_donnees).filePath(FICHIER), JsonOrdonne::value_t::object);
+    if (!lu)
         return Reglages();
     const JsonOrdonne& objet = *lu;
 

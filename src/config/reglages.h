@@ -33,8 +33,9 @@ public:
     QString dossier_sauvegarde;         // folder receiving manual backups, may be empty
     QString dossier_icones;             // folder first shown for a favourite's icon, may be empty
 
-    // Never fails: a missing or damaged file gives the defaults, and each key that cannot be
-    // used gives its own default without discarding the others.
+    // Never fails: a missing or unreadable file gives the defaults (an unreadable one is set
+    // aside first, see lire_configuration), and each key that cannot be used gives its own
+    // default without discarding the others.
     static Reglages charger(const QString& dossier_donnees);
     // Never reports: a failed write leaves the previous file as it was.
     void sauver(const QString& dossier_donnees) const;

@@ -97,7 +97,8 @@ void PanneauFavoris::_appliquer_style()
 
 void PanneauFavoris::_charger()
 {
-    _entrees = lire_favoris(lire_json(_fichier), _dossier_application);
+    _entrees = lire_favoris(lire_configuration(_fichier, JsonOrdonne::value_t::array),
+                            _dossier_application);
 }
 
 JsonOrdonne PanneauFavoris::_a_enregistrer() const
@@ -105,10 +106,10 @@ JsonOrdonne PanneauFavoris::_a_enregistrer() const
     return favoris_a_enregistrer(_entrees, _dossier_application);
 }
 
-void PanneauFavoris::_sauver()
+bool PanneauFavoris::_sauver(QString* erreur)
 {
-    // A failed write is not reported: the change stays on screen and the next one retries.
-    ecrire_json(_fichier, _a_enregistrer());
+    // A failed write leaves the change on screen; the next change retries.
+    return ecrire_json(_fichier, _a_enregistrer(), erreur);
 }
 
 void PanneauFavoris::_rafraichir()
@@ -195,16 +196,6 @@ int PanneauFavoris::_index_par_chemin(const QString& chemin) const
     return -1;
 }
 
-void PanneauFavoris::_selectionner(const QString& chemin)
-{
-    for (int r = 0; r < liste->count(); ++r) {
-        if (liste->item(r)->data(ROLE_CHEMIN).toString() == chemin) {
-            liste->setCurrentRow(r);
-            return;
-        }
-    }
-}
-
 void PanneauFavoris::_on_double_clic(QListWidgetItem* item)
 {
     const QString chemin = item ? item->data(ROLE_CHEMIN).toString() : QString();
@@ -212,19 +203,21 @@ void PanneauFavoris::_on_double_clic(QListWidgetItem* item)
         emit favori_choisi(chemin);
 }
 
-void PanneauFavoris::ajouter(const QString& chemin, const QString& nom)
+PanneauFavoris::Ajout PanneauFavoris::ajouter(const QString& chemin, const QString& nom,
+                                              QString* erreur)
 {
     if (chemin.isEmpty())
-        return;
+        return Ajout::Aucun;
     const QString normal = chemin_normalise(chemin);
     if (const int i = _index_par_chemin(normal); i >= 0) {
-        _selectionner(_entrees.at(i).chemin);
-        return;
+        liste->setCurrentRow(i);
+        return Ajout::DejaPresent;
     }
     _entrees.append(Entree::favori(normal, nom.isEmpty() ? nom_par_defaut(normal) : nom));
-    _sauver();
+    const bool enregistre = _sauver(erreur);
     _rafraichir();
-    _selectionner(normal);
+    liste->setCurrentRow(int(_entrees.size()) - 1);
+    return enregistre ? Ajout::Ajoute : Ajout::NonEnregistre;
 }
 
 QString PanneauFavoris::dossier_export(const QString& chemin) const
@@ -240,6 +233,7 @@ void PanneauFavoris::definir_dossier_icones(const QString& dossier)
 
 int PanneauFavoris::_favori_courant() const
 {
-    const QListWidgetItem* item = liste->currentItem();
-    return item ? _index_par_chemin(item->data(ROLE_CHEMIN).toString()) : -1;
+    // The rows are the sequence's entries, in its order.
+    const int i = liste->currentRow();
+    return i >= 0 && i < _entrees.size() && type_entree(_entrees.at(i)) == TYPE_FAVORI ? i : -1;
 }

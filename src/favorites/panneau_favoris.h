@@ -22,14 +22,23 @@ public:
     static constexpr int LARGEUR_DEFAUT = 220;
 
     // Reads favoris.json from `dossier_donnees` (which the panel does not create) and builds
-    // the rows. `dossier_application` is the folder that stored paths are relative to; empty,
-    // the running program's.
+    // the rows; a file that cannot be read is set aside first (lire_configuration).
+    // `dossier_application` is the folder that stored paths are relative to; empty, the
+    // running program's.
     explicit PanneauFavoris(const QString& dossier_donnees, QWidget* parent = nullptr,
                             const QString& dossier_application = QString());
 
+    // What ajouter did.
+    enum class Ajout {
+        Ajoute,        // a new favourite, saved
+        DejaPresent,   // the folder already was a favourite: its row is made current
+        NonEnregistre, // a new favourite, shown but not saved (the next change retries)
+        Aucun,         // no folder given
+    };
     // Adds a favourite for `chemin` (normalised), named `nom` or after the folder, at the end.
     // A folder that already is a favourite (same canonical key) only has its row made current.
-    void ajouter(const QString& chemin, const QString& nom = QString());
+    // When the file cannot be written, `erreur` (when given) receives the reason.
+    Ajout ajouter(const QString& chemin, const QString& nom = QString(), QString* erreur = nullptr);
     // The export folder of the favourite for `chemin`; empty when it has none or there is no
     // such favourite.
     QString dossier_export(const QString& chemin) const;
@@ -62,12 +71,11 @@ protected:
     // The file.
     void _charger();
     JsonOrdonne _a_enregistrer() const;
-    void _sauver();
+    bool _sauver(QString* erreur = nullptr);
 
     // Rebuilds every row from the sequence; no row is current afterwards.
     void _rafraichir();
     int _index_par_chemin(const QString& chemin) const; // -1 when not found
-    void _selectionner(const QString& chemin);
     void _on_double_clic(QListWidgetItem* item);
 
     // Context menus: `position` in the list's viewport; the menus are built apart from being
@@ -86,7 +94,8 @@ protected:
     void _retirer_selection();
     void _reordonner();
 
-    // The favourite of the current row, or -1.
+    // The favourite of the current row (its index in the sequence), or -1; two rows for the
+    // same folder are told apart.
     int _favori_courant() const;
 
     QString _dossier_donnees;

@@ -25,7 +25,7 @@ void PanneauFavoris::_renommer_selection()
     _entrees[i].nom = nom;
     _sauver();
     _rafraichir();
-    _selectionner(_entrees.at(i).chemin);
+    liste->setCurrentRow(i);
 }
 
 void PanneauFavoris::_choisir_apparence()
@@ -41,7 +41,7 @@ void PanneauFavoris::_choisir_apparence()
     const QString chemin = _entrees.at(i).chemin;
     _sauver();
     _rafraichir();
-    _selectionner(chemin);
+    liste->setCurrentRow(i);
     emit apparence_modifiee(chemin);
 }
 
@@ -59,7 +59,7 @@ void PanneauFavoris::_choisir_dossier_export()
     const QString chemin = _entrees.at(i).chemin;
     _sauver();
     _rafraichir();
-    _selectionner(chemin);
+    liste->setCurrentRow(i);
     emit export_modifie(chemin, dossier);
 }
 

@@ -116,7 +116,7 @@ void TstFiltres::charger_data()
     QTest::newRow("empty file") << QByteArray() << d << true << 0;
     QTest::newRow("not json") << QByteArray("exclusions = []") << d << true << 0;
     QTest::newRow("byte order mark")
-        << QByteArray("\xEF\xBB\xBF{\"profondeur_max\": 4}") << d << true << 0;
+        << QByteArray("\xEF\xBB\xBF{\"profondeur_max\": 4}") << d << true << 4;
     QTest::newRow("latin-1 bytes")
         << QByteArray("{\"exclusions\": [\"caf\xe9\"]}") << d << true << 0;
     QTest::newRow("top-level array") << QByteArray("[\"tmp\"]") << d << true << 0;
@@ -230,11 +230,22 @@ void TstFiltres::charger()
     QCOMPARE(f.ignorer_caches, caches);
     QCOMPARE(f.profondeur_max, profondeur);
 
-    // A filters file under any name, given by its path, reads the same way.
+    // A file that cannot be read is set aside untouched. A filters file under any name, given
+    // by its path, reads the same way (and is only read).
     const QString autre = dossier.filePath(u"autre nom.json"_qs);
-    if (fichier != "<absent>")
-        QVERIFY(QFile::rename(dossier.filePath(u"filtres.json"_qs), autre));
+    if (fichier != "<absent>") {
+        const QStringList mis =
+            QDir(dossier.path()).entryList({u"filtres.json.illisible-*"_qs}, QDir::Files);
+        QVERIFY(mis.size() <= 1);
+        const QString present = dossier.filePath(mis.isEmpty() ? u"filtres.json"_qs : mis.front());
+        QFile lu(present);
+        QVERIFY(lu.open(QIODevice::ReadOnly));
+        QCOMPARE(lu.readAll(), fichier);
+        lu.close();
+        QVERIFY(QFile::rename(present, autre));
+    }
     QCOMPARE(Filtres::charger_fichier(autre), f);
+    QVERIFY(QFile::exists(autre) == (fichier != "<absent>"));
 }
 
 // A pipe, a device or an oversized file is not read: every default, at once.

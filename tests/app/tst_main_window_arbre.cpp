@@ -499,6 +499,12 @@ void TstMainWindowArbre::ajouter_aux_favoris()
     QCOMPARE(f.panneau_favoris->entrees().size(), 1);
     QCOMPARE(f.panneau_favoris->entrees().first().chemin, QDir::cleanPath(i->text(1)));
     QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Ajouté aux favoris : ") + i->text(1));
+    // The same folder again: nothing added, and the status says so.
+    auto encore = repondre_au_menu(FAVORI);
+    f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+    QVERIFY(encore->vu);
+    QCOMPARE(f.panneau_favoris->entrees().size(), 1);
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Déjà dans les favoris : ") + i->text(1));
 }
 
 void TstMainWindowArbre::ouvrir_dans_explorateur_data()

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -64,6 +66,7 @@ private slots:
     void colonne_chemin_retrecie();
     void infobulle_export_defaut_data();
     void infobulle_export_defaut();
+    void fichiers_illisibles_mis_de_cote();
 };
 
 void TstMainWindowEtat::init()
@@ -295,6 +298,38 @@ void TstMainWindowEtat::infobulle_export_defaut()
     QCOMPARE(f.btn_export_defaut->toolTip(),
              u"Exporter directement au format défini dans Options : "_qs + libelle +
                  u" (Ctrl+E)"_qs);
+}
+
+// Unreadable files are set aside at start-up and named once in the status bar; one that only
+// begins with a byte order mark is read. Closing then writes fresh files beside them.
+void TstMainWindowEtat::fichiers_illisibles_mis_de_cote()
+{
+    QVERIFY(QDir().mkpath(donnees()));
+    ecrire(donnees(u"favoris.json"_qs), "[{\"chemin\": \"/a\"},]");
+    ecrire(donnees(u"filtres.json"_qs), "[\"node_modules\"]");
+    ecrire(donnees(u"reglages.json"_qs), "\xEF\xBB\xBF{\"inclure_fichiers\": true}");
+    {
+        Fenetre f(_app.path());
+        QVERIFY(f.chk_files->isChecked());
+        QCOMPARE(f.filtres, Filtres());
+        const QRegularExpression attendu(QStringLiteral(
+            "^⚠ favoris\\.json illisible : mis de côté sous « (favoris\\.json\\.illisible-\\d{8}-"
+            "\\d{6}) » ; filtres\\.json illisible : mis de côté sous « (filtres\\.json\\."
+            "illisible-\\d{8}-\\d{6}) »$"));
+        const QRegularExpressionMatch m = attendu.match(f.status->currentMessage());
+        QVERIFY2(m.hasMatch(), qPrintable(f.status->currentMessage()));
+        QCOMPARE(contenu(donnees(m.captured(1))), QByteArray("[{\"chemin\": \"/a\"},]"));
+        QCOMPARE(contenu(donnees(m.captured(2))), QByteArray("[\"node_modules\"]"));
+        QVERIFY(!QFile::exists(donnees(u"favoris.json"_qs)));
+        f.close();
+    }
+    QVERIFY(Reglages::charger(donnees()).inclure_fichiers);
+    QCOMPARE(QDir(donnees()).entryList({u"*.illisible-*"_qs}, QDir::Files).size(), 2);
+
+    // Said once: the next start finds nothing to set aside.
+    Fenetre f(_app.path());
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
 }
 
 QTEST_MAIN(TstMainWindowEtat)

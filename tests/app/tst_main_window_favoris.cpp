@@ -115,9 +115,29 @@ void TstMainWindowFavoris::ajouter_le_dossier_courant()
     QCOMPARE(f.panneau_favoris->entrees().size(), 1);
     QCOMPARE(f.panneau_favoris->entrees().front().chemin, _arbre.path());
     QVERIFY(QFile::exists(donnees(u"favoris.json"_qs)));
-    // Adding it again only makes it current; the status says the same.
+    // Adding it again only makes it current, and the status says so.
     f.panneau_favoris->btn_ajouter->click();
     QCOMPARE(f.panneau_favoris->entrees().size(), 1);
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("★ Déjà dans les favoris : ") + _arbre.path());
+
+    // A file that cannot be written: the favourite is shown, the status says it is not saved.
+    const QByteArray avant = [this] {
+        QFile lu(donnees(u"favoris.json"_qs));
+        return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
+    }();
+    QVERIFY(QDir().mkpath(donnees(u"favoris.json.tmp"_qs)));
+    f.root_path = _arbre.filePath(u"autre"_qs);
+    f.panneau_favoris->btn_ajouter->click();
+    QCOMPARE(f.panneau_favoris->entrees().size(), 2);
+    const QString message = f.status->currentMessage();
+    const QString debut = QStringLiteral("⚠ Favori non enregistré : ") + f.root_path + u" ("_qs;
+    QVERIFY2(message.startsWith(debut) && message.endsWith(u')') &&
+                 message.size() > debut.size() + 1,
+             qPrintable(message));
+    QFile lu(donnees(u"favoris.json"_qs));
+    QVERIFY(lu.open(QIODevice::ReadOnly));
+    QCOMPARE(lu.readAll(), avant);
 }
 
 void TstMainWindowFavoris::ouvrir_un_favori()

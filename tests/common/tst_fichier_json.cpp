@@ -1,9 +1,14 @@
 #include "fichier_json.h"
 #include "fichier_piege.h"
 #include "fichier_regulier.h"
+#include "mise_de_cote.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +40,10 @@ private slots:
     void fichiers_refuses_data();
     void fichiers_refuses();
     void taille_limite();
+    void configuration_data();
+    void configuration();
+    void mise_de_cote_sans_remplacer();
+    void mise_de_cote_impossible();
     void valeur_vraie_test_data();
     void valeur_vraie_test();
 };
@@ -119,7 +128,12 @@ void TstFichierJson::lecture_data()
     QTest::newRow("scalar") << QByteArray(" 12 ") << QByteArray("12");
     QTest::newRow("empty") << QByteArray() << aucune;
     QTest::newRow("white space only") << QByteArray(" \n") << aucune;
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{}") << aucune;
+    QTest::newRow("byte order mark")
+        << QByteArray("\xEF\xBB\xBF{\"a\": 1}") << QByteArray("{\"a\":1}");
+    QTest::newRow("byte order mark alone") << QByteArray("\xEF\xBB\xBF") << aucune;
+    QTest::newRow("two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{}") << aucune;
+    QTest::newRow("byte order mark after white space") << QByteArray(" \xEF\xBB\xBF{}") << aucune;
+    QTest::newRow("byte order mark cut short") << QByteArray("\xEF\xBB{}") << aucune;
     QTest::newRow("latin-1 in a string") << QByteArray("{\"a\": \"\xe9\"}") << aucune;
     QTest::newRow("overlong utf-8") << QByteArray("[\"\xc0\xaf\"]") << aucune;
     QTest::newRow("surrogate in utf-8") << QByteArray("[\"\xed\xa0\x80\"]") << aucune;
@@ -160,6 +174,14 @@ void TstFichierJson::lecture_data()
     QTest::newRow("1e400 as an element of the top array")
         << QByteArray("[1e400, 2]") << QByteArray("[2]");
     QTest::newRow("1e400 as the whole document") << QByteArray("1e400") << aucune;
+    QTest::newRow("1e400 in a member of an entry of the top array")
+        << QByteArray("[{\"a\": 1, \"b\": 1e400, \"c\": 2}, {\"b\": [1e400]}, 3]")
+        << QByteArray("[{\"a\":1,\"c\":2},{},3]");
+    QTest::newRow("1e400 in an array in the top array")
+        << QByteArray("[[1, 1e400], {\"a\": [{\"b\": 1e400}], \"c\": 1}]")
+        << QByteArray("[{\"c\":1}]");
+    QTest::newRow("1e400 two objects down the top object")
+        << QByteArray("{\"a\": {\"b\": 1e400, \"c\": 1}, \"d\": 2}") << QByteArray("{\"d\":2}");
     QTest::newRow("1e400, but not JSON further on")
         << QByteArray("{\"a\": 1e400, \"b\": x}") << aucune;
 
@@ -178,6 +200,14 @@ void TstFichierJson::lecture_data()
         << "{\"a\": " + QByteArray("{\"k\": ").repeated(5000) + "null" + QByteArray(5000, '}') + "}"
         << QByteArray("{}");
     QTest::newRow("top array nested far too deep") << imbrique(5000) << QByteArray("[]");
+    QTest::newRow("member of an entry nested too deep")
+        << "[{\"a\": 1, \"b\": " + imbrique(limite - 1, "7") + ", \"c\": 2}, " +
+               "{\"b\": " + imbrique(limite - 2, "7") + "}]"
+        << "[{\"a\":1,\"c\":2},{\"b\":" + imbrique(limite - 2, "7") + "}]";
+    QTest::newRow("member of an entry nested far too deep")
+        << "[{\"a\": " + QByteArray("{\"k\": ").repeated(5000) + "null" + QByteArray(5000, '}') +
+               ", \"b\": true}]"
+        << QByteArray("[{\"b\":true}]");
     QTest::newRow("too deep and not JSON in there")
         << "{\"a\": " + imbrique(300, "tru") + "}" << aucune;
     QTest::newRow("too deep and latin-1 in there")
@@ -248,6 +278,139 @@ void TstFichierJson::taille_limite()
     QCOMPARE(lire_fichier_regulier(chemin, 3), std::nullopt);
     ecrire_octets(chemin, QByteArray());
     QCOMPARE(lire_fichier_regulier(chemin, 0), std::optional<QByteArray>(QByteArray()));
+}
+
+// One of the program's own files: what is read, and whether the file was set aside first.
+void TstFichierJson::configuration_data()
+{
+    QTest::addColumn<QByteArray>("octets"); // "<absent>", "<dossier>", "<tube>", "<zero>", "<gros>"
+    QTest::addColumn<bool>("tableau");      // the top level expected: array, else object
+    QTest::addColumn<QByteArray>("attendu");
+    QTest::addColumn<bool>("mis_de_cote");
+    const QByteArray aucune = "<none>";
+    QTest::newRow("object") << QByteArray("{\"a\": 1}") << false << QByteArray("{\"a\":1}")
+                            << false;
+    QTest::newRow("object after a byte order mark")
+        << QByteArray("\xEF\xBB\xBF{\"a\": 1}") << false << QByteArray("{\"a\":1}") << false;
+    QTest::newRow("array after a byte order mark")
+        << QByteArray("\xEF\xBB\xBF[1]\r\n") << true << QByteArray("[1]") << false;
+    QTest::newRow("member unreadable, file kept")
+        << QByteArray("{\"a\": 1e400, \"b\": 2}") << false << QByteArray("{\"b\":2}") << false;
+    QTest::newRow("missing") << QByteArray("<absent>") << false << aucune << false;
+    QTest::newRow("empty") << QByteArray() << true << aucune << false;
+    QTest::newRow("white space and a byte order mark")
+        << QByteArray("\xEF\xBB\xBF \r\n") << false << aucune << false;
+    QTest::newRow("folder") << QByteArray("<dossier>") << false << aucune << false;
+    QTest::newRow("pipe") << QByteArray("<tube>") << false << aucune << false;
+    QTest::newRow("link to /dev/zero") << QByteArray("<zero>") << false << aucune << false;
+    QTest::newRow("17 MB") << QByteArray("<gros>") << false << aucune << true;
+    QTest::newRow("not JSON") << QByteArray("favoris") << true << aucune << true;
+    QTest::newRow("latin-1") << QByteArray("[\"/d\xe9j\xe0\"]") << true << aucune << true;
+    QTest::newRow("lone surrogate escape") << QByteArray("[\"\\ud800\"]") << true << aucune << true;
+    QTest::newRow("trailing comma") << QByteArray("{\"a\": 1,}") << false << aucune << true;
+    QTest::newRow("array for an object") << QByteArray("[]") << false << aucune << true;
+    QTest::newRow("object for an array") << QByteArray("{}") << true << aucune << true;
+    QTest::newRow("scalar") << QByteArray("3") << false << aucune << true;
+    QTest::newRow("unreadable whole document") << QByteArray("1e400") << false << aucune << true;
+}
+
+void TstFichierJson::configuration()
+{
+    QFETCH(QByteArray, octets);
+    QFETCH(bool, tableau);
+    QFETCH(QByteArray, attendu);
+    QFETCH(bool, mis_de_cote);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("x.json"));
+    const QMap<QByteArray, FichierPiege::Sorte> pieges = {{"<tube>", FichierPiege::Tube},
+                                                          {"<zero>", FichierPiege::Zero},
+                                                          {"<gros>", FichierPiege::Gros}};
+    std::optional<FichierPiege> piege;
+    if (pieges.contains(octets))
+        QVERIFY(piege.emplace(chemin, pieges.value(octets), "{\"lu\": true}").pret());
+    else if (octets == "<dossier>")
+        QVERIFY(QDir(dossier.path()).mkdir(QStringLiteral("x.json")));
+    else if (octets != "<absent>")
+        ecrire_octets(chemin, octets);
+    const QByteArray avant = QFileInfo(chemin).isFile() ? lire_octets(chemin) : QByteArray();
+    const QStringList presents =
+        QDir(dossier.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+    const std::optional<JsonOrdonne> lu = lire_configuration(
+        chemin, tableau ? JsonOrdonne::value_t::array : JsonOrdonne::value_t::object);
+    QCOMPARE(lu ? QByteArray::fromStdString(lu->dump()) : QByteArray("<none>"), attendu);
+
+    const QList<MiseDeCote> mises = relever_mises_de_cote(dossier.path());
+    const QStringList apres =
+        QDir(dossier.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    if (!mis_de_cote) {
+        QCOMPARE(mises.size(), 0);
+        QCOMPARE(apres, presents);
+        if (!avant.isEmpty())
+            QCOMPARE(lire_octets(chemin), avant);
+        return;
+    }
+    // Renamed beside itself, bytes untouched; the next write makes a new file.
+    QCOMPARE(mises.size(), 1);
+    QCOMPARE(mises.at(0).chemin, chemin);
+    QVERIFY2(mises.at(0).erreur.isEmpty(), qPrintable(mises.at(0).erreur));
+    QCOMPARE(apres.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^x\\.json\\.illisible-\\d{8}-\\d{6}$"))
+                 .match(apres.at(0))
+                 .hasMatch(),
+             qPrintable(apres.at(0)));
+    QCOMPARE(mises.at(0).nouveau, dossier.filePath(apres.at(0)));
+    QCOMPARE(lire_octets(mises.at(0).nouveau), avant);
+    QVERIFY(ecrire_json(chemin, JsonOrdonne::object()));
+    QCOMPARE(lire_octets(chemin), QByteArray("{}"));
+    QCOMPARE(lire_octets(mises.at(0).nouveau), avant);
+    QCOMPARE(relever_mises_de_cote(dossier.path()).size(), 0); // reported once
+}
+
+// A name already taken is never replaced: the next free one gets a suffix.
+void TstFichierJson::mise_de_cote_sans_remplacer()
+{
+    QTemporaryDir dossier;
+    const QDateTime moment(QDate(2026, 12, 17), QTime(10, 15, 0));
+    QCOMPARE(nom_mis_de_cote(QStringLiteral("favoris.json"), moment),
+             QStringLiteral("favoris.json.illisible-20261217-101500"));
+    const QString chemin = dossier.filePath(QStringLiteral("favoris.json"));
+    const QString premier =
+        dossier.filePath(QStringLiteral("favoris.json.illisible-20261217-101500"));
+    ecrire_octets(premier, "plus ancien");
+    for (const QByteArray& contenu : {QByteArray("a"), QByteArray("b")}) {
+        ecrire_octets(chemin, contenu);
+        const MiseDeCote mise = mettre_de_cote(chemin, moment);
+        QCOMPARE(mise.nouveau,
+                 premier + (contenu == "a" ? QStringLiteral("-2") : QStringLiteral("-3")));
+        QCOMPARE(lire_octets(mise.nouveau), contenu);
+        QVERIFY(!QFileInfo::exists(chemin));
+    }
+    QCOMPARE(lire_octets(premier), QByteArray("plus ancien"));
+}
+
+// A file that cannot be moved (its set-aside name is too long for the file system) stays, and
+// no configuration write replaces it afterwards.
+void TstFichierJson::mise_de_cote_impossible()
+{
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QString(240, u'n') + QStringLiteral(".json"));
+    ecrire_octets(chemin, "{illisible");
+    QVERIFY(!lire_configuration(chemin, JsonOrdonne::value_t::object));
+    const QList<MiseDeCote> mises = relever_mises_de_cote(dossier.path());
+    QCOMPARE(mises.size(), 1);
+    QVERIFY(mises.at(0).nouveau.isEmpty());
+    QVERIFY(!mises.at(0).erreur.isEmpty());
+    QVERIFY(ecriture_protegee(chemin));
+
+    QString erreur;
+    QVERIFY(!ecrire_json(chemin, JsonOrdonne::object(), &erreur));
+    QVERIFY(!erreur.isEmpty());
+    QCOMPARE(lire_octets(chemin), QByteArray("{illisible"));
+    // Read again, it is not tried again nor reported twice.
+    QVERIFY(!lire_configuration(chemin, JsonOrdonne::value_t::object));
+    QCOMPARE(relever_mises_de_cote(dossier.path()).size(), 0);
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::Files).size(), 1);
 }
 
 void TstFichierJson::valeur_vraie_test_data()

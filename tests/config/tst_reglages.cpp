@@ -1,8 +1,10 @@
 #include "dossier_application.h"
 #include "fichier_piege.h"
 #include "fichiers_essai.h"
+#include "mise_de_cote.h"
 #include "reglages.h"
 
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,7 +106,6 @@ void TstReglages::fichier_illisible_data()
     QTest::addColumn<QByteArray>("octets"); // "<absent>": no file
     QTest::newRow("missing") << QByteArray("<absent>");
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + fichier_avec("", "");
     QTest::newRow("not json") << QByteArray("inclure_fichiers = true");
     QTest::newRow("truncated") << fichier_avec("", "").chopped(1);
     QTest::newRow("latin-1 text") << QByteArray("{\"dernier_dossier\": \"/srv/\xc9t\xe9\"}");
@@ -136,6 +137,12 @@ void TstReglages::fichier_illisible()
     else if (octets != "<absent>")
         QVERIFY(ecrire_octets(chemin, octets));
     QCOMPARE(decrire(Reglages::charger(dossier.path())), decrire(Reglages()));
+    // A file with something in it is set aside before a save can replace it; nothing else is.
+    const bool a_garder =
+        !QByteArrayList{"<absent>", "<tube>", "<zero>", "", "{}"}.contains(octets);
+    const QList<MiseDeCote> mises = relever_mises_de_cote(dossier.path());
+    QCOMPARE(mises.size(), a_garder ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(chemin), !a_garder && octets != "<absent>");
 }
 
 // A member the reader cannot hold no longer costs the others: saving what was loaded keeps
@@ -158,6 +165,7 @@ void TstReglages::cle_par_cle_data()
     QTest::addColumn<Reglages>("attendu");
     const auto sans_largeur = complet_sauf([](Reglages& r) { r.largeur_favoris.reset(); });
     QTest::newRow("all valid") << fichier_avec("", "") << COMPLET;
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + fichier_avec("", "") << COMPLET;
     QTest::newRow("unknown key ignored") << fichier_avec("autre", "[1, 2]") << COMPLET;
 
     QTest::newRow("width missing") << fichier_avec("largeur_favoris", "") << sans_largeur;

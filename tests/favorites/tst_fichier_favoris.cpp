@@ -1,10 +1,14 @@
 #include "fichier_favoris.h"
 #include "liste_favoris.h"
+#include "mise_de_cote.h"
 #include "panneau_favoris.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,6 +153,18 @@ void TstFichierFavoris::lecture_data()
     QTest::newRow("dossier absent gardé")
         << QByteArray(R"([{"chemin": "/nulle/part/xyz", "nom": "Disparu"}])")
         << QStringList{"/nulle/part/xyz | Disparu"};
+    QTest::newRow("marque d'ordre des octets")
+        << QByteArray("\xEF\xBB\xBF[{\"chemin\": \"/a\", \"nom\": \"A\"}]")
+        << QStringList{"/a | A"};
+    // A member the reader cannot hold goes alone; the favourite keeps the others.
+    const QByteArray profond = QByteArray(LecteurJson::PROFONDEUR_MAX, '[') + "1" +
+                               QByteArray(LecteurJson::PROFONDEUR_MAX, ']');
+    QTest::newRow("membre illisible d'un favori")
+        << (R"([{"chemin": "/a", "nom": 1e400, "export": "/srv/x"},
+                {"chemin": "/b", "nom": "B", "apparence": {"couleur": "red", "taille": 1e400}},
+                {"chemin": "/c", "nom": "C", "export": "/srv/c", "apparence": )" +
+            profond + R"(}, {"chemin": 1e400, "nom": "sans chemin"}, 2e400, "/d"])")
+        << QStringList{"/a | a | export /srv/x", "/b | B", "/c | C | export /srv/c", "/d | d"};
 }
 
 void TstFichierFavoris::lecture()
@@ -163,30 +179,67 @@ void TstFichierFavoris::lecture()
 void TstFichierFavoris::fichier_illisible_data()
 {
     QTest::addColumn<QByteArray>("octets"); // "<absent>": no file at all
+    QTest::addColumn<bool>("mis_de_cote");
 
-    QTest::newRow("absent") << QByteArray("<absent>");
-    QTest::newRow("vide") << QByteArray("");
-    QTest::newRow("objet") << QByteArray("{}");
-    QTest::newRow("objet avec chemin") << QByteArray(R"({"chemin": "/a"})");
-    QTest::newRow("nombre") << QByteArray("3");
-    QTest::newRow("texte") << QByteArray(R"("/a")");
-    QTest::newRow("json invalide") << QByteArray(R"([{"chemin": "/a"})");
-    QTest::newRow("utf-8 invalide") << QByteArray("[\"/d\xe9j\xe0\"]");
-    QTest::newRow("tableau vide") << QByteArray("[]");
+    QTest::newRow("absent") << QByteArray("<absent>") << false;
+    QTest::newRow("vide") << QByteArray("") << false;
+    QTest::newRow("tableau vide") << QByteArray("[]") << false;
+    QTest::newRow("objet") << QByteArray("{}") << true;
+    QTest::newRow("objet avec chemin") << QByteArray(R"({"chemin": "/a"})") << true;
+    QTest::newRow("nombre") << QByteArray("3") << true;
+    QTest::newRow("texte") << QByteArray(R"("/a")") << true;
+    QTest::newRow("json invalide") << QByteArray(R"([{"chemin": "/a"})") << true;
+    QTest::newRow("virgule finale") << QByteArray(R"([{"chemin": "/a"},])") << true;
+    QTest::newRow("utf-8 invalide") << QByteArray("[\"/d\xe9j\xe0\"]") << true;
+    QTest::newRow("demi-paire d'échappement") << QByteArray(R"(["/a\ud83d"])") << true;
 }
 
+// Reading writes nothing; a file that is there but cannot be read is set aside, so that the
+// next change writes a new file beside it instead of destroying it.
 void TstFichierFavoris::fichier_illisible()
 {
     QFETCH(QByteArray, octets);
+    QFETCH(bool, mis_de_cote);
     QTemporaryDir donnees;
     const QString fichier = donnees.filePath(FICHIER_FAVORIS);
     if (octets != "<absent>")
         QVERIFY(ecrire_fichier_brut(fichier, octets));
+    // An earlier file set aside, and the names the next seconds would take.
+    QMap<QString, QByteArray> anciens;
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    for (int s : {-86400, 0, 1, 2}) {
+        const QString nom = nom_mis_de_cote(FICHIER_FAVORIS, maintenant.addSecs(s));
+        anciens.insert(nom, "ancien " + nom.toUtf8());
+        QVERIFY(ecrire_fichier_brut(donnees.filePath(nom), anciens.value(nom)));
+    }
 
     PanneauFavoris panneau(donnees.path(), nullptr, APP);
     QVERIFY(panneau.entrees().isEmpty());
-    // Reading never writes: a damaged file stays as it was until the next change.
-    QCOMPARE(lire_fichier(fichier), octets);
+    const QList<MiseDeCote> mises = relever_mises_de_cote(donnees.path());
+    QStringList noms = QDir(donnees.path()).entryList(QDir::Files);
+    for (auto it = anciens.cbegin(); it != anciens.cend(); ++it) {
+        QCOMPARE(lire_fichier(donnees.filePath(it.key())), it.value());
+        noms.removeOne(it.key());
+    }
+    if (!mis_de_cote) {
+        QCOMPARE(mises.size(), 0);
+        QCOMPARE(lire_fichier(fichier), octets);
+        return;
+    }
+    QCOMPARE(mises.size(), 1);
+    QCOMPARE(noms.size(), 1);
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^favoris\\.json\\.illisible-\\d{8}-\\d{6}(-\\d+)?$"))
+            .match(noms.at(0))
+            .hasMatch(),
+        qPrintable(noms.at(0)));
+    QCOMPARE(mises.at(0).nouveau, donnees.filePath(noms.at(0)));
+    QCOMPARE(lire_fichier(mises.at(0).nouveau), octets);
+
+    // The next change writes a new file with its one entry; the old bytes stay aside.
+    QCOMPARE(panneau.ajouter(QStringLiteral("/data/a")), PanneauFavoris::Ajout::Ajoute);
+    QCOMPARE(dessin(lire_favoris(lire_json(fichier), APP)), QStringList{"/data/a | a"});
+    QCOMPARE(lire_fichier(mises.at(0).nouveau), octets);
 }
 
 void TstFichierFavoris::ecriture_data()

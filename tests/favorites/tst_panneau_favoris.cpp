@@ -139,6 +139,9 @@ class TstPanneauFavoris : public QObject {
     QString fichier() const { return _donnees.filePath(FICHIER_FAVORIS); }
     // A, a gap, B (exported to "sortie"), a line, the missing M.
     void fichier_de_depart();
+    // Answers the dialog that `commande` ("entry:answer") opens for `entree`, and checks that
+    // it opened on that entry's values; null when the entry opens none.
+    std::shared_ptr<Attente> repondre(const QString& commande, const Entree& entree);
 
 private slots:
     void initTestCase();
@@ -152,6 +155,8 @@ private slots:
     void changements();
     void menu_contextuel_data();
     void menu_contextuel();
+    void doublons_data();
+    void doublons();
     void ajouter_data();
     void ajouter();
     void dossier_export();
@@ -170,6 +175,58 @@ void TstPanneauFavoris::init()
 {
     QFile::remove(fichier());
     QFile::remove(_donnees.filePath(QStringLiteral("fenetre.json")));
+}
+
+std::shared_ptr<Attente> TstPanneauFavoris::repondre(const QString& commande, const Entree& entree)
+{
+    const QString choix = commande.section(u':', 0, 0);
+    const QString reponse = commande.section(u':', 1);
+    if (choix == u"Renommer…") {
+        return au_prochain<QInputDialog>([reponse, nom = entree.nom](QInputDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Renommer le favori"));
+            QCOMPARE(d->labelText(), QStringLiteral("Nom du favori :"));
+            QCOMPARE(d->textValue(), nom);
+            if (reponse == u"<annuler>") {
+                d->reject();
+            } else {
+                d->setTextValue(reponse);
+                d->accept();
+            }
+        });
+    }
+    if (choix == u"Apparence…") {
+        return au_prochain<DialogueApparence>([reponse](DialogueApparence* d) {
+            d->combo_police->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
+            (reponse == u"valider" ? d->btn_valider : d->btn_annuler)->click();
+        });
+    }
+    if (choix.startsWith(u"Choisir le dossier")) {
+        const QString autre = dossier(u"autre"_qs);
+        return au_prochain<DialogueDossierExport>(
+            [reponse, autre, export_actuel = entree.dossier_export](DialogueDossierExport* d) {
+                QCOMPARE(d->champ->text(), export_actuel);
+                if (reponse == u"<annuler>") {
+                    d->btn_annuler->click();
+                    return;
+                }
+                if (reponse == u"<effacer>")
+                    d->btn_effacer->click();
+                else
+                    d->champ->setText(autre);
+                d->btn_valider->click();
+            });
+    }
+    if (choix.startsWith(u"Largeur")) {
+        return au_prochain<DialogueSeparateur>([reponse](DialogueSeparateur* d) {
+            if (reponse == u"<annuler>") {
+                d->btn_annuler->click();
+                return;
+            }
+            d->spin->setValue(reponse.toInt());
+            d->btn_valider->click();
+        });
+    }
+    return nullptr;
 }
 
 void TstPanneauFavoris::fichier_de_depart()
@@ -436,48 +493,8 @@ void TstPanneauFavoris::changements()
     });
 
     const QString entree = commande.section(u':', 0, 0);
-    const QString reponse = commande.section(u':', 1);
-    std::shared_ptr<Attente> dialogue;
-    if (entree == u"Renommer…") {
-        dialogue = au_prochain<QInputDialog>([reponse](QInputDialog* d) {
-            QCOMPARE(d->windowTitle(), QStringLiteral("Renommer le favori"));
-            QCOMPARE(d->labelText(), QStringLiteral("Nom du favori :"));
-            QCOMPARE(d->textValue(), QStringLiteral("B"));
-            if (reponse == u"<annuler>") {
-                d->reject();
-            } else {
-                d->setTextValue(reponse);
-                d->accept();
-            }
-        });
-    } else if (entree == u"Apparence…") {
-        dialogue = au_prochain<DialogueApparence>([reponse](DialogueApparence* d) {
-            d->combo_police->setCurrentFont(QFont(QStringLiteral("DejaVu Sans")));
-            (reponse == u"valider" ? d->btn_valider : d->btn_annuler)->click();
-        });
-    } else if (entree.startsWith(u"Choisir le dossier")) {
-        const QString autre = dossier(u"autre"_qs);
-        dialogue = au_prochain<DialogueDossierExport>([reponse, autre](DialogueDossierExport* d) {
-            if (reponse == u"<annuler>") {
-                d->btn_annuler->click();
-                return;
-            }
-            if (reponse == u"<effacer>")
-                d->btn_effacer->click();
-            else
-                d->champ->setText(autre);
-            d->btn_valider->click();
-        });
-    } else if (entree.startsWith(u"Largeur")) {
-        dialogue = au_prochain<DialogueSeparateur>([reponse](DialogueSeparateur* d) {
-            if (reponse == u"<annuler>") {
-                d->btn_annuler->click();
-                return;
-            }
-            d->spin->setValue(reponse.toInt());
-            d->btn_valider->click();
-        });
-    }
+    const std::shared_ptr<Attente> dialogue =
+        repondre(commande, rang >= 0 ? p.entrees().at(rang) : Entree());
 
     if (commande.startsWith(u"ajouter ")) {
         p.ajouter(dossier(commande.mid(8)));
@@ -567,6 +584,51 @@ void TstPanneauFavoris::menu_contextuel()
         QCOMPARE(p.entrees().size(), 5);
 }
 
+// Two rows for the same folder: each command acts on the row it was opened on.
+void TstPanneauFavoris::doublons_data()
+{
+    QTest::addColumn<QString>("commande");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QStringList>("apres");
+
+    QTest::newRow("renommer") << "Renommer…:Second"
+                              << "" << QStringList{"A", "B > sortie", "Second"};
+    QTest::newRow("apparence")
+        << "Apparence…:valider"
+        << "apparence_modifiee b"
+        << QStringList{"A", "B > sortie",
+                       R"(Bis {"police":"DejaVu Sans","taille":12,"couleur":"#d0d0d0"})"};
+    QTest::newRow("dossier d'export")
+        << "Choisir le dossier d'export…:autre"
+        << "export_modifie b autre" << QStringList{"A", "B > sortie", "Bis > autre"};
+}
+
+void TstPanneauFavoris::doublons()
+{
+    QFETCH(QString, commande);
+    QVERIFY(ecrire_fichier_brut(fichier(),
+                                QStringLiteral(R"([{"chemin": "%1", "nom": "A"},
+        {"chemin": "%2", "nom": "B", "export": "%3"}, {"chemin": "%2/", "nom": "Bis"}])")
+                                    .arg(dossier(u"a"_qs), dossier(u"b"_qs), dossier(u"sortie"_qs))
+                                    .toUtf8()));
+    Panneau p(_donnees.path());
+    QStringList signaux;
+    connect(&p, &PanneauFavoris::apparence_modifiee, this,
+            [&](const QString& c) { signaux << "apparence_modifiee " + QFileInfo(c).fileName(); });
+    connect(&p, &PanneauFavoris::export_modifie, this, [&](const QString& c, const QString& d) {
+        signaux << "export_modifie " + QFileInfo(c).fileName() + u' ' + QFileInfo(d).fileName();
+    });
+    p.liste->setCurrentRow(2);
+    const std::shared_ptr<Attente> dialogue = repondre(commande, p.entrees().at(2));
+    QVERIFY(declencher(p._menu_favori(2), commande.section(u':', 0, 0)));
+    QVERIFY(*dialogue);
+    QTEST(dessin(p.entrees()), "apres");
+    QCOMPARE(lire_fichier(fichier()), texte_json(favoris_a_enregistrer(p.entrees()), false));
+    QCOMPARE(p.liste->currentRow(), 2);
+    QFETCH(QString, signal);
+    QCOMPARE(signaux, signal.isEmpty() ? QStringList() : QStringList{signal});
+}
+
 void TstPanneauFavoris::ajouter_data()
 {
     QTest::addColumn<QString>("chemin");
@@ -598,19 +660,26 @@ void TstPanneauFavoris::ajouter()
     QFETCH(QString, nom);
     QFETCH(QString, attendu);
     Panneau p(_donnees.path());
-    p.ajouter(chemin, nom);
     if (attendu.isEmpty()) {
+        QCOMPARE(p.ajouter(chemin, nom), PanneauFavoris::Ajout::Aucun);
         QVERIFY(p.entrees().isEmpty());
         QVERIFY(!QFile::exists(fichier()));
         return;
     }
-    QCOMPARE(p.entrees().size(), 1);
+    p.ajouter(QStringLiteral("/ailleurs"));
+    p.liste->setCurrentRow(-1);
+    QCOMPARE(p.ajouter(chemin, nom), PanneauFavoris::Ajout::Ajoute);
+    QCOMPARE(p.entrees().size(), 2);
     QCOMPARE(p.entrees().back().chemin + " | " + p.entrees().back().nom, attendu);
-    QCOMPARE(p.liste->currentRow(), 0);
-    // The same folder again, spelled otherwise: nothing added.
+    QCOMPARE(p.liste->currentRow(), 1);
+    // The same folder again, spelled otherwise: nothing added or written, its row made current.
     QFETCH(QString, autre_forme);
-    p.ajouter(autre_forme, QStringLiteral("Autre"));
-    QCOMPARE(p.entrees().size(), 1);
+    const QByteArray avant = lire_fichier(fichier());
+    p.liste->setCurrentRow(0);
+    QCOMPARE(p.ajouter(autre_forme, QStringLiteral("Autre")), PanneauFavoris::Ajout::DejaPresent);
+    QCOMPARE(p.entrees().size(), 2);
+    QCOMPARE(p.liste->currentRow(), 1);
+    QCOMPARE(lire_fichier(fichier()), avant);
 }
 
 void TstPanneauFavoris::dossier_export()
@@ -697,10 +766,13 @@ void TstPanneauFavoris::apparence_mal_typee()
 
 void TstPanneauFavoris::ecriture_impossible()
 {
-    // The data folder is gone: the change stays on screen, nothing is reported or created.
+    // The data folder is gone: the change stays on screen, its failure is told, nothing is
+    // created.
     const QString absent = _donnees.filePath(u"absent"_qs);
     Panneau p(absent);
-    p.ajouter(dossier(u"a"_qs));
+    QString erreur;
+    QCOMPARE(p.ajouter(dossier(u"a"_qs), QString(), &erreur), PanneauFavoris::Ajout::NonEnregistre);
+    QVERIFY(!erreur.isEmpty());
     QCOMPARE(p.liste->count(), 1);
     QCOMPARE(p.liste->item(0)->text(), QStringLiteral("📁  a"));
     QVERIFY(!QFileInfo::exists(absent));
