@@ -110,8 +110,8 @@ protected:
     void _export_csv();
     void _export_docx();
     void _copier_ascii();
-    // Writes the file at the given path; throws std::exception with the failure's description.
-    // Writes a document into the open writer of `chemin`, and validates it; throws on failure.
+    // Writes a document into the open writer of `chemin` and validates it; throws
+    // std::exception with the failure's description.
     using Redacteur = std::function<void(EcritureSure& ecriture, const QString& chemin)>;
     // Asks where to save ("" when cancelled) and writes there: `contenu` is a text in
     // `encodage` ("utf-8", or "utf-8-sig" with a byte order mark) or a writer. True when a
