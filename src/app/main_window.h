@@ -14,6 +14,8 @@
 #include <optional>
 #include <variant>
 
+class EcritureSure;
+
 class LabelChemin;
 class LabelCliquable;
 class PanneauFavoris;
@@ -131,11 +133,12 @@ protected:
     void _export_csv();
     void _export_docx();
     void _copier_ascii();
-    // Writes the file at the given path; throws std::exception with the failure's description.
-    using Redacteur = std::function<void(const QString& chemin)>;
+    // Writes a document into the open writer of `chemin` and validates it; throws
+    // std::exception with the failure's description.
+    using Redacteur = std::function<void(EcritureSure& ecriture, const QString& chemin)>;
     // Asks where to save ("" when cancelled) and writes there: `contenu` is a text in
     // `encodage` ("utf-8", or "utf-8-sig" with a byte order mark) or a writer. True when a
-    // file was written.
+    // file was written. A named pipe with no reader is reported, not waited for.
     bool _ecrire_fichier(const std::variant<QByteArray, Redacteur>& contenu,
                          const QString& titre_dialogue, const QString& nom_defaut,
                          const QString& filtre, const QString& encodage = QStringLiteral("utf-8"));

@@ -160,14 +160,14 @@ void MainWindow::_export_docx()
         QMessageBox::warning(this, QStringLiteral("Module manquant"), ERREUR_ABSENT);
         return;
     }
-    const Redacteur redacteur = [this](const QString& chemin) {
+    const Redacteur redacteur = [this](EcritureSure& ecriture, const QString& chemin) {
         OptionsDocx options;
         options.avec_tailles = _avec_tailles;
         options.taille_totale = _taille_totale;
         options.nb_fichiers_total = _nb_fichiers_total;
         options.texte_taille = &texte_taille;
         options.format_taille = &format_taille;
-        generer_docx(root_path, folder_tree, chemin, options);
+        generer_docx(root_path, folder_tree, ecriture, chemin, options);
     };
     _ecrire_fichier(redacteur, QStringLiteral("Exporter l'arborescence (Word)"),
                     QStringLiteral("arborescence_%1.docx").arg(base_racine(root_path)),
@@ -193,12 +193,18 @@ bool MainWindow::_ecrire_fichier(const std::variant<QByteArray, Redacteur>& cont
     bool ecrit = false;
     {
         CurseurOccupe occupe;
-        if (const auto* texte = std::get_if<QByteArray>(&contenu)) {
-            const QByteArray octets = octets_fichier(*texte, encodage);
-            ecrit = ecrire_fichier(chemin, {octets}, &erreur);
+        // The window waits for nobody: a named pipe with no reader is an error to report.
+        EcritureSure ecriture(chemin);
+        ecriture.sans_attendre_lecteur();
+        if (!ecriture.ouvrir()) {
+            erreur = ecriture.erreur();
+        } else if (const auto* texte = std::get_if<QByteArray>(&contenu)) {
+            ecrit = ecriture.ecrire(octets_fichier(*texte, encodage)) && ecriture.valider();
+            if (!ecrit)
+                erreur = ecriture.erreur();
         } else {
             try {
-                std::get<Redacteur>(contenu)(chemin);
+                std::get<Redacteur>(contenu)(ecriture, chemin);
                 ecrit = true;
             } catch (const ErreurDocx& e) {
                 erreur = e.texte();

@@ -13,6 +13,8 @@
 // over it in one step. A symbolic link is followed: the file it leads to is replaced and the
 // link stays a link. A target that exists and is not a regular file (a named pipe, a device, a
 // socket, /dev/stdout, /proc/self/fd/N) is opened and written directly, with no temporary file.
+// An existing regular file that the user may not write (mode 0444) is not replaced: the
+// writing fails with the system's "Permission denied", as in a folder the user may not write.
 //
 // Every failure carries the system's own description ("No space left on device").
 class EcritureSure {
@@ -23,6 +25,9 @@ public:
                 // pipe with no reader is not waited for (configuration files)
     };
 
+    // The text of the failure when a named pipe has no reader and the writer does not wait.
+    static inline const QString AUCUN_LECTEUR = QStringLiteral("aucun lecteur");
+
     explicit EcritureSure(const QString& cible, Provisoire provisoire = Provisoire::Unique);
     // A target given as the system spells it (a name that is not valid UTF-8, say).
     explicit EcritureSure(const QByteArray& cible_native,
@@ -32,6 +37,10 @@ public:
     EcritureSure(const EcritureSure&) = delete;
     EcritureSure& operator=(const EcritureSure&) = delete;
 
+    // Before ouvrir(): a named pipe with no reader fails at once with AUCUN_LECTEUR instead of
+    // being waited for (a window must not hang). Once a reader is there, writes wait for it as
+    // usual. Always the case for Provisoire::NomTmp.
+    void sans_attendre_lecteur() { _sans_attente = true; }
     // Finds where to write and opens it (creates the temporary file). False on failure.
     bool ouvrir();
     // Appends bytes; false on failure (the writing is then abandoned).
@@ -63,10 +72,12 @@ public:
 private:
     bool _echouer(int code);
     bool _ouvrir_direct(const QByteArray& chemin, bool regulier);
+    bool _cible_modifiable();
     void _fermer();
 
     QByteArray _cible;
     Provisoire _provisoire;
+    bool _sans_attente = false;
     QString _erreur;
     bool _direct = false;
     bool _ouvert = false;

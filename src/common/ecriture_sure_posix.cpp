@@ -92,6 +92,7 @@ EcritureSure::EcritureSure(const QString& cible, Provisoire provisoire)
 EcritureSure::EcritureSure(const QByteArray& cible_native, Provisoire provisoire)
     : _cible(cible_native)
     , _provisoire(provisoire)
+    , _sans_attente(provisoire == Provisoire::NomTmp)
 {}
 
 EcritureSure::~EcritureSure()
@@ -208,6 +209,9 @@ bool EcritureSure::ouvrir()
     if (dossier < 0)
         return _echouer(errno);
     _dossier = dossier;
+    // Checked before anything is created, so that nothing long is done for nothing.
+    if (!_cible_modifiable())
+        return false;
 
     constexpr int DRAPEAUX = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     if (_provisoire == Provisoire::NomTmp) {
@@ -240,21 +244,39 @@ bool EcritureSure::_ouvrir_direct(const QByteArray& chemin, bool regulier)
     _direct = true;
     // One of our own descriptors (/dev/stdout…) is written as the shell opened it: a file
     // redirected with >> is appended to, not truncated.
-    // A configuration file is written when the program closes: a pipe with no reader must not
-    // hang it (the open fails at once instead). An export waits for its reader, as any
-    // program writing to a pipe does.
-    const bool sans_attente = _provisoire == Provisoire::NomTmp;
+    // Without waiting (configuration files, the window's exports) a pipe with no reader
+    // fails the open at once; otherwise the open waits for a reader, as any program writing
+    // to a pipe does.
     const int propre = descripteur_propre(chemin);
     const int drapeaux = O_WRONLY | O_NOCTTY | O_CLOEXEC | (regulier ? O_TRUNC : 0) |
-                         (sans_attente ? O_NONBLOCK : 0);
+                         (_sans_attente ? O_NONBLOCK : 0);
     const int fd =
         propre >= 0 ? ::fcntl(propre, F_DUPFD_CLOEXEC, 0) : ::open(chemin.constData(), drapeaux);
-    if (fd < 0)
-        return _echouer(errno);
-    if (sans_attente && propre < 0)
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (fd < 0) {
+        const int code = errno;
+        struct stat etat {};
+        if (code == ENXIO && _sans_attente && ::stat(chemin.constData(), &etat) == 0 &&
+            S_ISFIFO(etat.st_mode))
+            _erreur = AUCUN_LECTEUR;
+        return _echouer(code);
+    }
     _descripteur = fd;
+    // Once open, writes wait for the reader to make room, as usual.
+    if (_sans_attente && propre < 0) {
+        const int etat = ::fcntl(fd, F_GETFL);
+        if (etat < 0 || ::fcntl(fd, F_SETFL, etat & ~O_NONBLOCK) != 0)
+            return _echouer(errno);
+    }
     _ouvert = true;
+    return true;
+}
+
+bool EcritureSure::_cible_modifiable()
+{
+    // The rename would replace a file whatever its own permission bits say: what the user may
+    // not write is not replaced either. A target gone in between is simply created.
+    if (::faccessat(int(_dossier), _nom.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return _echouer(errno);
     return true;
 }
 
@@ -295,6 +317,9 @@ bool EcritureSure::valider()
     }
     if (::fsync(fd) != 0)
         return _echouer(errno);
+    // The target may have been made read-only while the content was produced.
+    if (!_cible_modifiable())
+        return false;
     _descripteur = -1;
     if (::close(fd) != 0 && errno != EINTR) {
         const int code = errno;

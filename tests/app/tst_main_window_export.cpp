@@ -19,10 +19,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +151,8 @@ private slots:
     void erreur_d_export();
     void ecriture_interrompue_data();
     void ecriture_interrompue();
+    void tube_nomme_data();
+    void tube_nomme();
     void boite_touches_data();
     void boite_touches();
     void quitter_ferme_la_fenetre();
@@ -467,6 +478,87 @@ void TstMainWindowExport::ecriture_interrompue()
     QCOMPARE(lire(cible), ancien);
     QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"existant.out"_qs});
+}
+
+void TstMainWindowExport::tube_nomme_data()
+{
+    QTest::addColumn<int>("entree");
+    QTest::addColumn<bool>("avec_lecteur");
+    QTest::newRow("texte, sans lecteur") << 0 << false;
+    QTest::newRow("word, sans lecteur") << 5 << false;
+    QTest::newRow("texte, avec lecteur") << 0 << true;
+    QTest::newRow("word, avec lecteur") << 5 << true;
+}
+
+// A named pipe: written into when a reader is there; with none, the window does not wait for
+// one (it would be frozen until someone reads) but says so at once.
+void TstMainWindowExport::tube_nomme()
+{
+    QFETCH(int, entree);
+    QFETCH(bool, avec_lecteur);
+    Fenetre f(_app.path());
+    afficher(f);
+    QTemporaryDir dossier;
+    const QString tube = dossier.filePath(u"tube"_qs);
+    const QByteArray natif = QFile::encodeName(tube);
+    QCOMPARE(::mkfifo(natif.constData(), 0600), 0);
+
+    // The reader, there before the export starts; or, for a window that would wait all the
+    // same, one that comes only if the test is still running a minute later, so that the
+    // test fails instead of hanging.
+    std::mutex verrou;
+    std::condition_variable fin;
+    bool termine = false;
+    QByteArray recu;
+    const int lu = avec_lecteur ? ::open(natif.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    QCOMPARE(lu >= 0, avec_lecteur);
+    std::thread lecteur([&] {
+        int fd = lu;
+        if (fd < 0) {
+            std::unique_lock<std::mutex> attente(verrou);
+            if (fin.wait_for(attente, std::chrono::minutes(1), [&] { return termine; }))
+                return;
+            fd = ::open(natif.constData(), O_RDONLY | O_NONBLOCK);
+        }
+        pollfd p{fd, POLLIN, 0};
+        char tampon[65536];
+        while (::poll(&p, 1, -1) > 0) {
+            const ssize_t n = ::read(fd, tampon, sizeof tampon);
+            if (n == 0 || (n < 0 && errno != EAGAIN))
+                break;
+            if (n > 0)
+                recu.append(tampon, n);
+        }
+        ::close(fd);
+    });
+
+    repondre_fichier(f, tube);
+    const auto boite = repondre_boite(cliquer_ok);
+    f.btn_export->menu()->actions().at(entree)->trigger();
+    {
+        const std::lock_guard<std::mutex> garde(verrou);
+        termine = true;
+    }
+    fin.notify_all();
+    lecteur.join();
+
+    QVERIFY(boite->vue);
+    if (avec_lecteur) {
+        QCOMPARE(boite->titre, u"Export réussi"_qs);
+        QVERIFY2(recu.startsWith(entree == 5 ? "PK\x03\x04" : "<!DOCTYPE html>"),
+                 recu.left(40).constData());
+        QCOMPARE(f.status->currentMessage(), u"✅ Exporté : "_qs + tube);
+    } else {
+        QCOMPARE(boite->titre, u"Erreur d'export"_qs);
+        QCOMPARE(boite->texte, u"Impossible d'écrire le fichier :\naucun lecteur"_qs);
+        QVERIFY(recu.isEmpty());
+    }
+    struct stat etat {};
+    QCOMPARE(::lstat(natif.constData(), &etat), 0);
+    QVERIFY(S_ISFIFO(etat.st_mode));
+    QCOMPARE(QDir(dossier.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{u"tube"_qs});
 }
 
 void TstMainWindowExport::boite_touches_data()

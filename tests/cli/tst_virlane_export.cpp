@@ -108,6 +108,8 @@ private slots:
     void sortie_impossible_data();
     void sortie_impossible();
     void remplace_le_fichier();
+    void fichier_protege_data();
+    void fichier_protege();
     void racine_inutilisable();
     void cibles_speciales();
     void noms_non_utf8();
@@ -190,11 +192,18 @@ QString paragraphes(const QString& docx)
 void TstVirlaneExport::document_word()
 {
     // The document generer_docx writes for the same scan, in a folder left without any
-    // temporary file.
+    // temporary file. The body's scratch file goes beside the document: a system temporary
+    // folder that cannot be used does not matter.
     QTemporaryDir dossier;
     const QString cible = dossier.filePath(u"arbre.docx"_qs);
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dossier.filePath(u"absent"_qs)));
     const Execution e =
         lancer({u"--format=docx"_qs, u"--files"_qs, u"--sizes"_qs, u"--output"_qs, cible, _racine});
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
     QCOMPARE(e.code, 0);
     QVERIFY(e.sortie.isEmpty());
     QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -428,6 +437,47 @@ QStringList noms(const QString& dossier)
 {
     return QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                    QDir::NoDotAndDotDot);
+}
+
+void TstVirlaneExport::fichier_protege_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("markdown") << u"markdown"_qs;
+    QTest::newRow("docx") << u"docx"_qs;
+}
+
+// A file its user may not write (0444) is not replaced, although its folder would let the
+// rename through: tried by an ordinary user, as root writes anything.
+void TstVirlaneExport::fichier_protege()
+{
+    QFETCH(QString, format);
+    const ExecutionSansPrivileges ordinaire(QStringLiteral(VIRLANE_EXPORT));
+    QCOMPARE(ordinaire.erreur(), QString());
+    ArbreTemporaire u(ordinaire.dossier());
+    u.fichier(u"R/a.txt"_qs);
+    const QString sortie = u.chemin(u"arbre.out"_qs);
+    const QByteArray ancien("contenu protégé\n");
+    {
+        QFile f(sortie);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(ancien), ancien.size());
+    }
+    u.droits(u"arbre.out"_qs, 0444);
+    if (::geteuid() == 0) {
+        for (const QString& chemin : {u.racine(), sortie})
+            QCOMPARE(::chown(QFile::encodeName(chemin).constData(),
+                             ExecutionSansPrivileges::PERSONNE, ExecutionSansPrivileges::PERSONNE),
+                     0);
+    }
+    const ExecutionSansPrivileges::Resultat r =
+        ordinaire.lancer({u"--format="_qs + format, u"--output"_qs, sortie, u.chemin(u"R"_qs)});
+    QVERIFY(!r.reussi);
+    QVERIFY2(
+        r.diagnostic.contains(u"exit code 1"_qs) &&
+            r.diagnostic.contains(u"impossible d'écrire « %1 » : Permission denied"_qs.arg(sortie)),
+        qPrintable(r.diagnostic));
+    QCOMPARE(lire(sortie), ancien);
+    QCOMPARE(noms(u.racine()), (QStringList{u"arbre.out"_qs, u"R"_qs}));
 }
 
 void TstVirlaneExport::racine_inutilisable()

@@ -560,6 +560,10 @@ void TstSauvegarde::import_interrompu_pendant_la_copie()
     donnees_completes(racine);
     QFile::remove(QDir(donnees).filePath("reglages.json.tmp"));
     QDir().mkpath(QDir(donnees).filePath("reglages.json.tmp/plein"));
+    // Only reglages.json may fail here: an ordinary user may not replace the read-only
+    // filtres.json, which would stop the import before.
+    QVERIFY(QFile::setPermissions(QDir(donnees).filePath("filtres.json"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     const auto avant = empreintes(donnees);
 
     ErreurSauvegarde::Genre genre = ErreurSauvegarde::Genre::Refus;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
@@ -26,14 +27,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Ecrivain { Texte, Word, Configuration };
+// The window's exports do not wait for a pipe's reader; the command line's do.
+enum class Ecrivain { Texte, Word, TexteFenetre, WordFenetre, Configuration };
 enum class Cible {
     Nouvelle,
     Existante0600,
+    LectureSeule, // 0444, in a folder the user may write
     AutreProprietaire,
     LienVersFichier,
     LienVersAbsent,
     Tube,
+    TubeSansLecteur,
     Peripherique,
     Dossier,
     DossierAbsent,
@@ -76,6 +80,12 @@ QList<Node> petit_arbre()
 QString ecrire(Ecrivain ecrivain, const QString& cible)
 {
     QString erreur;
+    EcritureSure fenetre(cible);
+    if (ecrivain == Ecrivain::TexteFenetre || ecrivain == Ecrivain::WordFenetre) {
+        fenetre.sans_attendre_lecteur();
+        if (!fenetre.ouvrir())
+            return fenetre.erreur();
+    }
     switch (ecrivain) {
     case Ecrivain::Texte: {
         const QByteArray t = texte_attendu();
@@ -83,9 +93,19 @@ QString ecrire(Ecrivain ecrivain, const QString& cible)
             return erreur.isEmpty() ? u"<échec sans description>"_s : erreur;
         return QString();
     }
+    case Ecrivain::TexteFenetre: {
+        const QByteArray t = texte_attendu();
+        if (!fenetre.ecrire(t) || !fenetre.valider())
+            return fenetre.erreur();
+        return QString();
+    }
     case Ecrivain::Word:
+    case Ecrivain::WordFenetre:
         try {
-            generer_docx(u"/racine"_s, petit_arbre(), cible);
+            if (ecrivain == Ecrivain::Word)
+                generer_docx(u"/racine"_s, petit_arbre(), cible);
+            else
+                generer_docx(u"/racine"_s, petit_arbre(), fenetre, cible);
         } catch (const std::exception& e) {
             return QString::fromUtf8(e.what());
         }
@@ -101,8 +121,10 @@ bool contenu_valide(Ecrivain ecrivain, const QByteArray& octets)
 {
     switch (ecrivain) {
     case Ecrivain::Texte:
+    case Ecrivain::TexteFenetre:
         return octets == texte_attendu();
     case Ecrivain::Word:
+    case Ecrivain::WordFenetre:
         // A whole zip archive: local header first, end of central directory last.
         return octets.startsWith("PK\x03\x04") && octets.contains("word/document.xml") &&
                octets.lastIndexOf("PK\x05\x06") == octets.size() - 22;
@@ -135,6 +157,22 @@ QStringList restes(const QString& dossier, const QStringList& attendus)
     for (const QString& n : attendus)
         noms.removeAll(n);
     return noms;
+}
+
+// The files this process holds open in `dossier`, unnamed ones (O_TMPFILE) included: where its
+// temporary files are while they are written.
+QStringList ouverts_dans(const QString& dossier)
+{
+    QStringList fichiers;
+    const QByteArray prefixe = QFile::encodeName(QFileInfo(dossier).canonicalFilePath()) + '/';
+    for (const QString& fd : QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::System)) {
+        char cible[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(u"/proc/self/fd/"_s + fd).constData(), cible,
+                                     sizeof cible);
+        if (n > 0 && QByteArray(cible, n).startsWith(prefixe))
+            fichiers.append(QFile::decodeName(QByteArray(cible, n).mid(prefixe.size())));
+    }
+    return fichiers;
 }
 
 // Runs `action` in a child process as the unprivileged user 65534 and returns what it
@@ -183,6 +221,8 @@ private slots:
     void ecrivains_concurrents();
     void nom_tmp_de_l_utilisateur();
     void lien_vers_lien_relatif();
+    void corps_provisoire_data();
+    void corps_provisoire();
 
 private:
     // A private mount namespace (root only): a small file system to fill, device nodes.
@@ -227,6 +267,8 @@ void TstCiblesEcriture::cibles_data()
         const char* nom;
     } ecrivains[] = {{Ecrivain::Texte, "texte"},
                      {Ecrivain::Word, "word"},
+                     {Ecrivain::TexteFenetre, "texte de la fenêtre"},
+                     {Ecrivain::WordFenetre, "word de la fenêtre"},
                      {Ecrivain::Configuration, "configuration"}};
     const struct {
         Cible cible;
@@ -235,10 +277,12 @@ void TstCiblesEcriture::cibles_data()
     } cibles[] = {
         {Cible::Nouvelle, "nouveau fichier", ""},
         {Cible::Existante0600, "fichier 0600", ""},
+        {Cible::LectureSeule, "fichier en lecture seule", "Permission denied"},
         {Cible::AutreProprietaire, "fichier d'un autre", ""},
         {Cible::LienVersFichier, "lien vers un fichier", ""},
         {Cible::LienVersAbsent, "lien vers un absent", ""},
         {Cible::Tube, "tube nommé", ""},
+        {Cible::TubeSansLecteur, "tube sans lecteur", "aucun lecteur"},
         {Cible::Peripherique, "périphérique", ""},
         {Cible::Dossier, "dossier", "Is a directory"},
         {Cible::DossierAbsent, "dossier absent", "No such file or directory"},
@@ -250,6 +294,10 @@ void TstCiblesEcriture::cibles_data()
         for (const auto& c : cibles) {
             // Configuration files have short names of their own, and keep NAME.tmp beside.
             if (e.ecrivain == Ecrivain::Configuration && c.cible == Cible::NomLong)
+                continue;
+            // The command line waits for a pipe's reader, as a shell user expects.
+            if ((e.ecrivain == Ecrivain::Texte || e.ecrivain == Ecrivain::Word) &&
+                c.cible == Cible::TubeSansLecteur)
                 continue;
             const QString erreur = e.ecrivain == Ecrivain::Configuration && *c.erreur
                                        ? u"échec"_s
@@ -267,9 +315,9 @@ void TstCiblesEcriture::cibles()
 
     // An ordinary user must reach the read-only folder wherever the tests run: it is made in
     // the system's shared temporary folder rather than in a private one.
-    QTemporaryDir dossier(cible == Cible::DossierLectureSeule
-                              ? u"/tmp/virlane-public-XXXXXX"_s
-                              : QDir::tempPath() + u"/tst_cibles_ecriture-XXXXXX"_s);
+    const bool ordinaire = cible == Cible::DossierLectureSeule || cible == Cible::LectureSeule;
+    QTemporaryDir dossier(ordinaire ? u"/tmp/virlane-public-XXXXXX"_s
+                                    : QDir::tempPath() + u"/tst_cibles_ecriture-XXXXXX"_s);
     QVERIFY(dossier.isValid());
     const QString d = dossier.path();
     QString chemin = dossier.filePath(u"sortie.bin"_s);
@@ -277,12 +325,21 @@ void TstCiblesEcriture::cibles()
     QStringList attendus{u"sortie.bin"_s};
     QByteArray recu; // what a pipe's reader got
     std::thread lecteur;
+    std::atomic<bool> ecrit{false}; // the writer has returned
 
     switch (cible) {
     case Cible::Nouvelle:
         break;
     case Cible::Existante0600:
         poser(chemin, ANCIEN, 0600);
+        break;
+    case Cible::LectureSeule:
+        poser(chemin, ANCIEN, 0444);
+        if (::geteuid() == 0) {
+            // The ordinary user's own file in its own folder: only the file's bits say no.
+            QCOMPARE(::chown(QFile::encodeName(d).constData(), 65534, 65534), 0);
+            QCOMPARE(::chown(QFile::encodeName(chemin).constData(), 65534, 65534), 0);
+        }
         break;
     case Cible::AutreProprietaire:
         if (::geteuid() != 0)
@@ -304,11 +361,20 @@ void TstCiblesEcriture::cibles()
         break;
     case Cible::Tube: {
         // The reader is there before the writer comes (a configuration file does not wait
-        // for one), and reads until the writer has come and gone.
+        // for one), and reads until the writer has come and gone. It reads nothing before the
+        // pipe is full, or the writer done: a writer that cannot wait for room fails there.
         QCOMPARE(::mkfifo(QFile::encodeName(chemin).constData(), 0600), 0);
         const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(fd >= 0);
-        lecteur = std::thread([fd, &recu] {
+        QVERIFY(::fcntl(fd, F_SETPIPE_SZ, 4096) > 0);
+        // A writing end of the test's own, to see when the pipe has no room left.
+        const int sonde = ::open(QFile::encodeName(chemin).constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(sonde >= 0);
+        lecteur = std::thread([fd, sonde, &recu, &ecrit] {
+            pollfd place{sonde, POLLOUT, 0};
+            while (!ecrit && ::poll(&place, 1, 0) == 1 && (place.revents & POLLOUT))
+                std::this_thread::yield();
+            ::close(sonde);
             pollfd attente{fd, POLLIN, 0};
             char tampon[65536];
             while (::poll(&attente, 1, -1) > 0) {
@@ -322,6 +388,9 @@ void TstCiblesEcriture::cibles()
         });
         break;
     }
+    case Cible::TubeSansLecteur:
+        QCOMPARE(::mkfifo(QFile::encodeName(chemin).constData(), 0600), 0);
+        break;
     case Cible::Peripherique:
         if (::geteuid() == 0) {
             if (!_espace_prive)
@@ -366,7 +435,12 @@ void TstCiblesEcriture::cibles()
     }
 
     QString recu_erreur;
-    if (cible == Cible::DossierLectureSeule) {
+    if (cible == Cible::LectureSeule) {
+        // Root would write anyway: an ordinary user tries.
+        recu_erreur = ::geteuid() == 0
+                          ? comme_utilisateur_ordinaire([&] { return ecrire(ecrivain, chemin); })
+                          : ecrire(ecrivain, chemin);
+    } else if (cible == Cible::DossierLectureSeule) {
         if (::geteuid() == 0) {
             // Root would write anyway: an ordinary user tries.
             QCOMPARE(::chmod(QFile::encodeName(d).constData(), 0555), 0);
@@ -380,6 +454,7 @@ void TstCiblesEcriture::cibles()
     } else {
         recu_erreur = ecrire(ecrivain, chemin);
     }
+    ecrit = true;
     if (lecteur.joinable())
         lecteur.join();
 
@@ -418,10 +493,19 @@ void TstCiblesEcriture::cibles()
                         {QFileInfo(lu_par).fileName(), u"sortie.bin"_s}),
                  QStringList());
         break;
+    case Cible::LectureSeule:
+        QCOMPARE(lire(chemin), ANCIEN);
+        QCOMPARE(::stat(natif.constData(), &apres), 0);
+        QCOMPARE(apres.st_mode & 07777, mode_t(0444));
+        break;
     case Cible::Tube:
         QCOMPARE(::lstat(natif.constData(), &apres), 0);
         QVERIFY(S_ISFIFO(apres.st_mode));
         QVERIFY(contenu_valide(ecrivain, recu));
+        break;
+    case Cible::TubeSansLecteur:
+        QCOMPARE(::lstat(natif.constData(), &apres), 0);
+        QVERIFY(S_ISFIFO(apres.st_mode));
         break;
     case Cible::Peripherique:
         QCOMPARE(::lstat(natif.constData(), &apres), 0);
@@ -501,6 +585,84 @@ void TstCiblesEcriture::lien_vers_lien_relatif()
     QString erreur;
     QVERIFY(!ecrire_fichier(dossier.filePath(u"boucle1"_s), {"x"}, &erreur));
     QVERIFY2(erreur.contains(u"symbolic links"_s), qPrintable(erreur));
+}
+
+void TstCiblesEcriture::corps_provisoire_data()
+{
+    QTest::addColumn<bool>("tube");
+    QTest::newRow("fichier") << false;
+    QTest::newRow("tube nommé") << true;
+}
+
+// The Word body's scratch file goes beside the document, so that a full or missing system
+// temporary folder does not matter; a pipe has no folder of its own, and the system's
+// temporary folder serves then. Either way it is gone afterwards.
+void TstCiblesEcriture::corps_provisoire()
+{
+    QFETCH(bool, tube);
+    QTemporaryDir dossier;
+    QTemporaryDir systeme;
+    QVERIFY(dossier.isValid() && systeme.isValid());
+    const QString chemin = dossier.filePath(u"sortie.docx"_s);
+    QByteArray recu;
+    std::thread lecteur;
+    if (tube) {
+        QCOMPARE(::mkfifo(QFile::encodeName(chemin).constData(), 0600), 0);
+        const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        lecteur = std::thread([fd, &recu] {
+            pollfd attente{fd, POLLIN, 0};
+            char tampon[65536];
+            while (::poll(&attente, 1, -1) > 0) {
+                const ssize_t n = ::read(fd, tampon, sizeof tampon);
+                if (n == 0 || (n < 0 && errno != EAGAIN))
+                    break;
+                if (n > 0)
+                    recu.append(tampon, n);
+            }
+            ::close(fd);
+        });
+    }
+
+    // What is open in the two folders while the body is produced.
+    bool vu = false;
+    QStringList pendant_a_cote;
+    QStringList pendant_systeme;
+    OptionsDocx options;
+    options.avec_tailles = true;
+    options.texte_taille = [&](const Node&) {
+        if (!vu) {
+            vu = true;
+            pendant_a_cote = ouverts_dans(dossier.path());
+            pendant_systeme = ouverts_dans(systeme.path());
+        }
+        return QString();
+    };
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tube ? systeme.path() : systeme.filePath(u"absent"_s)));
+    QString erreur;
+    try {
+        generer_docx(u"/racine"_s, petit_arbre(), chemin, options);
+    } catch (const std::exception& e) {
+        erreur = QString::fromUtf8(e.what());
+    }
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    if (lecteur.joinable())
+        lecteur.join();
+
+    QCOMPARE(erreur, QString());
+    QVERIFY(vu);
+    // Beside a file: the writer's own temporary file and the body's (which may have no name
+    // yet). A pipe (open at both ends here): the body in the system's folder.
+    pendant_a_cote.removeAll(u"sortie.docx"_s);
+    QCOMPARE(pendant_a_cote.size(), tube ? 0 : 2);
+    QCOMPARE(pendant_systeme.size(), tube ? 1 : 0);
+    QVERIFY(contenu_valide(Ecrivain::Word, tube ? recu : lire(chemin)));
+    QCOMPARE(restes(dossier.path(), {u"sortie.docx"_s}), QStringList());
+    QCOMPARE(restes(systeme.path(), {}), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstCiblesEcriture)

@@ -11,14 +11,20 @@ namespace {
 
 constexpr qsizetype TAILLE_TAMPON = 1 << 16; // characters
 
+const QString NOM_PROVISOIRE = u"/.virlane-XXXXXXXX.tmp"_s;
+
 } // namespace
 
-CorpsTemporaire::CorpsTemporaire()
-    : _fichier(QDir::tempPath() + u"/virlane-docx-XXXXXX.xml"_s)
+CorpsTemporaire::CorpsTemporaire(const QString& dossier)
 {
     // Unbuffered: the body goes out in large pieces anyway, and a failed write then carries
     // the system's reason (a buffered one reports it only as an unknown error).
-    if (!static_cast<QFile&>(_fichier).open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    const auto ouvrir = [this](const QString& dans) {
+        _fichier.setFileTemplate(dans + NOM_PROVISOIRE);
+        return static_cast<QFile&>(_fichier).open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    };
+    const bool a_cote = !dossier.isEmpty() && ouvrir(dossier);
+    if (!a_cote && !ouvrir(QDir::tempPath()))
         throw ErreurDocx(u"« %1 » : %2"_s.arg(_fichier.fileTemplate(), _fichier.errorString()));
     _tampon.reserve(TAILLE_TAMPON + 4096);
 }

@@ -6,6 +6,7 @@
 #include "erreur_docx.h"
 #include "parties_docx.h"
 
+#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 using namespace Qt::StringLiterals;
@@ -56,7 +57,9 @@ void DocumentDocx::enregistrer(EcritureSure& ecriture, const QString& nom,
 {
     using namespace parties_docx;
     const bool avec_pied = !_pied_de_page.isEmpty();
-    CorpsTemporaire corps;
+    // Beside the document when it is a file; a pipe or a device has no folder of its own.
+    const QString provisoire = ecriture.chemin_provisoire();
+    CorpsTemporaire corps(provisoire.isEmpty() ? QString() : QFileInfo(provisoire).path());
     corps.ecrire(producteur, _section, avec_pied);
     {
         ArchiveZip archive(ecriture, nom);
