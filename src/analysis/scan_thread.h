@@ -76,8 +76,8 @@ private:
     void _travailler(Ordonnanceur& ordonnanceur);
     void _scan(Tache& tache, Ordonnanceur& ordonnanceur);
     void _mesurer(Tache& tache);
-    Cumul _cumul_taille(const DossierLu& parent, const EntreeListee& entree, const QString& path,
-                        QStringList& refuses);
+    Cumul _cumul_taille(const Contexte* parent, int indice, QStringList& refuses);
+    QString _chemin(const Contexte* parent, int indice) const;
     void _refuser(const Contexte* parent, int indice, const QStringList& chemins);
     bool _arret_demande() const { return _arret.load(std::memory_order_relaxed); }
     void _compter_dossier();
