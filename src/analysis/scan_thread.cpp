@@ -176,6 +176,27 @@ QString ScanThread::_chemin_acces(const QString& path)
 
 void ScanThread::run()
 {
+    QList<Node> arbre;
+    ScanReport rapport;
+    try {
+        _analyser(arbre, rapport);
+    } catch (const std::bad_alloc&) {
+        _memoire_epuisee = true;
+    }
+    if (_memoire_epuisee) {
+        // Whatever was built goes before anything else is asked of the memory.
+        arbre = QList<Node>();
+        _refus = {};
+        rapport = ScanReport();
+        rapport.memoire_insuffisante = true;
+        rapport.interrompu = _arret.load();
+        rapport.avec_tailles = calcul_tailles;
+    }
+    emit analyse_finie(arbre, rapport);
+}
+
+void ScanThread::_analyser(QList<Node>& arbre, ScanReport& rapport)
+{
     const TestExclusion exclusion(*filtres);
     BesoinsListage besoins;
     besoins.exclusion = &exclusion;
@@ -191,40 +212,52 @@ void ScanThread::run()
         premiere[0].noeud = &racine;
         ordonnanceur.ajouter(premiere);
         std::vector<std::thread> aides;
-        for (int i = 1; i < _nb_threads; ++i)
-            aides.emplace_back([this, &ordonnanceur] { _travailler(ordonnanceur); });
+        try {
+            aides.reserve(std::size_t(_nb_threads - 1));
+            for (int i = 1; i < _nb_threads; ++i)
+                aides.emplace_back([this, &ordonnanceur] { _travailler(ordonnanceur); });
+        } catch (const std::exception&) {
+            // No room for another thread (memory, or the system's limit): the scan goes on
+            // with those it has.
+        }
         _travailler(ordonnanceur);
         for (std::thread& aide : aides)
             aide.join();
     }
     _besoins = nullptr;
+    if (_memoire_epuisee)
+        return;
     if (calcul_tailles)
         cumuler_tailles(racine);
 
     // Back in the order of a one-thread scan: the place of each refused folder in the tree.
     std::stable_sort(_refus.begin(), _refus.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    ScanReport rapport;
     rapport.dossiers = _nb_dossiers.load();
     rapport.fichiers = _nb_fichiers.load();
     rapport.refuses.reserve(qsizetype(_refus.size()));
     for (const auto& refus : _refus)
         rapport.refuses.append(refus.second);
-    rapport.interrompu = _arret_demande();
+    rapport.interrompu = _arret.load();
     rapport.avec_tailles = calcul_tailles;
     rapport.taille_totale = calcul_tailles ? racine.size : 0;
     rapport.nb_fichiers_total = calcul_tailles ? racine.nb_files : 0;
-    emit analyse_finie(racine.children, rapport);
+    arbre = std::move(racine.children);
 }
 
 void ScanThread::_travailler(Ordonnanceur& ordonnanceur)
 {
     Tache tache;
     while (ordonnanceur.prendre(tache)) {
-        if (tache.mesure_seule)
-            _mesurer(tache);
-        else
-            _scan(tache, ordonnanceur);
+        try {
+            if (tache.mesure_seule)
+                _mesurer(tache);
+            else
+                _scan(tache, ordonnanceur);
+        } catch (const std::bad_alloc&) {
+            // Every thread stops at its next folder; the tree is freed once they all have.
+            _memoire_epuisee = true;
+        }
         tache = Tache();
         ordonnanceur.terminer();
     }

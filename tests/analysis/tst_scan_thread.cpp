@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -16,12 +17,49 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+// Allocations through operator new may be made to fail, as when memory runs out: the one
+// numbered `allocations_avant_echec` from the moment it is set (0: the next one), and with
+// `echec_durable` every one after it too, until `plus_de_memoire` is set back to false.
+namespace {
+std::atomic<long> allocations_avant_echec{-1}; // -1: none fails
+std::atomic<bool> echec_durable{false};
+std::atomic<bool> plus_de_memoire{false};
+std::atomic<int> echecs{0};
+} // namespace
+
+void* operator new(std::size_t taille)
+{
+    if (plus_de_memoire.load(std::memory_order_relaxed) ||
+        (allocations_avant_echec.load(std::memory_order_relaxed) >= 0 &&
+         allocations_avant_echec.fetch_sub(1) == 0)) {
+        if (echec_durable.load())
+            plus_de_memoire.store(true);
+        ++echecs;
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(taille ? taille : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -280,6 +318,11 @@ private slots:
     void arret_a_tout_moment();
     void noms_invalides();
     void chaine_profonde();
+    void chaine_de_100000_dossiers();
+    void dossier_refuse_en_profondeur_data();
+    void dossier_refuse_en_profondeur();
+    void memoire_epuisee_data();
+    void memoire_epuisee();
     void budget_de_descripteurs();
     void lien_substitue_en_profondeur();
     void lien_substitue_pendant_les_scans();
@@ -707,6 +750,157 @@ void TstScanThread::chaine_profonde()
     // With a depth limit the deep part is only measured.
     const Scan borne = scanner_verifie(t.racine(), false, true, Filtres(std::nullopt, true, 3));
     QCOMPARE(dessin(borne.arbre), u"dossier/ 5:1\n  dossier/ 5:1\n    dossier/ 5:1"_qs);
+}
+
+void TstScanThread::chaine_de_100000_dossiers()
+{
+    // A chain anyone can make in a shared folder. The scan keeps no path per pending folder
+    // and needs no stack per level: it runs here on a thread of 512 Kio, as does the freeing
+    // of the tree it gives.
+    constexpr int PROFONDEUR = 100000;
+    ArbreTemporaire t;
+    t.dossier(u"r"_qs);
+    // rm -rf goes down any depth without recursing on its stack.
+    const auto effacer = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("rm"), {u"-rf"_qs, t.chemin(u"r"_qs)});
+    });
+    creer_chaine(t.chemin(u"r"_qs), "d", PROFONDEUR, 3);
+    if (QTest::currentTestFailed())
+        return;
+
+    ScanThread scan(t.chemin(u"r"_qs), true, nullptr, true);
+    scan.fixer_nb_threads(1);
+    scan.setStackSize(512 * 1024);
+    Scan s;
+    s.recevoir(scan);
+    scan.start();
+    QVERIFY(scan.wait());
+    QCOMPARE(s.emissions, 1);
+    QVERIFY(s.rapport.refuses.isEmpty());
+    QVERIFY(!s.rapport.memoire_insuffisante);
+    QCOMPARE(s.rapport.dossiers, qint64(PROFONDEUR));
+    QCOMPARE(s.rapport.taille_totale, qint64(3));
+    QCOMPARE(count_nodes(s.arbre, true), qint64(PROFONDEUR + 1));
+
+    // Every level: one folder "d" holding the file's size, the last one holds the file.
+    int profondeur = 0;
+    int differents = 0;
+    const QList<Node>* niveau = &s.arbre;
+    while (niveau->size() == 1 && !niveau->first().is_file) {
+        const Node& n = niveau->first();
+        differents += n.name == u"d" && n.size == 3 && n.nb_files == 1 ? 0 : 1;
+        niveau = &n.children;
+        ++profondeur;
+    }
+    QCOMPARE(profondeur, PROFONDEUR);
+    QCOMPARE(differents, 0);
+    QCOMPARE(niveau->size(), 1);
+    QCOMPARE(niveau->first().name, u"fond.txt"_qs);
+
+    QList<Node> arbre = std::move(s.arbre);
+    std::unique_ptr<QThread> liberation(QThread::create([&arbre] { arbre = QList<Node>(); }));
+    liberation->setStackSize(512 * 1024);
+    liberation->start();
+    QVERIFY(liberation->wait());
+    QVERIFY(arbre.isEmpty());
+}
+
+void TstScanThread::dossier_refuse_en_profondeur_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("dossiers");
+    QTest::newRow("files and sizes") << QStringList{u"--files"_qs, u"--sizes"_qs} << 2500;
+    QTest::newRow("folders only") << QStringList() << 2500;
+    // Below the limit the folder is only measured, on a way of its own.
+    QTest::newRow("sizes, below the depth limit")
+        << QStringList{u"--sizes"_qs, u"--depth"_qs, u"5"_qs} << 5;
+}
+
+void TstScanThread::dossier_refuse_en_profondeur()
+{
+    // A folder that cannot be listed 2,500 levels down, far past PATH_MAX, is reported with
+    // its full path, made from the names on the way.
+    QFETCH(QStringList, options);
+    QFETCH(int, dossiers);
+    const ExecutionSansPrivileges sonde(QStringLiteral(SCAN_PROBE));
+    QVERIFY2(sonde.erreur().isEmpty(), qPrintable(sonde.erreur()));
+    ArbreTemporaire t(sonde.dossier());
+    t.dossier(u"r"_qs);
+    creer_chaine(t.chemin(u"r"_qs), "d", 3000, 1);
+    QByteArray parent = "r";
+    for (int i = 1; i < 2500; ++i)
+        parent += "/d";
+    const int fd = ouvrir_profond(t.racine(), parent);
+    QVERIFY(fd >= 0);
+    QVERIFY(::fchmodat(fd, "d", 0, 0) == 0);
+    ::close(fd);
+
+    const ExecutionSansPrivileges::Resultat r =
+        sonde.lancer(options << u"--sans-arbre"_qs << t.chemin(u"r"_qs));
+    QVERIFY2(r.reussi, qPrintable(r.diagnostic));
+    const QJsonObject sortie = QJsonDocument::fromJson(r.sortie).object();
+    QCOMPARE(sortie[u"dossiers"_qs].toInteger(), qint64(dossiers));
+    const QJsonArray refuses = sortie[u"refuses"_qs].toArray();
+    QCOMPARE(refuses.size(), 1);
+    QCOMPARE(refuses[0].toString(), t.chemin(u"r"_qs) + u"/d"_qs.repeated(2500));
+}
+
+void TstScanThread::memoire_epuisee_data()
+{
+    QTest::addColumn<bool>("durable");
+    QTest::addColumn<int>("nb_threads");
+    QTest::newRow("one allocation fails, 1 thread") << false << 1;
+    QTest::newRow("one allocation fails, 4 threads") << false << 4;
+    QTest::newRow("memory runs out, 1 thread") << true << 1;
+    QTest::newRow("memory runs out, 4 threads") << true << 4;
+}
+
+void TstScanThread::memoire_epuisee()
+{
+    // Each allocation of the scan in turn fails (alone, or with all those after it): the scan
+    // ends as always with one result, either the whole tree (when only a thread could not be
+    // made) or an empty tree reported as memory run out; never an abort, never a hang.
+    QFETCH(bool, durable);
+    QFETCH(int, nb_threads);
+    ArbreTemporaire t;
+    for (int i = 0; i < 6; ++i) {
+        t.fichier(QStringLiteral("a%1/b/f%1.txt").arg(i), i + 1);
+        t.fichier(QStringLiteral("a%1/c/d/g.txt").arg(i), 2);
+        t.dossier(QStringLiteral("a%1/c/vide").arg(i));
+    }
+    const Scan attendu = scanner(t.racine(), true, true, Filtres(), nb_threads);
+    QCOMPARE(attendu.rapport.dossiers, qint64(36));
+
+    int sans_memoire = 0;
+    int n = 0;
+    for (;; ++n) {
+        QVERIFY(n < 100000);
+        ScanThread scan(t.racine(), true, nullptr, true);
+        scan.fixer_nb_threads(nb_threads);
+        Scan s;
+        s.recevoir(scan);
+        echecs = 0;
+        echec_durable = durable;
+        allocations_avant_echec = n;
+        scan.run();
+        allocations_avant_echec = -1;
+        plus_de_memoire = false;
+        if (echecs == 0)
+            break; // the scan made fewer allocations than n
+        QCOMPARE(s.emissions, 1);
+        if (s.rapport.memoire_insuffisante) {
+            ++sans_memoire;
+            QVERIFY(s.arbre.isEmpty());
+            QVERIFY(s.rapport.refuses.isEmpty());
+            QCOMPARE(s.rapport.dossiers, qint64(0));
+            QVERIFY(!s.rapport.interrompu);
+        } else {
+            QVERIFY(s.arbre == attendu.arbre);
+            QCOMPARE(s.rapport, attendu.rapport);
+        }
+    }
+    qInfo("%d allocations, %d of them ending the scan", n, sans_memoire);
+    QVERIFY(sans_memoire > n / 2);
 }
 
 void TstScanThread::budget_de_descripteurs()
