@@ -43,7 +43,7 @@ public:
     // `natif`, when not empty, is the same path as the system spells it (POSIX: bytes that may
     // not be valid UTF-8), used instead.
     bool lire(const QString& chemin_acces, const QByteArray& natif = {});
-    // Opens and reads the sub-folder `entree` of `parent`.
+    // Opens and reads the sub-folder `entree` of `parent`, which must outlive this folder.
     bool lire(const DossierLu& parent, const EntreeListee& entree);
 
     // Folders first, then files, each group by lower-cased name compared by code point;
@@ -70,9 +70,15 @@ private:
     }
     void _examiner(const char* natif, unsigned char genre);
     void _fermer();
-    int _descripteur = -1;    // kept open while children may be opened from it
-    int _ancre = -1;          // when the folder was closed early: a held ancestor...
-    QByteArray _depuis_ancre; // ...and the way from it to this folder
-    QByteArray _noms_natifs;  // the folders' names as the system spells them, \0-separated
+    QByteArray _depuis_ancre() const;
+    int _descripteur = -1; // kept open while children may be opened from it
+    // When the folder was closed early, its sub-folders are opened from the nearest ancestor
+    // still open, `_ancre`, through the names on the way, read from the listings above: a
+    // folder keeps no path, so that a chain of folders takes memory in proportion to its depth.
+    int _ancre = -1;
+    const DossierLu* _parent = nullptr;   // the listing this folder was opened from
+    qsizetype _nom_dans_parent = 0;       // its name there (offset in _parent->_noms_natifs)
+    qsizetype _longueur_depuis_ancre = 0; // bytes of the way from `_ancre` to this folder
+    QByteArray _noms_natifs;              // the folders' names as the system spells them, \0-separated
 #endif
 };

@@ -77,17 +77,37 @@ bool DossierLu::lire(const DossierLu& parent, const EntreeListee& entree)
     // The entry was listed as a real folder; a link swapped in since, here or on the way from
     // the anchor, is never entered.
     const char* nom = parent._nom_natif(entree);
+    _parent = &parent;
+    _nom_dans_parent = entree.natif;
+    const qsizetype longueur = qsizetype(std::strlen(nom));
     int descripteur;
     if (parent._descripteur >= 0) {
         _ancre = parent._descripteur;
-        _depuis_ancre = QByteArray(nom);
+        _longueur_depuis_ancre = longueur;
         descripteur = openat(_ancre, nom, DRAPEAUX_OUVERTURE | O_NOFOLLOW);
     } else {
         _ancre = parent._ancre;
-        _depuis_ancre = parent._depuis_ancre + '/' + nom;
-        descripteur = ouvrir_dossier_sans_lien(_ancre, _depuis_ancre.constData());
+        _longueur_depuis_ancre = parent._longueur_depuis_ancre + 1 + longueur;
+        descripteur = ouvrir_dossier_sans_lien(_ancre, _depuis_ancre().constData());
     }
     return descripteur >= 0 && _lister(descripteur);
+}
+
+QByteArray DossierLu::_depuis_ancre() const
+{
+    // Written from its end: this folder's name, then each closed parent's up to the anchor.
+    QByteArray chemin(_longueur_depuis_ancre, Qt::Uninitialized);
+    char* fin = chemin.data() + chemin.size();
+    for (const DossierLu* d = this;; d = d->_parent) {
+        const char* nom = d->_parent->_noms_natifs.constData() + d->_nom_dans_parent;
+        const std::size_t longueur = std::strlen(nom);
+        fin -= longueur;
+        std::memcpy(fin, nom, longueur);
+        if (d->_parent->_descripteur >= 0)
+            break;
+        *--fin = '/';
+    }
+    return chemin;
 }
 
 bool DossierLu::_lister(int descripteur)
@@ -137,8 +157,8 @@ bool DossierLu::_lister(int descripteur)
     closedir(flux);
 #endif
 
-    if (_besoins.descripteurs_tenus.load(std::memory_order_relaxed) > OUVERTS_MAX &&
-        !_depuis_ancre.isEmpty() && _depuis_ancre.size() < CHEMIN_RELATIF_MAX)
+    if (_besoins.descripteurs_tenus.load(std::memory_order_relaxed) > OUVERTS_MAX && _parent &&
+        _longueur_depuis_ancre < CHEMIN_RELATIF_MAX)
         _fermer();
     return complet;
 }

@@ -15,12 +15,28 @@
 // Children live in an implicitly shared QList, so copying a node (or a whole tree, through a
 // queued signal) is a reference-count increment whatever its depth.
 struct Node {
+    Node() = default;
+    Node(const Node&) = default;
+    Node(Node&&) noexcept = default;
+    Node& operator=(const Node&) = default;
+    Node& operator=(Node&&) noexcept = default;
+    // A tree is freed level after level, not from each node's destructor into its children's:
+    // a chain of folders 100,000 deep would take the stack.
+    ~Node()
+    {
+        if (!children.isEmpty())
+            _liberer_enfants();
+    }
+
     QString name;         // as the file system lists it
     QList<Node> children; // always empty for a file
     qint64 size = 0;      // bytes; meaningful only when has_sizes
     qint64 nb_files = 0;  // counted files below a folder; 0 for a file
     bool is_file = false;
     bool has_sizes = false; // `size` and `nb_files` were computed (all nodes of a tree alike)
+
+private:
+    void _liberer_enfants() noexcept;
 };
 
 // The path of the child `nom` of the folder whose path is `parent` (the root path for the

@@ -21,26 +21,35 @@ constexpr int THREADS_MAX = 8;
 // A folder listed by the scan. It stays alive (and, within the budget of open descriptors,
 // open) while any folder below it is still to be scanned, as the frames of a recursive descent
 // would: its sub-folders are opened from it, or from the nearest ancestor still open.
+// It keeps no path: a chain of folders 100,000 deep would hold the square of that in
+// characters. A path is made from the names on the way up when a message needs it.
 struct ScanThread::Contexte {
-    Contexte(std::shared_ptr<const Contexte> parent, int indice, QString path,
-             BesoinsListage& besoins)
+    Contexte(std::shared_ptr<Contexte> parent, int indice, BesoinsListage& besoins)
         : parent(std::move(parent))
         , indice(indice)
-        , path(std::move(path))
         , dossier(besoins)
     {}
-    const std::shared_ptr<const Contexte> parent; // empty for the root
-    const int indice;                             // place among the parent's entries
-    const QString path;
+    // The folders above are let go one after the other, not each from the next one's
+    // destructor: a deep chain would take the stack.
+    ~Contexte()
+    {
+        std::shared_ptr<Contexte> suivant = std::move(parent);
+        while (suivant && suivant.use_count() == 1)
+            suivant = std::move(suivant->parent);
+    }
+    Contexte(const Contexte&) = delete;
+    Contexte& operator=(const Contexte&) = delete;
+
+    std::shared_ptr<Contexte> parent; // empty for the root
+    const int indice;                 // place among the parent's entries
     DossierLu dossier;
 };
 
 // One folder to scan: build its children into `noeud`, or, at the depth limit with sizes,
 // only measure it.
 struct ScanThread::Tache {
-    std::shared_ptr<const Contexte> parent; // empty for the root
-    int indice = 0;                         // the folder's entry in parent->dossier.entrees
-    QString path;                           // the folder's own
+    std::shared_ptr<Contexte> parent; // empty for the root
+    int indice = 0;                   // the folder's entry in parent->dossier.entrees
     Node* noeud = nullptr;
     int niveau = 1;
     bool mesure_seule = false;
@@ -167,6 +176,27 @@ QString ScanThread::_chemin_acces(const QString& path)
 
 void ScanThread::run()
 {
+    QList<Node> arbre;
+    ScanReport rapport;
+    try {
+        _analyser(arbre, rapport);
+    } catch (const std::bad_alloc&) {
+        _memoire_epuisee = true;
+    }
+    if (_memoire_epuisee) {
+        // Whatever was built goes before anything else is asked of the memory.
+        arbre = QList<Node>();
+        _refus = {};
+        rapport = ScanReport();
+        rapport.memoire_insuffisante = true;
+        rapport.interrompu = _arret.load();
+        rapport.avec_tailles = calcul_tailles;
+    }
+    emit analyse_finie(arbre, rapport);
+}
+
+void ScanThread::_analyser(QList<Node>& arbre, ScanReport& rapport)
+{
     const TestExclusion exclusion(*filtres);
     BesoinsListage besoins;
     besoins.exclusion = &exclusion;
@@ -179,44 +209,55 @@ void ScanThread::run()
     {
         Ordonnanceur ordonnanceur;
         std::vector<Tache> premiere(1);
-        premiere[0].path = root_path;
         premiere[0].noeud = &racine;
         ordonnanceur.ajouter(premiere);
         std::vector<std::thread> aides;
-        for (int i = 1; i < _nb_threads; ++i)
-            aides.emplace_back([this, &ordonnanceur] { _travailler(ordonnanceur); });
+        try {
+            aides.reserve(std::size_t(_nb_threads - 1));
+            for (int i = 1; i < _nb_threads; ++i)
+                aides.emplace_back([this, &ordonnanceur] { _travailler(ordonnanceur); });
+        } catch (const std::exception&) {
+            // No room for another thread (memory, or the system's limit): the scan goes on
+            // with those it has.
+        }
         _travailler(ordonnanceur);
         for (std::thread& aide : aides)
             aide.join();
     }
     _besoins = nullptr;
+    if (_memoire_epuisee)
+        return;
     if (calcul_tailles)
         cumuler_tailles(racine);
 
     // Back in the order of a one-thread scan: the place of each refused folder in the tree.
     std::stable_sort(_refus.begin(), _refus.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    ScanReport rapport;
     rapport.dossiers = _nb_dossiers.load();
     rapport.fichiers = _nb_fichiers.load();
     rapport.refuses.reserve(qsizetype(_refus.size()));
     for (const auto& refus : _refus)
         rapport.refuses.append(refus.second);
-    rapport.interrompu = _arret_demande();
+    rapport.interrompu = _arret.load();
     rapport.avec_tailles = calcul_tailles;
     rapport.taille_totale = calcul_tailles ? racine.size : 0;
     rapport.nb_fichiers_total = calcul_tailles ? racine.nb_files : 0;
-    emit analyse_finie(racine.children, rapport);
+    arbre = std::move(racine.children);
 }
 
 void ScanThread::_travailler(Ordonnanceur& ordonnanceur)
 {
     Tache tache;
     while (ordonnanceur.prendre(tache)) {
-        if (tache.mesure_seule)
-            _mesurer(tache);
-        else
-            _scan(tache, ordonnanceur);
+        try {
+            if (tache.mesure_seule)
+                _mesurer(tache);
+            else
+                _scan(tache, ordonnanceur);
+        } catch (const std::bad_alloc&) {
+            // Every thread stops at its next folder; the tree is freed once they all have.
+            _memoire_epuisee = true;
+        }
         tache = Tache();
         ordonnanceur.terminer();
     }
@@ -235,6 +276,20 @@ void ScanThread::_compter_dossier()
         emit progression(
             QStringLiteral("⏳ Analyse en cours… %1 dossier(s)").arg(_progression_emise));
     }
+}
+
+QString ScanThread::_chemin(const Contexte* parent, int indice) const
+{
+    if (!parent)
+        return root_path;
+    std::vector<const QString*> noms{&parent->dossier.entrees[std::size_t(indice)].nom};
+    for (const Contexte* c = parent; c->parent; c = c->parent.get())
+        noms.push_back(&c->parent->dossier.entrees[std::size_t(c->indice)].nom);
+    const StyleChemin style = style_natif();
+    QString chemin = root_path;
+    for (auto nom = noms.rbegin(); nom != noms.rend(); ++nom)
+        ajouter_au_chemin(chemin, **nom, style);
+    return chemin;
 }
 
 void ScanThread::_refuser(const Contexte* parent, int indice, const QStringList& chemins)
@@ -260,22 +315,19 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
 {
     if (_arret_demande())
         return;
-    auto contexte =
-        std::make_shared<Contexte>(tache.parent, tache.indice, std::move(tache.path), *_besoins);
-    const QString& path = contexte->path;
+    auto contexte = std::make_shared<Contexte>(tache.parent, tache.indice, *_besoins);
     DossierLu& dossier = contexte->dossier;
     const bool lu = tache.parent
                         ? dossier.lire(tache.parent->dossier,
                                        tache.parent->dossier.entrees[std::size_t(tache.indice)])
-                        : dossier.lire(_chemin_acces(path), racine_native);
+                        : dossier.lire(_chemin_acces(root_path), racine_native);
     if (!lu) {
-        _refuser(tache.parent.get(), tache.indice, {path});
+        _refuser(tache.parent.get(), tache.indice, {_chemin(tache.parent.get(), tache.indice)});
         return;
     }
     dossier.trier();
     const int limite = filtres->profondeur_max;
     const bool au_bord = limite != 0 && tache.niveau >= limite;
-    const StyleChemin style = style_natif();
     Node& noeud = *tache.noeud;
     QList<Node>& enfants = noeud.children;
     enfants.reserve(dossier.nb_dossiers + (include_files ? dossier.nb_fichiers : 0));
@@ -328,7 +380,6 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
         t.parent = contexte;
         t.indice = indice;
         t.noeud = enfants.data() + place;
-        t.path = joindre_chemin(path, t.noeud->name, style);
         t.niveau = tache.niveau + 1;
         t.mesure_seule = au_bord;
         taches.push_back(std::move(t));
@@ -339,36 +390,39 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
 void ScanThread::_mesurer(Tache& tache)
 {
     QStringList refuses;
-    const Cumul cumul = _cumul_taille(tache.parent->dossier,
-                                      tache.parent->dossier.entrees[std::size_t(tache.indice)],
-                                      tache.path, refuses);
+    const Cumul cumul = _cumul_taille(tache.parent.get(), tache.indice, refuses);
     tache.noeud->size = cumul.taille;
     tache.noeud->nb_files = cumul.nb_fichiers;
     if (!refuses.isEmpty())
         _refuser(tache.parent.get(), tache.indice, refuses);
 }
 
-ScanThread::Cumul ScanThread::_cumul_taille(const DossierLu& parent, const EntreeListee& entree,
-                                            const QString& path, QStringList& refuses)
+ScanThread::Cumul ScanThread::_cumul_taille(const Contexte* parent, int indice,
+                                            QStringList& refuses)
 {
     // Depth first, with the folders on the way held in a list rather than on the stack.
     struct Niveau {
         std::unique_ptr<DossierLu> dossier;
         std::size_t suivant = 0;
-        QString path;
     };
     std::vector<Niveau> pile;
-    const auto ouvrir = [&](const DossierLu& de, const EntreeListee& sous, QString chemin) {
+    const StyleChemin style = style_natif();
+    const auto ouvrir = [&](const DossierLu& de, const EntreeListee& sous) {
         if (_arret_demande())
             return;
         auto dossier = std::make_unique<DossierLu>(*_besoins);
-        if (!dossier->lire(de, sous))
-            refuses.append(chemin); // what could be read before the failure still counts
-        pile.push_back({std::move(dossier), 0, std::move(chemin)});
+        if (!dossier->lire(de, sous)) {
+            // What could be read before the failure still counts. The path: the measured
+            // folder's, then the names of the folders on the way.
+            QString chemin = _chemin(parent, indice);
+            for (const Niveau& n : pile)
+                ajouter_au_chemin(chemin, n.dossier->entrees[n.suivant - 1].nom, style);
+            refuses.append(chemin);
+        }
+        pile.push_back({std::move(dossier), 0});
     };
-    const StyleChemin style = style_natif();
     Cumul cumul;
-    ouvrir(parent, entree, path);
+    ouvrir(parent->dossier, parent->dossier.entrees[std::size_t(indice)]);
     while (!pile.empty()) {
         Niveau& niveau = pile.back();
         if (_arret_demande() || niveau.suivant >= niveau.dossier->entrees.size()) {
@@ -378,7 +432,7 @@ ScanThread::Cumul ScanThread::_cumul_taille(const DossierLu& parent, const Entre
         const DossierLu& dossier = *niveau.dossier;
         const EntreeListee& sous = dossier.entrees[niveau.suivant++];
         if (sous.dossier) {
-            ouvrir(dossier, sous, joindre_chemin(niveau.path, sous.nom, style));
+            ouvrir(dossier, sous);
         } else {
             cumul.taille = somme_saturee(cumul.taille, sous.taille);
             cumul.nb_fichiers = somme_saturee(cumul.nb_fichiers, 1);

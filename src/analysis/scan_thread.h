@@ -50,6 +50,8 @@ public:
     static QString _chemin_acces(const QString& path);
 
     // The thread body. Public so that a caller may also run a scan on its own thread.
+    // When memory runs out (std::bad_alloc on any of its threads) the scan stops, frees what it
+    // built and reports `memoire_insuffisante` with an empty tree.
     void run() override;
 
     const QString root_path;
@@ -73,18 +75,24 @@ private:
     struct Tache;
     class Ordonnanceur;
 
+    void _analyser(QList<Node>& arbre, ScanReport& rapport);
     void _travailler(Ordonnanceur& ordonnanceur);
     void _scan(Tache& tache, Ordonnanceur& ordonnanceur);
     void _mesurer(Tache& tache);
-    Cumul _cumul_taille(const DossierLu& parent, const EntreeListee& entree, const QString& path,
-                        QStringList& refuses);
+    Cumul _cumul_taille(const Contexte* parent, int indice, QStringList& refuses);
+    QString _chemin(const Contexte* parent, int indice) const;
     void _refuser(const Contexte* parent, int indice, const QStringList& chemins);
-    bool _arret_demande() const { return _arret.load(std::memory_order_relaxed); }
+    bool _arret_demande() const
+    {
+        return _arret.load(std::memory_order_relaxed) ||
+               _memoire_epuisee.load(std::memory_order_relaxed);
+    }
     void _compter_dossier();
 
     BesoinsListage* _besoins = nullptr;
     int _nb_threads = nb_threads_par_defaut();
     std::atomic<bool> _arret{false};
+    std::atomic<bool> _memoire_epuisee{false};
     std::atomic<qint64> _nb_dossiers{0};
     std::atomic<qint64> _nb_fichiers{0};
     // Progress texts leave in increasing order whichever thread counted the folder.

@@ -5,6 +5,8 @@
 QString texte_statut_final(const QList<Node>& arbre, const ScanReport& rapport,
                            bool inclure_fichiers)
 {
+    if (rapport.memoire_insuffisante)
+        return QStringLiteral("⛔ Analyse interrompue : mémoire insuffisante.");
     const qint64 dossiers = count_nodes(arbre, false);
     const qint64 fichiers = count_nodes(arbre, true) - dossiers;
 

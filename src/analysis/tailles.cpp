@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -83,12 +84,22 @@ QString texte_taille(const Node& node)
 
 qint64 count_nodes(const QList<Node>& tree, bool files)
 {
+    // The lists still to count are held here rather than on the stack: trees may be 100,000
+    // levels deep.
     qint64 total = 0;
-    for (const Node& node : tree) {
-        if (node.is_file) {
-            total = somme_saturee(total, files ? 1 : 0);
-        } else {
-            total = somme_saturee(total, somme_saturee(1, count_nodes(node.children, files)));
+    std::vector<const QList<Node>*> pile{&tree};
+    while (!pile.empty()) {
+        const QList<Node>* liste = pile.back();
+        pile.pop_back();
+        for (const Node& node : *liste) {
+            if (node.is_file) {
+                if (files)
+                    total = somme_saturee(total, 1);
+            } else {
+                total = somme_saturee(total, 1);
+                if (!node.children.isEmpty())
+                    pile.push_back(&node.children);
+            }
         }
     }
     return total;

@@ -159,6 +159,8 @@ protected:
     void _on_toggle_tailles();
     void _lancer_analyse(const QString& path);
     void _on_scan_done(const QList<Node>& arbre, const ScanReport& rapport);
+    void _montrer_arbre(const QList<Node>& arbre, const ScanReport& rapport);
+    void _fin_analyse(const QList<Node>& arbre, const ScanReport& rapport);
     void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
     void _ajuster_colonne_tailles();
     void _rendre_largeur_chemin();

@@ -146,6 +146,24 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
 {
     // The items point into the tree they show: they go before it.
     tree->clear();
+    folder_tree.clear();
+    if (!rapport.memoire_insuffisante) {
+        try {
+            _montrer_arbre(arbre, rapport);
+        } catch (const std::bad_alloc&) {
+            tree->clear();
+            folder_tree.clear();
+            ScanReport sans_memoire;
+            sans_memoire.memoire_insuffisante = true;
+            _fin_analyse({}, sans_memoire);
+            return;
+        }
+    }
+    _fin_analyse(rapport.memoire_insuffisante ? QList<Node>() : arbre, rapport);
+}
+
+void MainWindow::_montrer_arbre(const QList<Node>& arbre, const ScanReport& rapport)
+{
     folder_tree = arbre;
     _avec_tailles = rapport.avec_tailles;
     _taille_totale = rapport.taille_totale;
@@ -182,7 +200,10 @@ void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rappo
     tree->prechauffer();
     if (_avec_tailles)
         _ajuster_colonne_tailles();
+}
 
+void MainWindow::_fin_analyse(const QList<Node>& arbre, const ScanReport& rapport)
+{
     _mode_analyse(false);
     _maj_bouton_export_defaut();
 

@@ -32,6 +32,7 @@ constexpr int ECHEC_ECRITURE = 1;
 constexpr int ECHEC_ARGUMENTS = 2;
 
 const QString PROGRAMME = QStringLiteral("virlane-export");
+const QString MEMOIRE_INSUFFISANTE = QStringLiteral("mémoire insuffisante.");
 
 QString cite(const QString& texte)
 {
@@ -111,6 +112,7 @@ Analyse analyser(const QString& racine, const QByteArray& racine_native, const O
                  const Filtres& filtres)
 {
     Analyse analyse;
+    bool recu = false;
     ScanThread scan(racine, o.fichiers, &filtres, o.tailles);
     scan.racine_native = racine_native;
     const bool terminal = erreur_est_un_terminal();
@@ -128,10 +130,14 @@ Analyse analyser(const QString& racine, const QByteArray& racine_native, const O
         [&](const QList<Node>& arbre, const ScanReport& rapport) {
             analyse.arbre = arbre;
             analyse.rapport = rapport;
+            recu = true;
         },
         Qt::DirectConnection);
     scan.start();
     scan.wait();
+    // The thread could not be made: no memory left for its stack.
+    if (!recu)
+        analyse.rapport.memoire_insuffisante = true;
     if (terminal)
         ecrire_erreur(u'\r' + QString(largeur, u' ') + u'\r');
     return analyse;
@@ -198,6 +204,8 @@ QString ecrire_docx(const OptionsExport& o, EcritureSure& ecriture, const QStrin
     differer_signaux();
     try {
         generer_docx(racine, a.arbre, ecriture, o.sortie, options);
+    } catch (const std::bad_alloc&) {
+        echec = MEMOIRE_INSUFFISANTE;
     } catch (const std::exception& e) {
         echec = QStringLiteral("impossible d'écrire le document Word : %1")
                     .arg(QString::fromUtf8(e.what()));
@@ -238,9 +246,7 @@ void bilan(const OptionsExport& o, const Analyse& a)
     ecrire_erreur(texte);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int exporter(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(PROGRAMME);
@@ -311,6 +317,8 @@ int main(int argc, char** argv)
     // The process ends as soon as the export is written: its tree, hundreds of thousands of
     // nodes, is left to the system rather than freed node by node.
     const Analyse& analyse = *new Analyse(analyser(racine, racine_native, o, *filtres));
+    if (analyse.rapport.memoire_insuffisante)
+        return erreur(ECHEC_ECRITURE, MEMOIRE_INSUFFISANTE);
     if (analyse.rapport.refuses.contains(racine))
         return erreur(ECHEC_ECRITURE, QStringLiteral("impossible de lire %1.").arg(cite(o.racine)));
 
@@ -330,4 +338,17 @@ int main(int argc, char** argv)
         return erreur(ECHEC_ECRITURE, echec);
     bilan(o, analyse);
     return SUCCES;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Memory that runs out ends the program with a message, not an abort; the scanner reports
+    // it from its own threads.
+    try {
+        return exporter(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return erreur(ECHEC_ECRITURE, MEMOIRE_INSUFFISANTE);
+    }
 }

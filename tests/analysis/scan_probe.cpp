@@ -1,5 +1,6 @@
 // Runs one scan and prints its tree and report, for the tests that must scan as another user.
-//   scan_probe [--files] [--sizes] [--depth N] [--threads N] ROOT
+//   scan_probe [--files] [--sizes] [--depth N] [--threads N] [--sans-arbre] ROOT
+// --sans-arbre leaves out the tree and its paths (the report only).
 #include "arbre_temporaire.h"
 #include "scan_thread.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
     bool fichiers = false;
     bool tailles = false;
+    bool sans_arbre = false;
     Filtres filtres;
     int nb_threads = 0;
     QString racine;
@@ -24,6 +26,8 @@ int main(int argc, char* argv[])
             fichiers = true;
         else if (a == u"--sizes")
             tailles = true;
+        else if (a == u"--sans-arbre")
+            sans_arbre = true;
         else if (a == u"--depth" && !args.isEmpty())
             filtres.profondeur_max = args.takeFirst().toInt();
         else if (a == u"--threads" && !args.isEmpty())
@@ -35,16 +39,18 @@ int main(int argc, char* argv[])
     if (nb_threads > 0)
         scan.fixer_nb_threads(nb_threads);
     QJsonObject sortie;
-    QObject::connect(&scan, &ScanThread::analyse_finie,
-                     [&](const QList<Node>& arbre, const ScanReport& r) {
-                         sortie[u"arbre"_qs] = dessin(arbre);
-                         sortie[u"chemins"_qs] = QJsonArray::fromStringList(chemins(racine, arbre));
-                         sortie[u"refuses"_qs] = QJsonArray::fromStringList(r.refuses);
-                         sortie[u"dossiers"_qs] = r.dossiers;
-                         sortie[u"fichiers"_qs] = r.fichiers;
-                         sortie[u"taille_totale"_qs] = r.taille_totale;
-                         sortie[u"nb_fichiers_total"_qs] = r.nb_fichiers_total;
-                     });
+    QObject::connect(
+        &scan, &ScanThread::analyse_finie, [&](const QList<Node>& arbre, const ScanReport& r) {
+            if (!sans_arbre) {
+                sortie[u"arbre"_qs] = dessin(arbre);
+                sortie[u"chemins"_qs] = QJsonArray::fromStringList(chemins(racine, arbre));
+            }
+            sortie[u"refuses"_qs] = QJsonArray::fromStringList(r.refuses);
+            sortie[u"dossiers"_qs] = r.dossiers;
+            sortie[u"fichiers"_qs] = r.fichiers;
+            sortie[u"taille_totale"_qs] = r.taille_totale;
+            sortie[u"nb_fichiers_total"_qs] = r.nb_fichiers_total;
+        });
     scan.run();
     std::fputs(QJsonDocument(sortie).toJson().constData(), stdout);
     return 0;

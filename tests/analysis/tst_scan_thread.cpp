@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -16,7 +17,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -280,6 +283,9 @@ private slots:
     void arret_a_tout_moment();
     void noms_invalides();
     void chaine_profonde();
+    void chaine_de_20000_dossiers();
+    void dossier_refuse_en_profondeur_data();
+    void dossier_refuse_en_profondeur();
     void budget_de_descripteurs();
     void lien_substitue_en_profondeur();
     void lien_substitue_pendant_les_scans();
@@ -707,6 +713,99 @@ void TstScanThread::chaine_profonde()
     // With a depth limit the deep part is only measured.
     const Scan borne = scanner_verifie(t.racine(), false, true, Filtres(std::nullopt, true, 3));
     QCOMPARE(dessin(borne.arbre), u"dossier/ 5:1\n  dossier/ 5:1\n    dossier/ 5:1"_qs);
+}
+
+void TstScanThread::chaine_de_20000_dossiers()
+{
+    // A chain anyone can make in a shared folder. The scan keeps no path per pending folder
+    // and needs no stack per level: it runs here on a thread of 256 Kio, as does the freeing
+    // of the tree it gives (going down the stack once per level would take far more).
+    constexpr int PROFONDEUR = 20000;
+    ArbreTemporaire t;
+    t.dossier(u"r"_qs);
+    // rm -rf goes down any depth without recursing on its stack.
+    const auto effacer = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("rm"), {u"-rf"_qs, t.chemin(u"r"_qs)});
+    });
+    creer_chaine(t.chemin(u"r"_qs), "d", PROFONDEUR, 3);
+    if (QTest::currentTestFailed())
+        return;
+
+    ScanThread scan(t.chemin(u"r"_qs), true, nullptr, true);
+    scan.fixer_nb_threads(1);
+    scan.setStackSize(256 * 1024);
+    Scan s;
+    s.recevoir(scan);
+    scan.start();
+    QVERIFY(scan.wait());
+    QCOMPARE(s.emissions, 1);
+    QVERIFY(s.rapport.refuses.isEmpty());
+    QVERIFY(!s.rapport.memoire_insuffisante);
+    QCOMPARE(s.rapport.dossiers, qint64(PROFONDEUR));
+    QCOMPARE(s.rapport.taille_totale, qint64(3));
+    QCOMPARE(count_nodes(s.arbre, true), qint64(PROFONDEUR + 1));
+
+    // Every level: one folder "d" holding the file's size, the last one holds the file.
+    int profondeur = 0;
+    int differents = 0;
+    const QList<Node>* niveau = &s.arbre;
+    while (niveau->size() == 1 && !niveau->first().is_file) {
+        const Node& n = niveau->first();
+        differents += n.name == u"d" && n.size == 3 && n.nb_files == 1 ? 0 : 1;
+        niveau = &n.children;
+        ++profondeur;
+    }
+    QCOMPARE(profondeur, PROFONDEUR);
+    QCOMPARE(differents, 0);
+    QCOMPARE(niveau->size(), 1);
+    QCOMPARE(niveau->first().name, u"fond.txt"_qs);
+
+    QList<Node> arbre = std::move(s.arbre);
+    std::unique_ptr<QThread> liberation(QThread::create([&arbre] { arbre = QList<Node>(); }));
+    liberation->setStackSize(256 * 1024);
+    liberation->start();
+    QVERIFY(liberation->wait());
+    QVERIFY(arbre.isEmpty());
+}
+
+void TstScanThread::dossier_refuse_en_profondeur_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("dossiers");
+    QTest::newRow("files and sizes") << QStringList{u"--files"_qs, u"--sizes"_qs} << 2500;
+    QTest::newRow("folders only") << QStringList() << 2500;
+    // Below the limit the folder is only measured, on a way of its own.
+    QTest::newRow("sizes, below the depth limit")
+        << QStringList{u"--sizes"_qs, u"--depth"_qs, u"5"_qs} << 5;
+}
+
+void TstScanThread::dossier_refuse_en_profondeur()
+{
+    // A folder that cannot be listed 2,500 levels down, far past PATH_MAX, is reported with
+    // its full path, made from the names on the way.
+    QFETCH(QStringList, options);
+    QFETCH(int, dossiers);
+    const ExecutionSansPrivileges sonde(QStringLiteral(SCAN_PROBE));
+    QVERIFY2(sonde.erreur().isEmpty(), qPrintable(sonde.erreur()));
+    ArbreTemporaire t(sonde.dossier());
+    t.dossier(u"r"_qs);
+    creer_chaine(t.chemin(u"r"_qs), "d", 3000, 1);
+    QByteArray parent = "r";
+    for (int i = 1; i < 2500; ++i)
+        parent += "/d";
+    const int fd = ouvrir_profond(t.racine(), parent);
+    QVERIFY(fd >= 0);
+    QVERIFY(::fchmodat(fd, "d", 0, 0) == 0);
+    ::close(fd);
+
+    const ExecutionSansPrivileges::Resultat r =
+        sonde.lancer(options << u"--sans-arbre"_qs << t.chemin(u"r"_qs));
+    QVERIFY2(r.reussi, qPrintable(r.diagnostic));
+    const QJsonObject sortie = QJsonDocument::fromJson(r.sortie).object();
+    QCOMPARE(sortie[u"dossiers"_qs].toInteger(), qint64(dossiers));
+    const QJsonArray refuses = sortie[u"refuses"_qs].toArray();
+    QCOMPARE(refuses.size(), 1);
+    QCOMPARE(refuses[0].toString(), t.chemin(u"r"_qs) + u"/d"_qs.repeated(2500));
 }
 
 void TstScanThread::budget_de_descripteurs()

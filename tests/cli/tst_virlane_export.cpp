@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,6 +116,7 @@ private slots:
     void noms_non_utf8();
     void noms_qui_balisent();
     void limite_de_taille();
+    void memoire_insuffisante();
     void aide();
 
 private:
@@ -478,6 +480,57 @@ void TstVirlaneExport::fichier_protege()
         qPrintable(r.diagnostic));
     QCOMPARE(lire(sortie), ancien);
     QCOMPARE(noms(u.racine()), (QStringList{u"arbre.out"_qs, u"R"_qs}));
+}
+
+void TstVirlaneExport::memoire_insuffisante()
+{
+    // The program waits on its filters, read from a pipe; meanwhile its address space is
+    // capped a little above what it already uses: room for the scanner's thread, not for the
+    // tree of a chain of 100,000 folders. It ends with a message, never with an abort.
+    ArbreTemporaire t;
+    t.dossier(u"r"_qs);
+    int fd = ::open(QFile::encodeName(t.chemin(u"r"_qs)).constData(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 100000 && fd >= 0; ++i) {
+        const int sous = ::mkdirat(fd, "d", 0755) == 0 ? ::openat(fd, "d", O_RDONLY) : -1;
+        ::close(fd);
+        fd = sous;
+    }
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QByteArray tube = QFile::encodeName(t.chemin(u"filtres.json"_qs));
+    QCOMPARE(::mkfifo(tube.constData(), 0600), 0);
+    const QString sortie = t.chemin(u"arbre.csv"_qs);
+
+    QProcess p;
+    p.start(QStringLiteral(VIRLANE_EXPORT),
+            {u"--format=csv"_qs, u"--filters"_qs, t.chemin(u"filtres.json"_qs), u"--output"_qs,
+             sortie, t.chemin(u"r"_qs)});
+    QVERIFY(p.waitForStarted());
+    // Opening the pipe for writing returns once the program has opened it for reading.
+    const int ecriture = ::open(tube.constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(ecriture >= 0);
+    QFile etat(QStringLiteral("/proc/%1/status").arg(p.processId()));
+    QVERIFY(etat.open(QIODevice::ReadOnly));
+    const QByteArray lignes = etat.readAll();
+    const qsizetype debut = lignes.indexOf("VmSize:");
+    QVERIFY(debut >= 0);
+    const qint64 taille_ko = lignes.mid(debut + 7, lignes.indexOf('\n', debut) - debut - 7)
+                                 .trimmed()
+                                 .split(' ')[0]
+                                 .toLongLong();
+    QVERIFY(taille_ko > 0);
+    const rlim_t plafond = rlim_t(taille_ko) * 1024 + (rlim_t(96) << 20);
+    const rlimit limite{plafond, plafond};
+    QCOMPARE(::prlimit(pid_t(p.processId()), RLIMIT_AS, &limite, nullptr), 0);
+    QCOMPARE(::write(ecriture, "{}", 2), ssize_t(2));
+    ::close(ecriture);
+
+    QVERIFY(p.waitForFinished(-1));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    const QByteArray erreur = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(erreur.contains("virlane-export : mémoire insuffisante."), erreur.constData());
+    QVERIFY(!QFile::exists(sortie));
 }
 
 void TstVirlaneExport::racine_inutilisable()
