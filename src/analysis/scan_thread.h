@@ -38,6 +38,8 @@ public:
 
     // Asks the scan to stop as soon as possible; safe from any thread, any number of times.
     void demander_arret() { _arret.store(true, std::memory_order_relaxed); }
+    // Whether a stop was asked for; safe from any thread.
+    bool arret_demande() const { return _arret.load(std::memory_order_relaxed); }
 
     // How many threads list folders, the scanner's own included: the machine's cores, at most
     // 8. Set before the scan starts; values below 1 mean 1.

@@ -723,10 +723,6 @@ void TstScanThread::chaine_de_20000_dossiers()
     constexpr int PROFONDEUR = 20000;
     ArbreTemporaire t;
     t.dossier(u"r"_qs);
-    // rm -rf goes down any depth without recursing on its stack.
-    const auto effacer = qScopeGuard([&] {
-        QProcess::execute(QStringLiteral("rm"), {u"-rf"_qs, t.chemin(u"r"_qs)});
-    });
     creer_chaine(t.chemin(u"r"_qs), "d", PROFONDEUR, 3);
     if (QTest::currentTestFailed())
         return;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -775,29 +777,36 @@ void TstMainWindow::fermeture_pendant_analyse()
     f->show();
     f->_lancer_analyse(t.chemin("racine"));
     ScanThread* scan = f->_scan_thread.get();
-    // The scanner lingers at its first progress report: the window goes away mid-scan.
+    // The scanner lingers at its first progress report until it is asked to stop: the window
+    // goes away mid-scan.
     QSemaphore arrive;
-    QSemaphore jamais;
     std::atomic<bool> premier{true};
     connect(
         scan, &ScanThread::progression, scan,
         [&] {
             if (premier.exchange(false)) {
                 arrive.release();
-                jamais.tryAcquire(1, 300);
+                QDeadlineTimer limite(DELAI);
+                while (!scan->arret_demande() && !limite.hasExpired())
+                    QThread::yieldCurrentThread();
             }
         },
         Qt::DirectConnection);
     QVERIFY(arrive.tryAcquire(1, DELAI));
 
+    // Whatever the scan had posted to the window before it ended is delivered now.
+    const auto livrer = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
     if (detruire) {
         f.reset();
-        QTest::qWait(50);
+        livrer();
         return;
     }
     QVERIFY(f->close());
     QVERIFY(scan->isFinished());
-    QTest::qWait(50); // the scan's last signals were dropped, not shown
+    livrer(); // the scan's last signals were dropped, not shown
     QVERIFY(f->folder_tree.isEmpty());
     QVERIFY(!f->status->currentMessage().contains(QStringLiteral("Analyse interrompue")));
     f.reset();
@@ -810,21 +819,30 @@ void TstMainWindow::analyses_enchainees()
     for (int i = 0; i < 300; ++i)
         t.dossier(QStringLiteral("racine/d%1").arg(i));
 
-    // Each scanner's thread stays busy a moment after emitting its result, and each result
-    // starts the next analysis at once: the window replaces a scanner whose thread runs.
+    // Each scanner's thread stays busy after emitting its result until the window has started
+    // the next analysis, which each result does at once: the window always replaces a scanner
+    // whose thread still runs.
     Fenetre f;
+    auto occupe = std::make_shared<QSemaphore>();
     const auto lancer = [&] {
+        const auto precedent = occupe;
+        occupe = std::make_shared<QSemaphore>();
         f._lancer_analyse(t.chemin("racine"));
+        precedent->release();
         connect(
             f._scan_thread.get(), &ScanThread::analyse_finie, f._scan_thread.get(),
-            [] { QThread::msleep(100); }, Qt::DirectConnection);
+            [occupe = occupe] { occupe->tryAcquire(1, DELAI); }, Qt::DirectConnection);
     };
     int restantes = 5;
     connect(
         f.status, &QStatusBar::messageChanged, this,
         [&](const QString& texte) {
-            if (texte.startsWith(QStringLiteral("✅")) && restantes-- > 0)
+            if (!texte.startsWith(QStringLiteral("✅")))
+                return;
+            if (restantes-- > 0)
                 lancer();
+            else
+                occupe->release();
         },
         Qt::QueuedConnection);
     lancer();
@@ -881,12 +899,17 @@ void TstMainWindow::colonne_tailles_lisible()
     f.chk_tailles->setChecked(true);
     f._lancer_analyse(t.chemin("racine"));
     attendre_fin(f);
-    QTest::qWait(50);
 
-    const int voulu = static_cast<const QAbstractItemView*>(f.tree)->sizeHintForColumn(2);
-    const int obtenu = f.tree->header()->sectionSize(2);
-    QVERIFY2(obtenu >= voulu, qPrintable(QStringLiteral("%1 < %2").arg(obtenu).arg(voulu)));
-    QVERIFY(f.tree->verticalScrollBar()->isVisible());
+    // The view lays itself out on later turns of the event loop.
+    const auto voulu = [&] {
+        return static_cast<const QAbstractItemView*>(f.tree)->sizeHintForColumn(2);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(f.tree->header()->sectionSize(2) >= voulu(),
+                              qPrintable(QStringLiteral("%1 < %2")
+                                             .arg(f.tree->header()->sectionSize(2))
+                                             .arg(voulu())),
+                              DELAI);
+    QTRY_VERIFY_WITH_TIMEOUT(f.tree->verticalScrollBar()->isVisible(), DELAI);
     QVERIFY(!f.tree->horizontalScrollBar()->isVisible());
     QCOMPARE(f.tree->header()->sectionSize(0), 300);
 }

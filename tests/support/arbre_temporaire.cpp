@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <string>
 #include <vector>
 
 #ifndef Q_OS_WIN
@@ -19,29 +20,61 @@
 namespace {
 
 #ifndef Q_OS_WIN
-// Removes everything inside the folder `fd` (closed on return), going by descriptors so that
-// unreadable folders and paths longer than PATH_MAX go too.
-void vider(int fd)
+// The names in the folder `fd`, "." and ".." left out.
+std::vector<std::string> noms_de(int fd)
 {
-    DIR* flux = fdopendir(fd);
+    std::vector<std::string> noms;
+    const int copie = ::dup(fd);
+    DIR* flux = copie >= 0 ? fdopendir(copie) : nullptr;
     if (!flux) {
-        ::close(fd);
-        return;
+        if (copie >= 0)
+            ::close(copie);
+        return noms;
     }
     while (const dirent* d = readdir(flux)) {
         const char* n = d->d_name;
-        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-            continue;
-        if (unlinkat(fd, n, 0) == 0)
-            continue;
-        fchmodat(fd, n, 0700, 0);
-        const int sous = openat(fd, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sous >= 0) {
-            vider(sous);
-            unlinkat(fd, n, AT_REMOVEDIR);
-        }
+        if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))))
+            noms.emplace_back(n);
     }
     closedir(flux);
+    return noms;
+}
+
+// Removes everything inside the folder `fd` (closed on return), going by descriptors so that
+// unreadable folders and paths longer than PATH_MAX go too. Without recursion and with two
+// descriptors open at most: a folder that is not empty has its entries moved up into `fd`
+// before it goes, so a chain of any depth comes down one level per round.
+void vider(int fd)
+{
+    unsigned long long numero = 0;
+    for (;;) {
+        const std::vector<std::string> noms = noms_de(fd);
+        if (noms.empty())
+            break;
+        bool progres = false;
+        for (const std::string& nom : noms) {
+            const char* n = nom.c_str();
+            if (unlinkat(fd, n, 0) == 0 || unlinkat(fd, n, AT_REMOVEDIR) == 0) {
+                progres = true;
+                continue;
+            }
+            fchmodat(fd, n, 0700, 0);
+            const int sous = openat(fd, n, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sous < 0)
+                continue;
+            for (const std::string& petit : noms_de(sous)) {
+                const std::string haut = ".vider-" + std::to_string(numero++);
+                if (renameat(sous, petit.c_str(), fd, haut.c_str()) == 0)
+                    progres = true;
+            }
+            ::close(sous);
+            if (unlinkat(fd, n, AT_REMOVEDIR) == 0)
+                progres = true;
+        }
+        if (!progres)
+            break;
+    }
+    ::close(fd);
 }
 #endif
 
