@@ -76,13 +76,14 @@ int main(int argc, char* argv[])
         }
     }
 
+    // The application's name first: an installed program's data folder depends on it.
+    preparer_application(app);
     // One window per data folder: a later start hands its folder to the first and ends.
     InstanceUnique instance(nom_instance(dossier_donnees()));
     if (instance.confier(dossier))
         return 0;
     instance.ecouter();
 
-    preparer_application(app);
     fermer_sur_signal();
     return executer_virlane(QString(), QString(), dossier, &instance);
 }

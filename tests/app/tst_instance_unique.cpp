@@ -33,19 +33,22 @@ QString copier_programme(const QString& dossier)
     return copie;
 }
 
-QProcessEnvironment environnement()
+// `donnees_utilisateur`, when given, stands for the user's data folder (XDG_DATA_HOME).
+QProcessEnvironment environnement(const QString& donnees_utilisateur)
 {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    if (!donnees_utilisateur.isEmpty())
+        e.insert(u"XDG_DATA_HOME"_qs, donnees_utilisateur);
     return e;
 }
 
 // Starts `programme` in `dossier` with `argument` (bytes kept as they are) when not empty:
 // through the shell, since QProcess only passes valid text.
 void lancer(QProcess& p, const QString& programme, const QString& dossier,
-            const QByteArray& argument)
+            const QByteArray& argument, const QString& donnees_utilisateur = QString())
 {
-    p.setProcessEnvironment(environnement());
+    p.setProcessEnvironment(environnement(donnees_utilisateur));
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.setWorkingDirectory(dossier);
     if (argument.isEmpty()) {
@@ -110,10 +113,13 @@ void TstInstanceUnique::seconde_fenetre_data()
 {
     QTest::addColumn<QByteArray>("dossier"); // given to the second start, relative; "": none
     QTest::addColumn<bool>("abandonne");     // a crashed window left its socket behind
-    QTest::newRow("dossier relatif") << QByteArray("arbre/./sous/..") << false;
-    QTest::newRow("nom non UTF-8") << QByteArray("caf\xE9") << false;
-    QTest::newRow("sans dossier") << QByteArray() << false;
-    QTest::newRow("après un arrêt brutal") << QByteArray("arbre") << true;
+    // Installed (bin/virlane beside share/virlane): the data folder is the user's.
+    QTest::addColumn<bool>("installe");
+    QTest::newRow("dossier relatif") << QByteArray("arbre/./sous/..") << false << false;
+    QTest::newRow("nom non UTF-8") << QByteArray("caf\xE9") << false << false;
+    QTest::newRow("sans dossier") << QByteArray() << false << false;
+    QTest::newRow("après un arrêt brutal") << QByteArray("arbre") << true << false;
+    QTest::newRow("programme installé") << QByteArray("arbre") << false << true;
 }
 
 // The second start ends at once with code 0, and the first window has analysed its folder:
@@ -122,11 +128,16 @@ void TstInstanceUnique::seconde_fenetre()
 {
     QFETCH(QByteArray, dossier);
     QFETCH(bool, abandonne);
+    QFETCH(bool, installe);
     QTemporaryDir racine;
-    const QString programme = copier_programme(racine.filePath(u"app"_qs));
+    const QString programme = copier_programme(racine.filePath(installe ? u"bin"_qs : u"app"_qs));
     QVERIFY(!programme.isEmpty());
-    const QString donnees = racine.filePath(u"app/"_qs + NOM_DOSSIER_DONNEES);
+    const QString utilisateur = installe ? racine.filePath(u"utilisateur"_qs) : QString();
+    const QString donnees = installe ? utilisateur + u"/Virlane/Virlane/"_qs + NOM_DOSSIER_DONNEES
+                                     : racine.filePath(u"app/"_qs + NOM_DOSSIER_DONNEES);
     QVERIFY(QDir().mkpath(donnees));
+    if (installe)
+        QVERIFY(QDir().mkpath(racine.filePath(u"share/virlane"_qs)));
     const QString travail = racine.filePath(u"travail"_qs);
     QVERIFY(QDir().mkpath(travail + u"/arbre/sous"_qs));
     const QByteArray travail_natif = QFile::encodeName(travail);
@@ -139,7 +150,7 @@ void TstInstanceUnique::seconde_fenetre()
         QVERIFY(socket_abandonne(serveur));
 
     QProcess premiere;
-    lancer(premiere, programme, racine.path(), {});
+    lancer(premiere, programme, racine.path(), {}, utilisateur);
     QVERIFY(premiere.waitForStarted());
     const auto joignable = [&serveur] {
         QLocalSocket s;
@@ -149,7 +160,7 @@ void TstInstanceUnique::seconde_fenetre()
     QTRY_VERIFY_WITH_TIMEOUT(joignable(), 30000);
 
     QProcess seconde;
-    lancer(seconde, programme, travail, dossier);
+    lancer(seconde, programme, travail, dossier, utilisateur);
     QVERIFY(seconde.waitForFinished(30000));
     QCOMPARE(seconde.exitStatus(), QProcess::NormalExit);
     QCOMPARE(seconde.exitCode(), 0);
@@ -160,6 +171,8 @@ void TstInstanceUnique::seconde_fenetre()
         dossier.isEmpty() ? QString() : nom_visible(chemin_natif_absolu(dossier, travail_natif));
     QCOMPARE(Reglages::charger(donnees).dernier_dossier, attendu);
     QVERIFY(!QFileInfo::exists(serveur)); // released on closing
+    if (installe)                         // no other data folder made on the way
+        QCOMPARE(contenu(utilisateur), QStringList{u"Virlane"_qs});
 }
 
 // A server that takes the folder but never answers: the second start gives up after a few
