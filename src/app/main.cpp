@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     QByteArray dossier;
-    if (ligne.indice_dossier >= 0) {
+    if (ligne.indice_dossier >= 0 && !ligne.dossier.isEmpty()) {
         // Absolute from here on: for the window already open on this data folder, and for a
         // restart, which runs in another working folder.
         dossier = absolu_natif(dossier_natif(ligne, argv));
