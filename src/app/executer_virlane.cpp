@@ -1,20 +1,30 @@
 #include "executer_virlane.h"
 
+#include "instance_unique.h"
 #include "main_window.h"
 #include "relancer.h"
 
 #include <QApplication>
 
 int executer_virlane(const QString& dossier_application, const QString& executable_relance,
-                     const QString& dossier_a_analyser)
+                     const QByteArray& dossier_a_analyser, InstanceUnique* instance)
 {
     MainWindow fenetre(dossier_application);
+    if (instance) {
+        QObject::connect(instance, &InstanceUnique::dossier_recu, &fenetre,
+                         &MainWindow::accueillir);
+        QObject::connect(&fenetre, &MainWindow::configuration_importee, instance,
+                         &InstanceUnique::liberer);
+    }
     fenetre.show();
     if (!dossier_a_analyser.isEmpty())
-        fenetre.analyser_au_demarrage(dossier_a_analyser);
+        fenetre.analyser_au_demarrage_natif(dossier_a_analyser);
     const int code = QApplication::exec();
     // After an import: the new instance reads the imported files.
-    if (fenetre.relance_demandee())
+    if (fenetre.relance_demandee()) {
+        if (instance)
+            instance->liberer();
         relancer_virlane(executable_relance);
+    }
     return code;
 }

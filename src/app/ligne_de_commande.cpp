@@ -4,10 +4,13 @@ LigneDeCommande lire_ligne_de_commande(const QStringList& arguments)
 {
     LigneDeCommande resultat;
     QStringList dossiers;
+    int indice = -1;
     bool fin_des_options = false;
-    for (const QString& argument : arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
         if (fin_des_options || !argument.startsWith(u'-') || argument == u"-") {
             dossiers.append(argument);
+            indice = int(i);
         } else if (argument == u"--") {
             fin_des_options = true;
         } else if (argument == u"-h" || argument == u"--help") {
@@ -22,11 +25,13 @@ LigneDeCommande lire_ligne_de_commande(const QStringList& arguments)
     }
     if (!resultat.erreur.isEmpty())
         return resultat;
-    if (dossiers.size() > 1)
+    if (dossiers.size() > 1) {
         resultat.erreur = QStringLiteral("un seul DOSSIER est attendu (reçu : « %1 »).")
                               .arg(dossiers.join(QStringLiteral(" », « ")));
-    else if (!dossiers.isEmpty())
+    } else if (!dossiers.isEmpty()) {
         resultat.dossier = dossiers.front();
+        resultat.indice_dossier = indice;
+    }
     return resultat;
 }
 

@@ -6,10 +6,11 @@
 // What virlane's command line asks for: a folder to analyse at start-up, or the help or the
 // version.
 struct LigneDeCommande {
-    bool aide = false;    // -h, --help
-    bool version = false; // --version
-    QString dossier;      // the folder to analyse at start-up, as given; empty: none
-    QString erreur;       // not empty when the command line is not valid
+    bool aide = false;       // -h, --help
+    bool version = false;    // --version
+    QString dossier;         // the folder to analyse at start-up, as given; empty: none
+    int indice_dossier = -1; // its place among the arguments read (0 for the first); -1: none
+    QString erreur;          // not empty when the command line is not valid
 };
 
 // Reads the arguments (without the program name). --help and --version end the reading, so

@@ -43,8 +43,16 @@ public:
     ~MainWindow() override;
 
     // The folder named on the command line: analysed with the check boxes as they were
-    // saved; anything but a folder is reported in the status bar.
+    // saved, in place of an analysis still running; anything but a folder is reported in the
+    // status bar.
     void analyser_au_demarrage(const QString& path);
+    // The same, with the folder as the system spells it (POSIX: bytes that need not be valid
+    // UTF-8; Windows: UTF-8), relative to the current folder or absolute.
+    void analyser_au_demarrage_natif(const QByteArray& chemin);
+    // A start of the program on the same data folder handed its command line's folder over
+    // (the system's spelling, absolute; empty when it named none): the window comes to the
+    // front, then analyses it.
+    void accueillir(const QByteArray& chemin);
 
     // Set after an import: once the event loop has ended, start-up starts the program again.
     bool relance_demandee() const { return _relance_demandee; }
@@ -98,6 +106,11 @@ public:
     // make room for the sizes.
     static constexpr int LARGEUR_CHEMIN_DEFAUT = 420;
     static constexpr int LARGEUR_MIN_CHEMIN = 120;
+
+signals:
+    // An import has just replaced the configuration files: from now on the window writes
+    // none of them, and the program starts again once the event loop has ended.
+    void configuration_importee();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -157,7 +170,10 @@ protected:
     void _arreter_analyse();
     void _mode_analyse(bool actif);
     void _on_toggle_tailles();
-    void _lancer_analyse(const QString& path);
+    // `natif`, when not empty, is `path` as the system spells it (see ScanThread::racine_native).
+    void _lancer_analyse(const QString& path, const QByteArray& natif = {});
+    // The root of the current or last analysis is a folder still.
+    bool _racine_est_dossier() const;
     void _on_scan_done(const QList<Node>& arbre, const ScanReport& rapport);
     void _montrer_arbre(const QList<Node>& arbre, const ScanReport& rapport);
     void _fin_analyse(const QList<Node>& arbre, const ScanReport& rapport);
@@ -174,6 +190,7 @@ protected:
     // The secondary dialogs.
     void _ouvrir_filtres();
     void _ouvrir_options();
+    void _marquer_import();
     void _ouvrir_refuses();
     void _ouvrir_a_propos();
     // Live search in the shown tree.
@@ -214,6 +231,8 @@ protected:
     bool _relance_demandee = false;
     const QString _dossier_application;
 
+    // root_path as the system spells it, when it came so from outside; empty otherwise.
+    QByteArray _racine_native;
     std::unique_ptr<ScanThread> _scan_thread;
     bool _analyse_en_cours = false;
     bool _arret_demande = false; // the running scan was asked to stop

@@ -6,6 +6,7 @@
 #include "folder_picker_dialog.h"
 #include "item_noeud.h"
 #include "label_chemin.h"
+#include "noms_natifs.h"
 #include "scan_thread.h"
 #include "statut_analyse.h"
 #include "tailles.h"
@@ -22,6 +23,10 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 void MainWindow::_clic_bouton_principal()
 {
@@ -49,9 +54,44 @@ void MainWindow::analyser_au_demarrage(const QString& path)
         status->showMessage(QStringLiteral("⚠ Introuvable : ") + path);
         return;
     }
+    // Handed over by a later start while an analysis runs: the new folder replaces it.
+    if (_analyse_en_cours) {
+        _abandonner_analyse();
+        _mode_analyse(false);
+    }
     // A relative path from a terminal: the root is absolute, as one chosen in the picker.
     _lancer_analyse(
         QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(path))));
+}
+
+void MainWindow::analyser_au_demarrage_natif(const QByteArray& chemin)
+{
+#ifdef Q_OS_WIN
+    analyser_au_demarrage(QString::fromUtf8(chemin));
+#else
+    struct stat etat {};
+    if (chemin.isEmpty() || ::stat(chemin.constData(), &etat) != 0 || !S_ISDIR(etat.st_mode)) {
+        status->showMessage(QStringLiteral("⚠ Introuvable : ") + nom_visible(chemin));
+        return;
+    }
+    if (_analyse_en_cours) {
+        _abandonner_analyse();
+        _mode_analyse(false);
+    }
+    const QByteArray absolu = absolu_natif(chemin);
+    _lancer_analyse(nom_visible(absolu), absolu);
+#endif
+}
+
+void MainWindow::accueillir(const QByteArray& chemin)
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (!chemin.isEmpty())
+        analyser_au_demarrage_natif(chemin);
 }
 
 void MainWindow::_arreter_analyse()
@@ -84,13 +124,24 @@ void MainWindow::_mode_analyse(bool actif)
     _maj_raccourcis();
 }
 
-void MainWindow::_on_toggle_tailles()
+bool MainWindow::_racine_est_dossier() const
 {
-    if (!_analyse_en_cours && !root_path.isEmpty() && QFileInfo(root_path).isDir())
-        _lancer_analyse(root_path);
+#ifndef Q_OS_WIN
+    if (!_racine_native.isEmpty()) {
+        struct stat etat {};
+        return ::stat(_racine_native.constData(), &etat) == 0 && S_ISDIR(etat.st_mode);
+    }
+#endif
+    return !root_path.isEmpty() && QFileInfo(root_path).isDir();
 }
 
-void MainWindow::_lancer_analyse(const QString& chemin)
+void MainWindow::_on_toggle_tailles()
+{
+    if (!_analyse_en_cours && _racine_est_dossier())
+        _lancer_analyse(root_path, _racine_native);
+}
+
+void MainWindow::_lancer_analyse(const QString& chemin, const QByteArray& natif)
 {
     if (chemin.isEmpty() || _analyse_en_cours)
         return;
@@ -99,6 +150,7 @@ void MainWindow::_lancer_analyse(const QString& chemin)
     const QString path = sans_separateur_final(chemin, style_natif());
 
     root_path = path;
+    _racine_native = natif;
     path_label->afficher(path);
 
     btn_export_defaut->setEnabled(false);
@@ -117,6 +169,7 @@ void MainWindow::_lancer_analyse(const QString& chemin)
         _scan_thread->wait();
     _scan_thread = std::make_unique<ScanThread>(path, chk_files->isChecked(), &filtres,
                                                 chk_tailles->isChecked());
+    _scan_thread->racine_native = natif;
     const quint64 numero = ++_numero_analyse;
     connect(_scan_thread.get(), &ScanThread::progression, this,
             [this, numero](const QString& texte) {

@@ -123,11 +123,11 @@ void MainWindow::_reanalyser()
 {
     if (_analyse_en_cours || root_path.isEmpty())
         return;
-    if (!QFileInfo(root_path).isDir()) {
+    if (!_racine_est_dossier()) {
         status->showMessage(QStringLiteral("⚠ Introuvable : ") + root_path);
         return;
     }
-    _lancer_analyse(root_path);
+    _lancer_analyse(root_path, _racine_native);
 }
 
 bool MainWindow::event(QEvent* event)

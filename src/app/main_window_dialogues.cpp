@@ -28,13 +28,12 @@ void MainWindow::_ouvrir_filtres()
 
 void MainWindow::_ouvrir_options()
 {
-    const ResultatOptions resultat = ouvrir_options(this, &reglages, _dossier_donnees());
+    const ResultatOptions resultat =
+        ouvrir_options(this, &reglages, _dossier_donnees(), [this] { _marquer_import(); });
     if (resultat.import_effectue) {
-        // The files on disk are the imported ones: close without writing any of them (see
-        // closeEvent) once control is back in the event loop, which then ends; start-up
-        // starts the program again on them.
-        _config_importee = true;
-        _relance_demandee = true;
+        // Close once control is back in the event loop, which then ends; start-up starts the
+        // program again on the imported files.
+        _marquer_import();
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
@@ -45,6 +44,17 @@ void MainWindow::_ouvrir_options()
     _maj_bouton_export_defaut();
     status->showMessage(QStringLiteral("⚙ Options enregistrées — export par défaut : %1.")
                             .arg(libelle_format(reglages.format_export_defaut)));
+}
+
+// The files on disk are the imported ones: from now on the window closes without writing any
+// of them (see closeEvent), whatever closes it, and the program starts again.
+void MainWindow::_marquer_import()
+{
+    if (_config_importee)
+        return;
+    _config_importee = true;
+    _relance_demandee = true;
+    emit configuration_importee();
 }
 
 void MainWindow::_ouvrir_refuses()

@@ -48,6 +48,11 @@ public:
     // Makes the content the target's: flush, permissions, rename. False on failure; the
     // target is then as it was before (except in direct writing, which cannot be undone).
     bool valider();
+    // Completes the temporary file (permissions, flush) and closes every descriptor the
+    // writing holds, ready for valider(), which then only renames it: many copies can wait
+    // to replace their targets together without holding one descriptor each. False on
+    // failure (the writing is then abandoned). Writing in place is left as it is.
+    bool terminer();
     // Removes the temporary file, if any; the target stays as it was.
     void abandonner();
 
@@ -74,6 +79,7 @@ private:
     bool _ouvrir_direct(const QByteArray& chemin, bool regulier);
     bool _cible_modifiable();
     void _fermer();
+    bool _completer();
 
     QByteArray _cible;
     Provisoire _provisoire;
@@ -81,6 +87,7 @@ private:
     QString _erreur;
     bool _direct = false;
     bool _ouvert = false;
+    bool _termine = false; // complete and closed, waiting for its rename (terminer)
     qintptr _descripteur = -1;
     qintptr _dossier = -1;      // the target's folder (POSIX descriptor), for *at calls
     QByteArray _nom;            // the target's own name in that folder

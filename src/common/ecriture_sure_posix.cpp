@@ -120,9 +120,12 @@ void EcritureSure::_fermer()
 
 void EcritureSure::abandonner()
 {
-    if (_descripteur >= 0 && !_nom_provisoire.isEmpty())
+    if (_termine && !_provisoire_complet.isEmpty())
+        ::unlink(_provisoire_complet.constData());
+    else if (_descripteur >= 0 && !_nom_provisoire.isEmpty())
         ::unlinkat(int(_dossier), _nom_provisoire.constData(), 0);
     _fermer();
+    _termine = false;
     _nom_provisoire.clear();
     _provisoire_complet.clear();
     _ouvert = false;
@@ -289,22 +292,11 @@ bool EcritureSure::ecrire(QByteArrayView octets)
     return true;
 }
 
-bool EcritureSure::valider()
+// Permissions and flush of the temporary file, then its descriptor is closed; the folder's
+// stays open.
+bool EcritureSure::_completer()
 {
-    if (!_ouvert)
-        return _echouer(EBADF);
     const int fd = int(_descripteur);
-    if (_direct) {
-        // A regular file reached through a descriptor's link is flushed too; a pipe or a
-        // device has nothing to flush.
-        if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
-            return _echouer(errno);
-        _descripteur = -1;
-        _ouvert = false;
-        if (::close(fd) != 0 && errno != EINTR)
-            return _echouer(errno);
-        return true;
-    }
     if (_droits_imposes >= 0) {
         if (::fchmod(fd, mode_t(_droits_imposes)) != 0)
             return _echouer(errno);
@@ -326,6 +318,47 @@ bool EcritureSure::valider()
         ::unlinkat(int(_dossier), _nom_provisoire.constData(), 0);
         return _echouer(code);
     }
+    _termine = true;
+    return true;
+}
+
+bool EcritureSure::terminer()
+{
+    if (!_ouvert)
+        return _echouer(EBADF);
+    if (_direct || _termine)
+        return true;
+    if (!_completer())
+        return false;
+    ::close(int(_dossier));
+    _dossier = -1;
+    return true;
+}
+
+bool EcritureSure::valider()
+{
+    if (!_ouvert)
+        return _echouer(EBADF);
+    if (_direct) {
+        const int fd = int(_descripteur);
+        // A regular file reached through a descriptor's link is flushed too; a pipe or a
+        // device has nothing to flush.
+        if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+            return _echouer(errno);
+        _descripteur = -1;
+        _ouvert = false;
+        if (::close(fd) != 0 && errno != EINTR)
+            return _echouer(errno);
+        return true;
+    }
+    if (!_termine && !_completer())
+        return false;
+    if (_dossier < 0) {
+        _dossier =
+            ::open(dossier_de(_provisoire_complet).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (_dossier < 0)
+            return _echouer(errno);
+    }
     if (::renameat(int(_dossier), _nom_provisoire.constData(), int(_dossier), _nom.constData()) !=
         0) {
         const int code = errno;
@@ -336,6 +369,7 @@ bool EcritureSure::valider()
     ::fsync(int(_dossier));
     _nom_provisoire.clear();
     _provisoire_complet.clear();
+    _termine = false;
     _fermer();
     _ouvert = false;
     return true;

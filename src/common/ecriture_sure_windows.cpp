@@ -222,6 +222,14 @@ bool EcritureSure::ecrire(QByteArrayView octets)
     return true;
 }
 
+// A handle is not the scarce resource a descriptor is: the file stays open until valider().
+bool EcritureSure::terminer()
+{
+    if (!_ouvert)
+        return _echouer(ERROR_INVALID_HANDLE);
+    return true;
+}
+
 bool EcritureSure::valider()
 {
     if (!_ouvert)

@@ -1,5 +1,14 @@
 #include "noms_natifs.h"
 
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr char HEX[] = "0123456789ABCDEF";
@@ -102,4 +111,40 @@ QString nom_visible(QByteArrayView octets)
             return QString::fromUtf8(octets);
     }
     return decoder_en_echappant(p, n);
+}
+
+QByteArray chemin_natif_absolu(QByteArrayView chemin, QByteArrayView courant)
+{
+    QByteArray complet = chemin.startsWith('/')
+                             ? chemin.toByteArray()
+                             : courant.toByteArray() + '/' + chemin.toByteArray();
+    QByteArrayList segments;
+    for (const QByteArray& segment : complet.split('/')) {
+        if (segment.isEmpty() || segment == ".")
+            continue;
+        if (segment == "..") {
+            if (!segments.isEmpty())
+                segments.removeLast();
+            continue;
+        }
+        segments.append(segment);
+    }
+    return '/' + segments.join('/');
+}
+
+QByteArray absolu_natif(const QByteArray& chemin)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(
+               QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromUtf8(chemin))))
+        .toUtf8();
+#else
+    QByteArray courant(4096, '\0');
+    while (::getcwd(courant.data(), size_t(courant.size())) == nullptr) {
+        if (errno != ERANGE)
+            return chemin_natif_absolu(chemin, QFile::encodeName(QDir::currentPath()));
+        courant.resize(courant.size() * 2);
+    }
+    return chemin_natif_absolu(chemin, QByteArrayView(courant.constData()));
+#endif
 }

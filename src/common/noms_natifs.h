@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -10,3 +11,13 @@
 // Two different byte strings never give the same text: a backslash of the name that would
 // read as such an escape ("\xFF" spelt in plain ASCII) is itself written \x5C.
 QString nom_visible(QByteArrayView octets);
+
+// `chemin`, a path as a POSIX system spells it, made absolute against `courant` (itself
+// absolute) and cleaned as QDir::cleanPath cleans a text: "." segments, repeated and final
+// separators dropped, ".." taking off the segment before it. Bytes are kept as they are.
+QByteArray chemin_natif_absolu(QByteArrayView chemin, QByteArrayView courant);
+
+// `chemin` as the system spells it (POSIX: bytes; Windows: UTF-8) made absolute against the
+// process's current folder, and cleaned: chemin_natif_absolu on POSIX systems, QDir's own
+// rules on Windows.
+QByteArray absolu_natif(const QByteArray& chemin);

@@ -97,6 +97,13 @@ void retenir_ligne_de_commande(int argc, char* argv[])
     retenue = true;
 }
 
+void remplacer_argument_retenu(int indice, const QByteArray& argument)
+{
+    QByteArrayList& arguments = ligne_retenue();
+    if (retenue && indice >= 1 && indice <= arguments.size())
+        arguments[indice - 1] = argument;
+}
+
 bool lancer_detache(const QString& programme, const QString& dossier)
 {
     // Everything the children need is prepared before forking.

@@ -8,7 +8,16 @@
 
 #include <shellapi.h>
 
+#include <QMap>
+
 namespace {
+
+// Arguments replaced since start-up, by their place on the command line.
+QMap<int, QString>& remplaces()
+{
+    static QMap<int, QString> arguments;
+    return arguments;
+}
 
 // The command line as Windows received it, in full Unicode: the toolkit's options included.
 QStringList arguments_a_repasser()
@@ -19,7 +28,7 @@ QStringList arguments_a_repasser()
     if (!liste)
         return arguments;
     for (int i = 1; i < nombre; ++i)
-        arguments.append(QString::fromWCharArray(liste[i]));
+        arguments.append(remplaces().value(i, QString::fromWCharArray(liste[i])));
     LocalFree(liste);
     return arguments;
 }
@@ -27,6 +36,12 @@ QStringList arguments_a_repasser()
 } // namespace
 
 void retenir_ligne_de_commande(int, char*[]) {}
+
+void remplacer_argument_retenu(int indice, const QByteArray& argument)
+{
+    if (indice >= 1)
+        remplaces().insert(indice, QString::fromUtf8(argument));
+}
 
 bool lancer_detache(const QString& programme, const QString& dossier)
 {

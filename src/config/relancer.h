@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Keeps the command line exactly as the program received it, before the application object
@@ -7,6 +8,12 @@
 // Without it, a restart repeats only the arguments the toolkit left. (On Windows the command
 // line is read back from the system and this call changes nothing.)
 void retenir_ligne_de_commande(int argc, char* argv[]);
+
+// Replaces argument `indice` of the command line a restart repeats (1 for the first after the
+// program's name) with `argument`, as the system spells it (POSIX: bytes; Windows: UTF-8):
+// a folder given relative to the working folder becomes absolute, since the new process runs
+// elsewhere. Does nothing when there is no such argument.
+void remplacer_argument_retenu(int indice, const QByteArray& argument);
 
 // Starts the program again in a new, independent process and returns at once: the same
 // arguments after the program name, unchanged and in order; the executable's folder as

@@ -273,10 +273,16 @@ ImportEffectue restaurer_sauvegarde(const QString& choix, const QString& dossier
     }
 
     // Every file is complete beside its target before the first one replaces anything; a
-    // copy not put in place is removed when dropped.
+    // copy not put in place is removed when dropped. A finished copy holds no descriptor
+    // while it waits, so a backup of any size stays within the open-files limit.
     std::vector<Copie> prets;
-    for (const QString& nom : a_restaurer)
+    for (const QString& nom : a_restaurer) {
         prets.push_back(copier_a_cote(choix, dossier_donnees, nom));
+        if (!prets.back()->terminer())
+            echouer(QStringLiteral("Impossible de copier « %1 » dans « %2 » : %3")
+                        .arg(natif(QDir(choix).filePath(nom)), natif(dossier_donnees),
+                             prets.back()->erreur()));
+    }
     for (qsizetype i = 0; i < a_restaurer.size(); ++i)
         mettre_en_place(*prets[size_t(i)], QDir(dossier_donnees).filePath(a_restaurer.at(i)));
     resultat.fichiers = a_restaurer;

@@ -417,6 +417,11 @@ void DialogueOptions::_importer()
         QMessageBox::critical(this, QStringLiteral("Import impossible"), erreur.message());
         return;
     }
+    // The import is final before anything else may run (the result box turns the event
+    // loop): from here on nothing writes over the imported files, and a window closing on a
+    // signal meanwhile still leads to the restart.
+    _import_effectue = true;
+    emit importee();
     QString texte = QStringLiteral("%1 fichier(s) restauré(s) depuis :\n%2\n\n")
                         .arg(fait.fichiers.size())
                         .arg(source) +
@@ -428,13 +433,15 @@ void DialogueOptions::_importer()
     QMessageBox::information(this, QStringLiteral("Sauvegarde importée"), texte);
 
     // The choices on screen are not applied: the program starts again on the imported files.
-    _import_effectue = true;
     reject();
 }
 
-ResultatOptions ouvrir_options(QWidget* parent, Reglages* reglages, const QString& dossier_donnees)
+ResultatOptions ouvrir_options(QWidget* parent, Reglages* reglages, const QString& dossier_donnees,
+                               const std::function<void()>& a_l_import)
 {
     DialogueOptions dialogue(parent, reglages, dossier_donnees);
+    if (a_l_import)
+        QObject::connect(&dialogue, &DialogueOptions::importee, &dialogue, a_l_import);
     const bool valide = dialogue.exec() == QDialog::Accepted;
     return {.valide = valide, .import_effectue = dialogue.import_effectue()};
 }

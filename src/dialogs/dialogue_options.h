@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <functional>
 
 class QButtonGroup;
 class QLineEdit;
@@ -52,6 +53,11 @@ public:
     QPushButton* btn_annuler = nullptr;
     QPushButton* btn_valider = nullptr;
 
+signals:
+    // The backup's files have just replaced the configuration files, before the box that
+    // reports it opens.
+    void importee();
+
 protected:
     void _construire_ui();
     void _remplir();
@@ -69,6 +75,8 @@ protected:
     bool _import_effectue = false;
 };
 
-// Runs the dialog modally on `reglages`; see ResultatOptions.
+// Runs the dialog modally on `reglages`; see ResultatOptions. `a_l_import`, when given, runs as
+// soon as an import has replaced the files (see importee), while the dialog is still open.
 ResultatOptions ouvrir_options(QWidget* parent, Reglages* reglages,
-                               const QString& dossier_donnees = {});
+                               const QString& dossier_donnees = {},
+                               const std::function<void()>& a_l_import = {});

@@ -8,12 +8,13 @@ private slots:
     void lecture_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("attendu"); // "aide", "version", "dossier:X" or "erreur:X"
+        // "aide", "version", "erreur:X" or "dossier:X", followed by "#N" when X is argument N
+        QTest::addColumn<QString>("attendu");
         QTest::newRow("rien") << QStringList{} << "dossier:";
-        QTest::newRow("un dossier") << QStringList{"/tmp/a b"} << "dossier:/tmp/a b";
-        QTest::newRow("relatif") << QStringList{"."} << "dossier:.";
-        QTest::newRow("tiret seul") << QStringList{"-"} << "dossier:-";
-        QTest::newRow("après --") << QStringList{"--", "--version"} << "dossier:--version";
+        QTest::newRow("un dossier") << QStringList{"/tmp/a b"} << "dossier:/tmp/a b#0";
+        QTest::newRow("relatif") << QStringList{"."} << "dossier:.#0";
+        QTest::newRow("tiret seul") << QStringList{"-"} << "dossier:-#0";
+        QTest::newRow("après --") << QStringList{"--", "--version"} << "dossier:--version#1";
         QTest::newRow("aide") << QStringList{"/tmp", "-h"} << "aide";
         QTest::newRow("aide longue") << QStringList{"--help", "--inconnue"} << "aide";
         // Found among options that only the toolkit knows, as start-up first reads them.
@@ -40,6 +41,8 @@ private slots:
             obtenu = QStringLiteral("erreur:") + l.erreur;
         else
             obtenu = QStringLiteral("dossier:") + l.dossier;
+        if (l.indice_dossier >= 0)
+            obtenu += QStringLiteral("#%1").arg(l.indice_dossier);
         QCOMPARE(obtenu, attendu);
     }
 };

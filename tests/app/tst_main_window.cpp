@@ -6,6 +6,7 @@
 #include "label_chemin.h"
 #include "label_cliquable.h"
 #include "main_window.h"
+#include "noms_natifs.h"
 #include "palette_sombre.h"
 #include "reglages.h"
 #include "scan_thread.h"
@@ -32,6 +33,7 @@
 #include <QTreeWidget>
 #include <atomic>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -185,6 +187,7 @@ private slots:
     void raccourcis_data();
     void raccourcis();
     void echap_dans_la_recherche();
+    void analyse_au_demarrage_nom_natif();
 
 private:
     static void attendre_fin(Fenetre& f) { QTRY_VERIFY_WITH_TIMEOUT(!f._analyse_en_cours, DELAI); }
@@ -1261,6 +1264,39 @@ void TstMainWindow::echap_dans_la_recherche()
     QCOMPARE(f.status->currentMessage(), QStringLiteral("⛔ Interruption demandée…"));
     retenue->relacher();
     attendre_fin(f);
+}
+
+// A folder whose name is not valid UTF-8, named relative to the current folder as on a
+// command line: analysed through its own bytes, and again when the sizes box changes.
+void TstMainWindow::analyse_au_demarrage_nom_natif()
+{
+    ArbreTemporaire t;
+    const QByteArray racine = QFile::encodeName(t.racine());
+    QCOMPARE(::mkdir((racine + "/caf\xE9").constData(), 0700), 0);
+    QCOMPARE(::mkdir((racine + "/caf\xE9/d\xFF").constData(), 0700), 0);
+    const QString courant = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(t.racine()));
+    const auto retour = qScopeGuard([&] { QDir::setCurrent(courant); });
+
+    Fenetre f;
+    f.chk_tailles->setChecked(false);
+    f.analyser_au_demarrage_natif("./caf\xE9");
+    QVERIFY(f._analyse_en_cours);
+    attendre_fin(f);
+    const QString visible = t.racine() + u"/caf\\xE9"_qs;
+    QCOMPARE(f.root_path, visible);
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 1 dossier(s)."));
+    QCOMPARE(f.tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("📂  d\\xFF"));
+
+    f.chk_tailles->setChecked(true);
+    QVERIFY(f._analyse_en_cours);
+    attendre_fin(f);
+    QCOMPARE(f.root_path, visible);
+    QCOMPARE(f.status->currentMessage(),
+             QStringLiteral("✅ Analyse terminée — 1 dossier(s) — 0 o · 0 fichier(s)."));
+
+    f.analyser_au_demarrage_natif("caf\xE9/absent");
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("⚠ Introuvable : caf\\xE9/absent"));
 }
 
 QTEST_MAIN(TstMainWindow)

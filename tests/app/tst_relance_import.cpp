@@ -10,15 +10,21 @@
 #include "main_window.h"
 #include "relancer.h"
 
+#include "instance_unique.h"
+
 #include <QApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 class TstRelanceImport : public QObject {
     Q_OBJECT
 private slots:
     void relance_apres_import();
+    void signal_pendant_la_boite_de_resultat_data();
+    void signal_pendant_la_boite_de_resultat();
 };
 
 namespace {
@@ -46,8 +52,18 @@ void TstRelanceImport::relance_apres_import()
     const QString sortie = racine.filePath(u"sortie"_qs);
     qputenv("VIRLANE_SONDE_SORTIE", QFile::encodeName(sortie));
 
+    // Later starts on this data folder reach the window until the import is done, never
+    // after: the program started again must not hand its folder to this one.
+    InstanceUnique instance(nom_instance(donnees));
+    QVERIFY(instance.ecouter());
+    bool ecoute_pendant_le_resultat = true;
+
     // Once the loop runs: the options button of the window, then the import.
-    const auto import = importer_par_options(racine.filePath(u"sauvegardes"_qs));
+    const auto import =
+        importer_par_options(racine.filePath(u"sauvegardes"_qs), [&](QMessageBox* r) {
+            ecoute_pendant_le_resultat = instance.ecoute();
+            r->accept();
+        });
     bool clique = false;
     QTimer::singleShot(0, qApp, [&clique] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -63,11 +79,13 @@ void TstRelanceImport::relance_apres_import()
     connect(&garde, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
     garde.start(60000);
 
-    const int code = executer_virlane(app, QStringLiteral(SONDE_RELANCE));
+    const int code = executer_virlane(app, QStringLiteral(SONDE_RELANCE), {}, &instance);
     garde.stop();
     QVERIFY(clique);
     QCOMPARE(import->etapes, 4);
     QCOMPARE(code, 0);
+    QVERIFY(!ecoute_pendant_le_resultat);
+    QVERIFY(!instance.ecoute());
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sortie), 10000);
     QByteArrayList champs = lire_octets(sortie).split('\0');
@@ -80,6 +98,56 @@ void TstRelanceImport::relance_apres_import()
 
     // Nothing was written over the imported files, before or after the loop ended.
     QCOMPARE(photo_dossier(donnees), attendu);
+}
+
+void TstRelanceImport::signal_pendant_la_boite_de_resultat_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// A signal that closes the window while the box reporting the import is open: the import is
+// already final, so nothing is written over the imported files, and the program starts again.
+void TstRelanceImport::signal_pendant_la_boite_de_resultat()
+{
+    QFETCH(int, signal);
+    QTemporaryDir racine;
+    const QString app = racine.filePath(u"app"_qs);
+    const QString donnees = QDir(app).filePath(NOM_DOSSIER_DONNEES);
+    const QString sauvegarde = racine.filePath(u"sauvegardes/s1"_qs);
+    QVERIFY(QDir().mkpath(donnees) && QDir().mkpath(sauvegarde));
+    Reglages(false, {}, {}, false, u"csv"_qs).sauver(donnees);
+    QVERIFY(ecrire_octets(QDir(donnees).filePath(u"favoris.json"_qs), "[]"));
+    Reglages(true, 300, {}, true, u"docx"_qs).sauver(sauvegarde);
+    QVERIFY(ecrire_octets(QDir(sauvegarde).filePath(FICHIER_FENETRE), "{}"));
+    auto attendu = photo_dossier(donnees);
+    const auto importes = photo_dossier(sauvegarde);
+    for (const QString& nom : {Reglages::FICHIER, FICHIER_FENETRE})
+        attendu.insert(nom, importes.value(nom));
+
+    const QString sortie = racine.filePath(u"sortie"_qs);
+    QProcess sonde;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    environnement.insert(u"VIRLANE_SONDE_SORTIE"_qs, sortie);
+    sonde.setProcessEnvironment(environnement);
+    sonde.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sonde.start(QStringLiteral(SONDE_IMPORT_SIGNAL), {app, racine.filePath(u"sauvegardes"_qs)});
+    QVERIFY(sonde.waitForStarted());
+    QByteArray lu;
+    while (!lu.contains("boite\n") && sonde.waitForReadyRead(60000))
+        lu += sonde.readAllStandardOutput();
+    QVERIFY2(lu.contains("boite\n"), lu.constData());
+
+    QCOMPARE(::kill(pid_t(sonde.processId()), signal), 0);
+    QVERIFY(sonde.waitForFinished(60000));
+    QCOMPARE(sonde.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sonde.exitCode(), 0);
+    QCOMPARE(photo_dossier(donnees), attendu);
+    // Started again all the same.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sortie), 10000);
 }
 
 int main(int argc, char* argv[])

@@ -9,6 +9,8 @@ private slots:
     void nom_visible_data();
     void nom_visible();
     void jamais_deux_fois_le_meme();
+    void chemin_natif_absolu_data();
+    void chemin_natif_absolu();
 };
 
 void TstNomsNatifs::nom_visible_data()
@@ -78,6 +80,30 @@ void TstNomsNatifs::jamais_deux_fois_le_meme()
         niveau = suivant;
     }
     QCOMPARE(vus.size(), total);
+}
+
+void TstNomsNatifs::chemin_natif_absolu_data()
+{
+    QTest::addColumn<QByteArray>("chemin");
+    QTest::addColumn<QByteArray>("attendu"); // against the current folder /home/\xE9t\xE9
+    QTest::newRow("relative") << QByteArray("a/b") << QByteArray("/home/\xE9t\xE9/a/b");
+    QTest::newRow("dot") << QByteArray(".") << QByteArray("/home/\xE9t\xE9");
+    QTest::newRow("dot segments") << QByteArray("./a/../b/.") << QByteArray("/home/\xE9t\xE9/b");
+    QTest::newRow("above the current folder") << QByteArray("../../../x") << QByteArray("/x");
+    QTest::newRow("repeated and final separators")
+        << QByteArray("a//b/") << QByteArray("/home/\xE9t\xE9/a/b");
+    QTest::newRow("absolute, bytes kept")
+        << QByteArray("/tmp/caf\xE9/\xFF\xFE/..") << QByteArray("/tmp/caf\xE9");
+    QTest::newRow("root") << QByteArray("/") << QByteArray("/");
+    QTest::newRow("names that only start with dots")
+        << QByteArray("..a/.b/...") << QByteArray("/home/\xE9t\xE9/..a/.b/...");
+}
+
+void TstNomsNatifs::chemin_natif_absolu()
+{
+    QFETCH(QByteArray, chemin);
+    QFETCH(QByteArray, attendu);
+    QCOMPARE(::chemin_natif_absolu(chemin, "/home/\xE9t\xE9"), attendu);
 }
 
 QTEST_GUILESS_MAIN(TstNomsNatifs)

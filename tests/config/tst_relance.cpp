@@ -13,6 +13,7 @@ class TstRelance : public QObject {
     Q_OBJECT
 private slots:
     void nouveau_processus_memes_arguments();
+    void argument_remplace();
     void echec_data();
     void echec();
 };
@@ -54,6 +55,30 @@ void TstRelance::nouveau_processus_memes_arguments()
     for (qsizetype i = 4; i < champs.size(); ++i)
         recus.append(QString::fromUtf8(champs.at(i)));
     QCOMPARE(recus, QStringList{QStringLiteral(SONDE_RELANCE)} + ARGUMENTS);
+}
+
+// A folder given relative to the working folder is repeated as start-up made it absolute;
+// every other argument as received, in its place.
+void TstRelance::argument_remplace()
+{
+    QTemporaryDir dossier;
+    const QString sortie = dossier.filePath("sortie");
+    qputenv("VIRLANE_SONDE_SORTIE", QFile::encodeName(sortie));
+    remplacer_argument_retenu(4, "/tmp/caf\xE9");
+    remplacer_argument_retenu(int(ARGUMENTS.size()) + 1, "hors de la ligne");
+    remplacer_argument_retenu(0, "pas le programme");
+    const bool lance = relancer_virlane(QStringLiteral(SONDE_RELANCE));
+    remplacer_argument_retenu(4, ARGUMENTS.at(3).toUtf8());
+    QVERIFY(lance);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sortie), 10000);
+
+    QByteArrayList champs = lire_octets(sortie).split('\0');
+    QCOMPARE(champs.takeLast(), QByteArray());
+    QByteArrayList attendus{QByteArray(SONDE_RELANCE)};
+    for (const QString& a : ARGUMENTS)
+        attendus.append(a.toUtf8());
+    attendus[4] = "/tmp/caf\xE9";
+    QCOMPARE(champs.mid(4), attendus);
 }
 
 void TstRelance::echec_data()

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -160,6 +161,7 @@ private slots:
     void refus_d_import();
     void import_interrompu_pendant_la_copie();
     void import_interrompu_pendant_la_copie_de_securite();
+    void import_au_dela_de_la_limite_de_fichiers_ouverts();
 };
 
 void TstSauvegarde::noms_horodates()
@@ -600,6 +602,38 @@ void TstSauvegarde::import_interrompu_pendant_la_copie_de_securite()
              qPrintable(message));
     QCOMPARE(empreintes(donnees), avant);
     QCOMPARE(lire_octets(fichier), QByteArray("x"));
+}
+
+// A backup of more files than the process may hold open at once: every copy waits for the
+// others before replacing its target, yet the import goes through.
+void TstSauvegarde::import_au_dela_de_la_limite_de_fichiers_ouverts()
+{
+    QTemporaryDir racine;
+    const QString donnees = donnees_completes(racine);
+    const QString choix = racine.filePath("nombreuse");
+    QDir().mkpath(choix);
+    constexpr int NOMBRE = 1200;
+    for (int i = 0; i < NOMBRE; ++i)
+        QVERIFY(ecrire_octets(QDir(choix).filePath(QString::asprintf("f%04d.json", i)),
+                              QByteArray::number(i)));
+
+    struct rlimit avant {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &avant), 0);
+    struct rlimit basse = avant;
+    basse.rlim_cur = 256;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &basse), 0);
+    const QString message =
+        echec([&] { restaurer_sauvegarde(choix, donnees, racine.filePath("securite"), MOMENT); });
+    ::setrlimit(RLIMIT_NOFILE, &avant);
+    QCOMPARE(message, QString());
+
+    const QStringList presents = contenu(donnees);
+    for (int i = 0; i < NOMBRE; ++i) {
+        const QString nom = QString::asprintf("f%04d.json", i);
+        QVERIFY2(presents.contains(nom), qPrintable(nom));
+        QCOMPARE(lire_octets(QDir(donnees).filePath(nom)), QByteArray::number(i));
+    }
+    QCOMPARE(presents.size(), NOMBRE + 6); // the data folder's own six files stay
 }
 
 QTEST_GUILESS_MAIN(TstSauvegarde)
