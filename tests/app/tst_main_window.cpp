@@ -822,16 +822,15 @@ void TstMainWindow::analyses_enchainees()
     for (int i = 0; i < 300; ++i)
         t.dossier(QStringLiteral("racine/d%1").arg(i));
 
-    // Each scanner's thread stays busy after emitting its result until the window has started
-    // the next analysis, which each result does at once: the window always replaces a scanner
-    // whose thread still runs.
+    // Each scanner's thread stays busy after emitting its result until the window starts the
+    // next analysis, which each result does at once: the window replaces a scanner whose
+    // thread is still returning.
     Fenetre f;
     auto occupe = std::make_shared<QSemaphore>();
     const auto lancer = [&] {
-        const auto precedent = occupe;
+        occupe->release();
         occupe = std::make_shared<QSemaphore>();
         f._lancer_analyse(t.chemin("racine"));
-        precedent->release();
         connect(
             f._scan_thread.get(), &ScanThread::analyse_finie, f._scan_thread.get(),
             [occupe = occupe] { occupe->tryAcquire(1, DELAI); }, Qt::DirectConnection);
