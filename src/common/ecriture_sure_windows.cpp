@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "erreur_windows.h"
+
 // Windows: the same rules with the system's own calls. Paths are handled in their
 // extended-length form once resolved, so long paths work; the replaced file keeps its
 // attributes and access rights through ReplaceFileW.
@@ -13,15 +15,7 @@ namespace {
 
 QString texte_erreur(DWORD code)
 {
-    wchar_t* texte = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<LPWSTR>(&texte), 0, nullptr);
-    QString message = n ? QString::fromWCharArray(texte, static_cast<qsizetype>(n)).trimmed()
-                        : QStringLiteral("Erreur système %1").arg(code);
-    if (texte)
-        LocalFree(texte);
-    return message;
+    return texte_erreur_windows(code);
 }
 
 // Paths travel as UTF-16 in a QByteArray, so that the class has one set of members.

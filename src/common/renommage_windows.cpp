@@ -4,19 +4,13 @@
 
 #include <windows.h>
 
+#include "erreur_windows.h"
+
 namespace {
 
 QString texte_erreur(DWORD code)
 {
-    wchar_t* texte = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<LPWSTR>(&texte), 0, nullptr);
-    QString message = n ? QString::fromWCharArray(texte, static_cast<qsizetype>(n)).trimmed()
-                        : QStringLiteral("Erreur système %1").arg(code);
-    if (texte)
-        LocalFree(texte);
-    return message;
+    return texte_erreur_windows(code);
 }
 
 } // namespace

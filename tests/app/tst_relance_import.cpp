@@ -31,6 +31,29 @@ namespace {
 // The command line this process pretends to have received.
 const QStringList ARGUMENTS = {"-platform", "offscreen", "deux mots", "é", "", "--x=1"};
 
+// A data folder `donnees` and, under `racine`/sauvegardes, one backup of other settings; gives
+// what the data folder must hold once that backup is imported.
+QMap<QString, QByteArray> preparer_import(const QTemporaryDir& racine, const QString& donnees)
+{
+    const QString sauvegarde = racine.filePath(u"sauvegardes/s1"_qs);
+    if (!QDir().mkpath(donnees) || !QDir().mkpath(sauvegarde)) {
+        QTest::qFail("dossiers non créés", __FILE__, __LINE__);
+        return {};
+    }
+    Reglages(false, {}, {}, false, u"csv"_qs).sauver(donnees);
+    Reglages(true, 300, {}, true, u"docx"_qs).sauver(sauvegarde);
+    if (!ecrire_octets(QDir(donnees).filePath(u"favoris.json"_qs), "[]") ||
+        !ecrire_octets(QDir(sauvegarde).filePath(FICHIER_FENETRE), "{}")) {
+        QTest::qFail("fichiers non écrits", __FILE__, __LINE__);
+        return {};
+    }
+    auto attendu = photo_dossier(donnees);
+    const auto importes = photo_dossier(sauvegarde);
+    for (const QString& nom : {Reglages::FICHIER, FICHIER_FENETRE})
+        attendu.insert(nom, importes.value(nom));
+    return attendu;
+}
+
 } // namespace
 
 void TstRelanceImport::relance_apres_import()
@@ -38,16 +61,9 @@ void TstRelanceImport::relance_apres_import()
     QTemporaryDir racine;
     const QString app = racine.filePath(u"app"_qs);
     const QString donnees = QDir(app).filePath(NOM_DOSSIER_DONNEES);
-    const QString sauvegarde = racine.filePath(u"sauvegardes/s1"_qs);
-    QVERIFY(QDir().mkpath(donnees) && QDir().mkpath(sauvegarde));
-    Reglages(false, {}, {}, false, u"csv"_qs).sauver(donnees);
-    QVERIFY(ecrire_octets(QDir(donnees).filePath(u"favoris.json"_qs), "[]"));
-    Reglages(true, 300, {}, true, u"docx"_qs).sauver(sauvegarde);
-    QVERIFY(ecrire_octets(QDir(sauvegarde).filePath(FICHIER_FENETRE), "{}"));
-    auto attendu = photo_dossier(donnees);
-    const auto importes = photo_dossier(sauvegarde);
-    for (const QString& nom : {Reglages::FICHIER, FICHIER_FENETRE})
-        attendu.insert(nom, importes.value(nom));
+    const auto attendu = preparer_import(racine, donnees);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString sortie = racine.filePath(u"sortie"_qs);
     qputenv("VIRLANE_SONDE_SORTIE", QFile::encodeName(sortie));
@@ -116,16 +132,9 @@ void TstRelanceImport::signal_pendant_la_boite_de_resultat()
     QTemporaryDir racine;
     const QString app = racine.filePath(u"app"_qs);
     const QString donnees = QDir(app).filePath(NOM_DOSSIER_DONNEES);
-    const QString sauvegarde = racine.filePath(u"sauvegardes/s1"_qs);
-    QVERIFY(QDir().mkpath(donnees) && QDir().mkpath(sauvegarde));
-    Reglages(false, {}, {}, false, u"csv"_qs).sauver(donnees);
-    QVERIFY(ecrire_octets(QDir(donnees).filePath(u"favoris.json"_qs), "[]"));
-    Reglages(true, 300, {}, true, u"docx"_qs).sauver(sauvegarde);
-    QVERIFY(ecrire_octets(QDir(sauvegarde).filePath(FICHIER_FENETRE), "{}"));
-    auto attendu = photo_dossier(donnees);
-    const auto importes = photo_dossier(sauvegarde);
-    for (const QString& nom : {Reglages::FICHIER, FICHIER_FENETRE})
-        attendu.insert(nom, importes.value(nom));
+    const auto attendu = preparer_import(racine, donnees);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString sortie = racine.filePath(u"sortie"_qs);
     QProcess sonde;
