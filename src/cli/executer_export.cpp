@@ -1,0 +1,356 @@
+// virlane-export: scans a folder and exports its tree from the command line, with the
+// scanner, filters and generators of the application.
+
+#include "executer_export.h"
+
+#include "chemin_natif.h"
+#include "console.h"
+#include "ecriture_sure.h"
+#include "export_html.h"
+#include "export_texte.h"
+#include "fichier_json.h"
+#include "fichier_regulier.h"
+#include "filtres.h"
+#include "generer_docx.h"
+#include "installation.h"
+#include "nettoyage_signal.h"
+#include "noms_natifs.h"
+#include "options_export.h"
+#include "scan_thread.h"
+#include "statut_analyse.h"
+#include "tailles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+constexpr int SUCCES = 0;
+constexpr int ECHEC_ECRITURE = 1;
+constexpr int ECHEC_ARGUMENTS = 2;
+
+const QString PROGRAMME = QStringLiteral("virlane-export");
+const QString MEMOIRE_INSUFFISANTE = QStringLiteral("mémoire insuffisante.");
+
+QString cite(const QString& texte)
+{
+    return QStringLiteral("« %1 »").arg(texte);
+}
+
+int erreur(int code, const QString& message)
+{
+    ecrire_erreur(PROGRAMME + QStringLiteral(" : ") + message + u'\n');
+    return code;
+}
+
+int erreur_arguments(const QString& message)
+{
+    return erreur(ECHEC_ARGUMENTS,
+                  message + QStringLiteral("\nEssayez « %1 --help ».").arg(PROGRAMME));
+}
+
+// The path as the system spells it: the bytes given on the command line when there are some.
+QByteArray natif(const QString& chemin, const QByteArray& donne)
+{
+    return donne.isEmpty() ? QFile::encodeName(chemin) : donne;
+}
+
+// The defaults, or the rules of a filters file (a pipe too: --filters <(…)), then the command
+// line's own options. Nothing when the filters file named on the command line does not exist.
+std::optional<Filtres> filtres_demandes(const OptionsExport& o)
+{
+    Filtres filtres;
+    if (!o.fichier_filtres.isEmpty()) {
+        QByteArray chemin = natif(o.fichier_filtres, o.filtres_natif);
+        QString montre = o.fichier_filtres;
+        if (genre_chemin(chemin) == GenreChemin::Dossier) {
+            chemin += "/" + QFile::encodeName(Filtres::FICHIER);
+            montre = QDir(montre).filePath(Filtres::FICHIER);
+        }
+        if (genre_chemin(chemin) != GenreChemin::Autre)
+            return std::nullopt;
+        const std::optional<QByteArray> octets = lire_octets(chemin, TAILLE_MAX_CONFIGURATION);
+        const std::optional<JsonOrdonne> lu = octets ? analyser_json(*octets) : std::nullopt;
+        if (!lu || !lu->is_object())
+            ecrire_erreur(PROGRAMME + QStringLiteral(" : avertissement : %1 n'est pas un fichier "
+                                                     "de filtres lisible ; filtres par défaut.\n")
+                                          .arg(cite(montre)));
+        filtres = Filtres::depuis_json(lu);
+    }
+    if (o.sans_exclusions)
+        filtres.exclusions.clear();
+    filtres.exclusions.append(o.exclusions);
+    if (o.caches)
+        filtres.ignorer_caches = false;
+    if (o.profondeur)
+        filtres.profondeur_max = *o.profondeur;
+    return filtres;
+}
+
+// A reason not to write to the output, found before a possibly long scan.
+QString obstacle_sortie(const OptionsExport& o)
+{
+    const QByteArray sortie = natif(o.sortie, o.sortie_native);
+    if (genre_chemin(sortie) == GenreChemin::Dossier)
+        return QStringLiteral("%1 est un dossier.").arg(cite(o.sortie));
+    const QByteArray dossier = dossier_parent(sortie);
+    if (genre_chemin(dossier) != GenreChemin::Dossier)
+        return QStringLiteral("le dossier %1 n'existe pas.").arg(cite(QFile::decodeName(dossier)));
+    return QString();
+}
+
+struct Analyse {
+    QList<Node> arbre;
+    ScanReport rapport;
+};
+
+// Runs the scanner on its own thread (it has the stack for very deep trees) and waits for
+// it; its progress goes to standard error when that is a terminal.
+Analyse analyser(const QString& racine, const QByteArray& racine_native, const OptionsExport& o,
+                 const Filtres& filtres)
+{
+    Analyse analyse;
+    bool recu = false;
+    ScanThread scan(racine, o.fichiers, &filtres, o.tailles);
+    scan.racine_native = racine_native;
+    const bool terminal = erreur_est_un_terminal();
+    qsizetype largeur = 0;
+    const auto montrer = [&](const QString& texte) {
+        largeur = qMax(largeur, texte.size() + 2);
+        ecrire_erreur(u'\r' + texte);
+    };
+    if (terminal) {
+        montrer(QStringLiteral("⏳ Analyse en cours…"));
+        QObject::connect(&scan, &ScanThread::progression, &scan, montrer, Qt::DirectConnection);
+    }
+    QObject::connect(
+        &scan, &ScanThread::analyse_finie, &scan,
+        [&](const QList<Node>& arbre, const ScanReport& rapport) {
+            analyse.arbre = arbre;
+            analyse.rapport = rapport;
+            recu = true;
+        },
+        Qt::DirectConnection);
+    scan.start();
+    scan.wait();
+    // The thread could not be made: no memory left for its stack.
+    if (!recu)
+        analyse.rapport.memoire_insuffisante = true;
+    if (terminal)
+        ecrire_erreur(u'\r' + QString(largeur, u' ') + u'\r');
+    return analyse;
+}
+
+QByteArray generer(const QString& format, const QString& racine, const Analyse& a)
+{
+    if (format == u"ascii")
+        return generate_ascii(racine, a.arbre);
+    if (format == u"markdown")
+        return generate_markdown(racine, a.arbre);
+    if (format == u"csv")
+        return generate_csv(racine, a.arbre);
+    return generate_html(racine, a.arbre, a.rapport.avec_tailles, a.rapport.taille_totale,
+                         a.rapport.nb_fichiers_total);
+}
+
+QString echec_ecriture(const OptionsExport& o, const QString& raison)
+{
+    return QStringLiteral("impossible d'écrire %1 : %2").arg(cite(o.sortie), raison);
+}
+
+// The export written as the application writes it: CSV after a byte order mark, line ends of
+// the platform. Returns an error message, or empty text.
+QString ecrire_texte(const OptionsExport& o, EcritureSure* ecriture, QByteArray texte)
+{
+#ifdef Q_OS_WIN
+    texte.replace("\n", "\r\n");
+#endif
+    QList<QByteArrayView> parties;
+    if (o.format == u"csv")
+        parties.append("\xEF\xBB\xBF");
+    parties.append(texte);
+
+    if (!ecriture) {
+        const QString raison = ecrire_sortie_standard(parties);
+        if (!raison.isEmpty())
+            return QStringLiteral("impossible d'écrire sur la sortie standard : %1").arg(raison);
+        return QString();
+    }
+    bool ecrit = true;
+    for (const QByteArrayView partie : parties)
+        ecrit = ecrit && ecriture->ecrire(partie);
+    ecrit = ecrit && ecriture->valider();
+    oublier_temporaire();
+    if (!ecrit)
+        return echec_ecriture(o, ecriture->erreur());
+    return QString();
+}
+
+// The Word document, written by generer_docx into the open writer; signals wait meanwhile,
+// so that none of its files (its body is produced in a temporary file of its own) is left
+// behind. Returns an error message, or empty text.
+QString ecrire_docx(const OptionsExport& o, EcritureSure& ecriture, const QString& racine,
+                    const Analyse& a)
+{
+    OptionsDocx options;
+    options.avec_tailles = a.rapport.avec_tailles;
+    options.taille_totale = a.rapport.taille_totale;
+    options.nb_fichiers_total = a.rapport.nb_fichiers_total;
+    options.texte_taille = texte_taille;
+    options.format_taille = format_taille;
+    QString echec;
+    differer_signaux();
+    try {
+        generer_docx(racine, a.arbre, ecriture, o.sortie, options);
+    } catch (const std::bad_alloc&) {
+        echec = MEMOIRE_INSUFFISANTE;
+    } catch (const std::exception& e) {
+        echec = QStringLiteral("impossible d'écrire le document Word : %1")
+                    .arg(QString::fromUtf8(e.what()));
+    }
+    ecriture.abandonner();
+    oublier_temporaire();
+    rendre_signaux();
+    return echec;
+}
+
+// The output file, opened before a possibly long scan so that a target that cannot be
+// written is reported at once. The temporary file is removed if a signal ends the process.
+std::unique_ptr<EcritureSure> ouvrir_sortie(const OptionsExport& o, QString& raison)
+{
+    auto ecriture = o.sortie_native.isEmpty() ? std::make_unique<EcritureSure>(o.sortie)
+                                              : std::make_unique<EcritureSure>(o.sortie_native);
+    differer_signaux();
+    const bool ouvert = ecriture->ouvrir();
+    if (ouvert)
+        surveiller_temporaire(*ecriture);
+    rendre_signaux();
+    if (!ouvert) {
+        raison = ecriture->erreur();
+        return nullptr;
+    }
+    return ecriture;
+}
+
+void bilan(const OptionsExport& o, const Analyse& a)
+{
+    QString texte = texte_statut_final(a.arbre, a.rapport, o.fichiers) + u'\n';
+    if (!a.rapport.refuses.isEmpty()) {
+        texte += QStringLiteral("%1 dossier(s) n'ont pas pu être analysés :\n")
+                     .arg(a.rapport.refuses.size());
+        for (const QString& chemin : a.rapport.refuses)
+            texte += QStringLiteral("  ") + chemin + u'\n';
+    }
+    ecrire_erreur(texte);
+}
+
+int exporter(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(PROGRAMME);
+    preparer_console();
+    installer_nettoyage_signaux();
+
+    // The arguments as the system passed them: paths are used byte for byte, and shown with
+    // a visible form for what is not valid UTF-8.
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QList<QByteArray> natifs;
+#ifndef Q_OS_WIN
+    arguments.clear();
+    for (int i = 1; i < argc; ++i) {
+        natifs.append(QByteArray(argv[i]));
+        arguments.append(nom_visible(natifs.last()));
+    }
+#endif
+    const AnalyseArguments lus = analyser_arguments(arguments, natifs);
+    const OptionsExport& o = lus.options;
+    if (o.aide) {
+        const QString raison = ecrire_sortie_standard({texte_aide().toUtf8()});
+        if (!raison.isEmpty())
+            return erreur(ECHEC_ECRITURE,
+                          QStringLiteral("impossible d'écrire l'aide : %1").arg(raison));
+        return SUCCES;
+    }
+    if (o.version) {
+        const QString raison =
+            ecrire_sortie_standard({(PROGRAMME + u' ' + VERSION_VIRLANE + u'\n').toUtf8()});
+        if (!raison.isEmpty())
+            return erreur(ECHEC_ECRITURE,
+                          QStringLiteral("impossible d'écrire la version : %1").arg(raison));
+        return SUCCES;
+    }
+    if (!lus.erreur.isEmpty())
+        return erreur_arguments(lus.erreur);
+
+    // The root: a folder that can be listed, or nothing is written.
+    const QString racine = sans_separateur_final(o.racine, style_natif());
+    QByteArray racine_native = natif(o.racine, o.racine_native);
+    while (racine_native.size() > 1 && racine_native.endsWith('/'))
+        racine_native.chop(1);
+    switch (genre_chemin(racine_native)) {
+    case GenreChemin::Absent:
+        return erreur(ECHEC_ECRITURE, QStringLiteral("%1 est introuvable.").arg(cite(o.racine)));
+    case GenreChemin::Autre:
+        return erreur(ECHEC_ARGUMENTS,
+                      QStringLiteral("%1 n'est pas un dossier.").arg(cite(o.racine)));
+    case GenreChemin::Dossier:
+        break;
+    }
+    const QString illisible = raison_dossier_illisible(racine_native);
+    if (!illisible.isEmpty())
+        return erreur(ECHEC_ECRITURE,
+                      QStringLiteral("impossible de lire %1 : %2").arg(cite(o.racine), illisible));
+
+    const std::optional<Filtres> filtres = filtres_demandes(o);
+    if (!filtres)
+        return erreur(
+            ECHEC_ARGUMENTS,
+            QStringLiteral("fichier de filtres introuvable : %1.").arg(cite(o.fichier_filtres)));
+    if (!o.vers_sortie_standard()) {
+        const QString obstacle = obstacle_sortie(o);
+        if (!obstacle.isEmpty())
+            return erreur(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
+    }
+
+    // The process ends as soon as the export is written: its tree, hundreds of thousands of
+    // nodes, is left to the system rather than freed node by node.
+    const Analyse& analyse = *new Analyse(analyser(racine, racine_native, o, *filtres));
+    if (analyse.rapport.memoire_insuffisante)
+        return erreur(ECHEC_ECRITURE, MEMOIRE_INSUFFISANTE);
+    if (analyse.rapport.refuses.contains(racine))
+        return erreur(ECHEC_ECRITURE, QStringLiteral("impossible de lire %1.").arg(cite(o.racine)));
+
+    // The output is opened once the tree is known: a temporary file made before the scan
+    // could show in the tree of its own folder.
+    std::unique_ptr<EcritureSure> ecriture;
+    if (!o.vers_sortie_standard()) {
+        QString raison;
+        ecriture = ouvrir_sortie(o, raison);
+        if (!ecriture)
+            return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
+    }
+    const QString echec = o.format == u"docx"
+                              ? ecrire_docx(o, *ecriture, racine, analyse)
+                              : ecrire_texte(o, ecriture.get(), generer(o.format, racine, analyse));
+    if (!echec.isEmpty())
+        return erreur(ECHEC_ECRITURE, echec);
+    bilan(o, analyse);
+    return SUCCES;
+}
+
+} // namespace
+
+int executer_export(int argc, char** argv)
+{
+    // Memory that runs out ends the program with a message, not an abort; the scanner reports
+    // it from its own threads.
+    try {
+        return exporter(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return erreur(ECHEC_ECRITURE, MEMOIRE_INSUFFISANTE);
+    }
+}
