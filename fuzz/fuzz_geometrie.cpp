@@ -6,6 +6,7 @@
 // arbitrary bytes too.
 #include "fuzz_commun.h"
 #include "geometrie.h"
+#include "geometrie_fenetre.h"
 
 #include <QDir>
 #include <QFile>

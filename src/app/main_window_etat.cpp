@@ -4,6 +4,7 @@
 
 #include "dossier_application.h"
 #include "geometrie.h"
+#include "geometrie_fenetre.h"
 #include "mise_de_cote.h"
 #include "panneau_favoris.h"
 

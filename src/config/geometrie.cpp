@@ -1,11 +1,7 @@
 #include "geometrie.h"
 
-#include "etat_entete.h"
-
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
-#include <QWidget>
 
 namespace {
 
@@ -30,20 +26,21 @@ JsonOrdonne lire_carte(const QString& dossier_donnees)
     return lu ? *lu : JsonOrdonne::object();
 }
 
-void enregistrer(const QString& dossier_donnees, const QString& cle, const QByteArray& octets)
+} // namespace
+
+void enregistrer_octets_fenetre(const QString& dossier_donnees, const QString& cle,
+                                const QByteArray& octets)
 {
     JsonOrdonne carte = lire_carte(dossier_donnees);
     carte[cle.toStdString()] = octets.toBase64().toStdString();
     ecrire_json(chemin_fichier(dossier_donnees), carte);
 }
 
-std::optional<QByteArray> relire(const QString& dossier_donnees, const QString& cle,
-                                 bool repli_ancien)
+std::optional<QByteArray> relire_octets_fenetre(const QString& dossier_donnees, const QString& cle,
+                                                bool repli_ancien)
 {
     return octets_stockes(lire_carte(dossier_donnees), cle, repli_ancien);
 }
-
-} // namespace
 
 JsonOrdonne carte_fenetre(const QByteArray& octets)
 {
@@ -92,27 +89,4 @@ std::optional<QByteArray> octets_stockes(const JsonOrdonne& carte, const QString
     if (it == carte.end() || !valeur_vraie(*it))
         return std::nullopt;
     return decoder_base64(*it);
-}
-
-void sauver_geometrie(const QWidget* fenetre, const QString& dossier_donnees, const QString& cle)
-{
-    enregistrer(dossier_donnees, cle, fenetre->saveGeometry());
-}
-
-void sauver_etat_entete(const QHeaderView* entete, const QString& dossier_donnees,
-                        const QString& cle)
-{
-    enregistrer(dossier_donnees, cle, entete->saveState());
-}
-
-bool restaurer_geometrie(QWidget* fenetre, const QString& dossier_donnees, const QString& cle)
-{
-    const std::optional<QByteArray> octets = relire(dossier_donnees, cle, true);
-    return octets && fenetre->restoreGeometry(*octets);
-}
-
-bool restaurer_etat_entete(QHeaderView* entete, const QString& dossier_donnees, const QString& cle)
-{
-    const std::optional<QByteArray> octets = relire(dossier_donnees, cle, false);
-    return octets && etat_entete_plausible(*octets) && entete->restoreState(*octets);
 }

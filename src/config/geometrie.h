@@ -6,9 +6,6 @@
 #include <QString>
 #include <optional>
 
-class QHeaderView;
-class QWidget;
-
 // fenetre.json in the data folder maps a key (one per window, plus the main tree's header) to
 // the Base64 text of the bytes Qt produces for it. Members are kept in their order, a new key
 // is added at the end, and members written by other versions are preserved. Saving re-reads
@@ -16,18 +13,17 @@ class QWidget;
 // cannot be read is set aside before it is replaced (lire_configuration).
 inline const QString FICHIER_FENETRE = QStringLiteral("fenetre.json");
 
-// Never report: a failed write leaves the previous file as it was.
-void sauver_geometrie(const QWidget* fenetre, const QString& dossier_donnees, const QString& cle);
-void sauver_etat_entete(const QHeaderView* entete, const QString& dossier_donnees,
-                        const QString& cle);
+// Stores `octets` (what Qt saved of a window or a header) under `cle` in the data folder's
+// fenetre.json, keeping every other member. Never reports: a failed write leaves the previous
+// file as it was. The widgets' side is in geometrie_fenetre.h (library virlane_widgets).
+void enregistrer_octets_fenetre(const QString& dossier_donnees, const QString& cle,
+                                const QByteArray& octets);
 
-// True when a stored value existed and Qt accepted it; otherwise the widget is not touched.
-// For the key "principale" only, a missing or null member falls back to "geometrie", where
-// older files kept the main window's geometry.
-bool restaurer_geometrie(QWidget* fenetre, const QString& dossier_donnees, const QString& cle);
-bool restaurer_etat_entete(QHeaderView* entete, const QString& dossier_donnees, const QString& cle);
+// The bytes stored under `cle` in the data folder's fenetre.json (see octets_stockes).
+std::optional<QByteArray> relire_octets_fenetre(const QString& dossier_donnees, const QString& cle,
+                                                bool repli_ancien);
 
-// The pieces of the reading side, without any widget.
+// The pieces of the reading side.
 
 // The map held by fenetre.json's bytes: an empty object when they are not a JSON object.
 JsonOrdonne carte_fenetre(const QByteArray& octets);

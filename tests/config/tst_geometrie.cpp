@@ -3,6 +3,7 @@
 #include "fichier_piege.h"
 #include "fichiers_essai.h"
 #include "geometrie.h"
+#include "geometrie_fenetre.h"
 
 #include <QApplication>
 #include <QFileInfo>

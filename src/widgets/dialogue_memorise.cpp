@@ -1,6 +1,6 @@
 #include "dialogue_memorise.h"
 
-#include "geometrie.h"
+#include "geometrie_fenetre.h"
 
 #include <QScreen>
 #include <algorithm>
