@@ -12,10 +12,10 @@
 //   VIRLANE_BENCH_DETAIL=1       every keystroke's figures
 //   VIRLANE_BENCH_FRAPPES=a,b    other queries than those typed by default
 //   VIRLANE_BENCH_SANS_ATTENTE=1 searches without leaving the window idle first
-#include "feuilles_style.h"
-#include "main_window.h"
-#include "palette_sombre.h"
-#include "tailles.h"
+#include "analysis/tailles.h"
+#include "app/main_window.h"
+#include "theme/feuilles_style.h"
+#include "theme/palette_sombre.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

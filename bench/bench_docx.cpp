@@ -5,8 +5,8 @@
 // The tree: 100 folders of 100 sub-folders of 99 files each, cut at 1,000,000 nodes, with
 // sizes. Two documents are written: with size texts (the heavier one) and without.
 
-#include "generer_docx.h"
-#include "tailles.h"
+#include "analysis/tailles.h"
+#include "export/generer_docx.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -7,8 +7,8 @@
 // nodes sit 10 to 12 levels down, with paths of about 170 characters), names of 10 to 20
 // characters, sizes on every node.
 
-#include "export_html.h"
-#include "export_texte.h"
+#include "export/export_html.h"
+#include "export/export_texte.h"
 
 #include <QElapsedTimer>
 #include <QFile>

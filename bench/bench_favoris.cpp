@@ -3,11 +3,11 @@
 // the reordering that follows a drop (saved, rows kept). Each figure is the median of its runs.
 //
 //   QT_QPA_PLATFORM=offscreen bench_favoris [N]      N favourites (2,000 by default)
-#include "feuilles_style.h"
-#include "fichier_favoris.h"
-#include "liste_favoris.h"
-#include "palette_sombre.h"
-#include "panneau_favoris.h"
+#include "favorites/fichier_favoris.h"
+#include "favorites/liste_favoris.h"
+#include "favorites/panneau_favoris.h"
+#include "theme/feuilles_style.h"
+#include "theme/palette_sombre.h"
 
 #include <QApplication>
 #include <QDir>

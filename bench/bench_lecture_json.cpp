@@ -6,8 +6,8 @@
 // A file this large is never one of ours: what matters is that reading it ends quickly, so
 // that a damaged or foreign file cannot stall the start-up.
 
-#include "fichier_json.h"
-#include "fichier_regulier.h"
+#include "common/fichier_json.h"
+#include "common/fichier_regulier.h"
 
 #include <QElapsedTimer>
 #include <cstdio>

@@ -4,7 +4,7 @@
 //   bench_profondeur [PROFONDEUR...] [--nom NOM] [--limite-mo N]
 // By default chains of 10,000, 20,000 and 100,000 levels of folders named "d". --limite-mo
 // caps the address space of each scanning process (RLIMIT_AS).
-#include "scan_thread.h"
+#include "analysis/scan_thread.h"
 
 #include <QElapsedTimer>
 

@@ -1,8 +1,8 @@
 // Times the scanner on a tree on disk, warm cache, on one thread and on all of them, next to
 // `find -printf` and `du -s` on the same tree, and measures the memory the finished tree takes.
 //   bench_scan ROOT [--tours N]
-#include "scan_thread.h"
-#include "tailles.h"
+#include "analysis/scan_thread.h"
+#include "analysis/tailles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // vers_relatif and vers_absolu in both path styles on arbitrary texts: a path stored and read
 // back names the same place as the path itself, and a stored relative path never climbs out
 // of the base.
-#include "dossier_application.h"
+#include "config/dossier_application.h"
 #include "fuzz_commun.h"
 
 #include <QStringList>

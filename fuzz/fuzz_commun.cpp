@@ -1,6 +1,6 @@
 #include "fuzz_commun.h"
 
-#include "mise_de_cote.h"
+#include "common/mise_de_cote.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Filtres::charger on arbitrary bytes: never fails, and what it loads is saved and read back
 // unchanged.
-#include "filtres.h"
+#include "analysis/filtres.h"
 #include "fuzz_commun.h"
 
 #include <QDir>

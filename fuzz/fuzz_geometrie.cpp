@@ -4,9 +4,9 @@
 // The first byte chooses the mode: even, the rest is the file itself; odd, the rest is the
 // blob, stored correctly encoded under the keys the program uses, so that Qt's readers get
 // arbitrary bytes too.
+#include "config/geometrie.h"
 #include "fuzz_commun.h"
-#include "geometrie.h"
-#include "geometrie_fenetre.h"
+#include "widgets/geometrie_fenetre.h"
 
 #include <QDir>
 #include <QFile>

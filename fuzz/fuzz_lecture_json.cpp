@@ -5,7 +5,7 @@
 // the end of the input); where the limit is passed, exactly the top-level members, the members
 // of objects in the top-level array and the other elements of that array holding a deeper value
 // are left out. Whatever the reader returns is written and read back unchanged.
-#include "fichier_json.h"
+#include "common/fichier_json.h"
 #include "fuzz_commun.h"
 
 #include <algorithm>

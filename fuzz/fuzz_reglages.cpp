@@ -1,8 +1,8 @@
 // Reglages::charger on arbitrary bytes: never fails, keeps its invariants, and what it loads
 // is saved and read back unchanged.
-#include "chemins.h"
+#include "common/chemins.h"
+#include "config/reglages.h"
 #include "fuzz_commun.h"
-#include "reglages.h"
 
 #include <QDir>
 

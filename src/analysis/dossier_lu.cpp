@@ -1,6 +1,6 @@
-#include "dossier_lu.h"
+#include "analysis/dossier_lu.h"
 
-#include "ordre_noms.h"
+#include "analysis/ordre_noms.h"
 
 #include <algorithm>
 

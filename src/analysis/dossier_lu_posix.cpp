@@ -1,9 +1,9 @@
-#include "dossier_lu.h"
+#include "analysis/dossier_lu.h"
 
-#include "noms_natifs.h"
-#include "ordre_noms.h"
-#include "ouverture_sans_lien.h"
-#include "test_exclusion.h"
+#include "analysis/ordre_noms.h"
+#include "analysis/ouverture_sans_lien.h"
+#include "analysis/test_exclusion.h"
+#include "common/noms_natifs.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "dossier_lu.h"
+#include "analysis/dossier_lu.h"
 
-#include "chemins.h"
-#include "ordre_noms.h"
-#include "test_exclusion.h"
+#include "analysis/ordre_noms.h"
+#include "analysis/test_exclusion.h"
+#include "common/chemins.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "filtres.h"
+#include "analysis/filtres.h"
 
-#include "fichier_json.h"
-#include "test_exclusion.h"
+#include "analysis/test_exclusion.h"
+#include "common/fichier_json.h"
 
 #include <QDir>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fichier_json.h"
+#include "common/fichier_json.h"
 
 #include <QString>
 #include <QStringList>

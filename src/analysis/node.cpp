@@ -1,6 +1,6 @@
-#include "node.h"
+#include "analysis/node.h"
 
-#include "chemins.h"
+#include "common/chemins.h"
 
 #include <new>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ordre_noms.h"
+#include "analysis/ordre_noms.h"
 
 #include <QChar>
 

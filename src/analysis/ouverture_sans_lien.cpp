@@ -1,4 +1,4 @@
-#include "ouverture_sans_lien.h"
+#include "analysis/ouverture_sans_lien.h"
 
 #include <atomic>
 #include <cerrno>

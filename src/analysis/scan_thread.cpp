@@ -1,9 +1,9 @@
-#include "scan_thread.h"
+#include "analysis/scan_thread.h"
 
-#include "chemins.h"
-#include "dossier_lu.h"
-#include "tailles.h"
-#include "test_exclusion.h"
+#include "analysis/dossier_lu.h"
+#include "analysis/tailles.h"
+#include "analysis/test_exclusion.h"
+#include "common/chemins.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "statut_analyse.h"
+#include "analysis/statut_analyse.h"
 
-#include "tailles.h"
+#include "analysis/tailles.h"
 
 QString texte_statut_final(const QList<Node>& arbre, const ScanReport& rapport,
                            bool inclure_fichiers)

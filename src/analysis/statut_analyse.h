@@ -1,7 +1,7 @@
 #pragma once
 
-#include "node.h"
-#include "scan_report.h"
+#include "analysis/node.h"
+#include "analysis/scan_report.h"
 
 #include <QList>
 #include <QString>

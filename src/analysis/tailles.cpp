@@ -1,4 +1,4 @@
-#include "tailles.h"
+#include "analysis/tailles.h"
 
 #include <algorithm>
 #include <array>

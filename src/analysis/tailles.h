@@ -1,6 +1,6 @@
 #pragma once
 
-#include "node.h"
+#include "analysis/node.h"
 
 #include <QString>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "test_exclusion.h"
+#include "analysis/test_exclusion.h"
 
-#include "filtres.h"
+#include "analysis/filtres.h"
 
 TestExclusion::TestExclusion(const Filtres& filtres)
     : _ignorer_caches(filtres.ignorer_caches)

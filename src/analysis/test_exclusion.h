@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ordre_noms.h"
+#include "analysis/ordre_noms.h"
 
 #include <QSet>
 #include <QString>

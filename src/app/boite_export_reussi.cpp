@@ -1,4 +1,4 @@
-#include "boite_export_reussi.h"
+#include "app/boite_export_reussi.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "executer_virlane.h"
+#include "app/executer_virlane.h"
 
-#include "instance_unique.h"
-#include "main_window.h"
-#include "relancer.h"
+#include "app/instance_unique.h"
+#include "app/main_window.h"
+#include "config/relancer.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "fermeture_sur_signal.h"
+#include "app/fermeture_sur_signal.h"
 
 #include <QApplication>
 

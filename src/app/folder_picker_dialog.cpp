@@ -1,9 +1,9 @@
-#include "folder_picker_dialog.h"
+#include "app/folder_picker_dialog.h"
 
-#include "chemins.h"
-#include "conventions_dialogue.h"
-#include "label_chemin.h"
-#include "ordre_noms.h"
+#include "analysis/ordre_noms.h"
+#include "app/label_chemin.h"
+#include "common/chemins.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "identite_windows.h"
+#include "app/identite_windows.h"
 
 #ifdef Q_OS_WIN
 #include <shobjidl.h>

@@ -1,7 +1,7 @@
-#include "item_noeud.h"
+#include "app/item_noeud.h"
 
-#include "chemins.h"
-#include "tailles.h"
+#include "analysis/tailles.h"
+#include "common/chemins.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "label_chemin.h"
+#include "app/label_chemin.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "label_cliquable.h"
+#include "app/label_cliquable.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "ligne_de_commande.h"
+#include "app/ligne_de_commande.h"
 
 LigneDeCommande lire_ligne_de_commande(const QStringList& arguments)
 {

@@ -1,13 +1,13 @@
-#include "dossier_application.h"
-#include "executer_virlane.h"
-#include "fermeture_sur_signal.h"
-#include "identite_windows.h"
-#include "installation.h"
-#include "instance_unique.h"
-#include "ligne_de_commande.h"
-#include "noms_natifs.h"
-#include "preparer_application.h"
-#include "relancer.h"
+#include "app/executer_virlane.h"
+#include "app/fermeture_sur_signal.h"
+#include "app/identite_windows.h"
+#include "app/instance_unique.h"
+#include "app/ligne_de_commande.h"
+#include "app/preparer_application.h"
+#include "common/installation.h"
+#include "common/noms_natifs.h"
+#include "config/dossier_application.h"
+#include "config/relancer.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,16 +1,16 @@
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "barre_titre_sombre.h"
-#include "conventions_dialogue.h"
-#include "feuilles_style.h"
-#include "formats.h"
-#include "label_chemin.h"
-#include "label_cliquable.h"
-#include "panneau_favoris.h"
-#include "ressources.h"
-#include "scan_thread.h"
-#include "titre_degrade.h"
-#include "vue_arbre.h"
+#include "analysis/scan_thread.h"
+#include "app/label_chemin.h"
+#include "app/label_cliquable.h"
+#include "app/ressources.h"
+#include "app/vue_arbre.h"
+#include "common/formats.h"
+#include "favorites/panneau_favoris.h"
+#include "theme/barre_titre_sombre.h"
+#include "theme/conventions_dialogue.h"
+#include "theme/feuilles_style.h"
+#include "theme/titre_degrade.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "filtres.h"
-#include "node.h"
-#include "reglages.h"
-#include "scan_report.h"
-#include "vue_arbre.h"
+#include "analysis/filtres.h"
+#include "analysis/node.h"
+#include "analysis/scan_report.h"
+#include "app/vue_arbre.h"
+#include "config/reglages.h"
 
 #include <QKeySequence>
 #include <QMainWindow>

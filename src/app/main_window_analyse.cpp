@@ -1,15 +1,15 @@
 // The analysis cycle of the main window: choosing a root, running the scanner, showing its tree.
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "chemins.h"
-#include "couleurs_theme.h"
-#include "folder_picker_dialog.h"
-#include "item_noeud.h"
-#include "label_chemin.h"
-#include "noms_natifs.h"
-#include "scan_thread.h"
-#include "statut_analyse.h"
-#include "tailles.h"
+#include "analysis/scan_thread.h"
+#include "analysis/statut_analyse.h"
+#include "analysis/tailles.h"
+#include "app/folder_picker_dialog.h"
+#include "app/item_noeud.h"
+#include "app/label_chemin.h"
+#include "common/chemins.h"
+#include "common/noms_natifs.h"
+#include "theme/couleurs_theme.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // The main window's work on the shown tree: live search, the context menu of its items, and
 // folders dropped onto the window.
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "feuilles_style.h"
-#include "item_noeud.h"
-#include "panneau_favoris.h"
-#include "vue_arbre.h"
+#include "app/item_noeud.h"
+#include "app/vue_arbre.h"
+#include "favorites/panneau_favoris.h"
+#include "theme/feuilles_style.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The main window's keyboard: its shortcuts, which follow the state of the buttons they stand
 // for, and Escape in the search field.
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QEvent>

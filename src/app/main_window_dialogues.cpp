@@ -1,13 +1,13 @@
 // The main window's commands that open the secondary dialogs.
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "a_propos_dialog.h"
-#include "dialogue_filtres.h"
-#include "dialogue_options.h"
-#include "dialogue_refuses.h"
-#include "installation.h"
-#include "formats.h"
-#include "panneau_favoris.h"
+#include "common/formats.h"
+#include "common/installation.h"
+#include "dialogs/a_propos_dialog.h"
+#include "dialogs/dialogue_filtres.h"
+#include "dialogs/dialogue_options.h"
+#include "dialogs/dialogue_refuses.h"
+#include "favorites/panneau_favoris.h"
 
 #include <QStatusBar>
 #include <QTimer>

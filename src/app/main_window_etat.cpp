@@ -1,12 +1,12 @@
 // The main window's memory between runs: filters and settings loaded at construction, window
 // geometry and column layout restored, all of it saved again when the window closes.
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "dossier_application.h"
-#include "geometrie.h"
-#include "geometrie_fenetre.h"
-#include "mise_de_cote.h"
-#include "panneau_favoris.h"
+#include "common/mise_de_cote.h"
+#include "config/dossier_application.h"
+#include "config/geometrie.h"
+#include "favorites/panneau_favoris.h"
+#include "widgets/geometrie_fenetre.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -1,17 +1,17 @@
 // The main window's exports: the format menu, the default export, the save routine and the
 // copy of the ASCII tree.
 
-#include "boite_export_reussi.h"
-#include "ecriture_sure.h"
-#include "export_html.h"
-#include "export_texte.h"
-#include "feuilles_style.h"
-#include "formats.h"
-#include "generer_docx.h"
-#include "main_window.h"
-#include "panneau_favoris.h"
-#include "ressources.h"
-#include "tailles.h"
+#include "analysis/tailles.h"
+#include "app/boite_export_reussi.h"
+#include "app/main_window.h"
+#include "app/ressources.h"
+#include "common/ecriture_sure.h"
+#include "common/formats.h"
+#include "export/export_html.h"
+#include "export/export_texte.h"
+#include "export/generer_docx.h"
+#include "favorites/panneau_favoris.h"
+#include "theme/feuilles_style.h"
 
 #include <QApplication>
 #include <QClipboard>

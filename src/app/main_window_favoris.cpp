@@ -1,7 +1,7 @@
 // The main window's reactions to the favourites panel.
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "panneau_favoris.h"
+#include "favorites/panneau_favoris.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

@@ -1,10 +1,10 @@
-#include "preparer_application.h"
+#include "app/preparer_application.h"
 
-#include "feuilles_style.h"
-#include "installation.h"
-#include "palette_sombre.h"
-#include "ressources.h"
-#include "traduction_qt.h"
+#include "app/ressources.h"
+#include "app/traduction_qt.h"
+#include "common/installation.h"
+#include "theme/feuilles_style.h"
+#include "theme/palette_sombre.h"
 
 #include <QApplication>
 

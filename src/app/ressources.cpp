@@ -1,6 +1,6 @@
-#include "ressources.h"
+#include "app/ressources.h"
 
-#include "installation.h"
+#include "common/installation.h"
 
 #include <QCoreApplication>
 #include <QDir>

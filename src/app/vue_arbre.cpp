@@ -1,6 +1,6 @@
-#include "vue_arbre.h"
+#include "app/vue_arbre.h"
 
-#include "item_noeud.h"
+#include "app/item_noeud.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>

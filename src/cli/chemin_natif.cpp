@@ -1,4 +1,4 @@
-#include "chemin_natif.h"
+#include "cli/chemin_natif.h"
 
 #ifdef Q_OS_WIN
 #include <QDir>

@@ -1,24 +1,24 @@
 // virlane-export: scans a folder and exports its tree from the command line, with the
 // scanner, filters and generators of the application.
 
-#include "executer_export.h"
+#include "cli/executer_export.h"
 
-#include "chemin_natif.h"
-#include "console.h"
-#include "ecriture_sure.h"
-#include "export_html.h"
-#include "export_texte.h"
-#include "fichier_json.h"
-#include "fichier_regulier.h"
-#include "filtres.h"
-#include "generer_docx.h"
-#include "installation.h"
-#include "nettoyage_signal.h"
-#include "noms_natifs.h"
-#include "options_export.h"
-#include "scan_thread.h"
-#include "statut_analyse.h"
-#include "tailles.h"
+#include "analysis/filtres.h"
+#include "analysis/scan_thread.h"
+#include "analysis/statut_analyse.h"
+#include "analysis/tailles.h"
+#include "cli/chemin_natif.h"
+#include "cli/console.h"
+#include "cli/nettoyage_signal.h"
+#include "cli/options_export.h"
+#include "common/ecriture_sure.h"
+#include "common/fichier_json.h"
+#include "common/fichier_regulier.h"
+#include "common/installation.h"
+#include "common/noms_natifs.h"
+#include "export/export_html.h"
+#include "export/export_texte.h"
+#include "export/generer_docx.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // virlane-export: the command-line exporter.
 
-#include "executer_export.h"
+#include "cli/executer_export.h"
 
 int main(int argc, char** argv)
 {

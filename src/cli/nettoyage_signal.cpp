@@ -1,6 +1,6 @@
-#include "nettoyage_signal.h"
+#include "cli/nettoyage_signal.h"
 
-#include "ecriture_sure.h"
+#include "common/ecriture_sure.h"
 
 #include <atomic>
 #include <csignal>

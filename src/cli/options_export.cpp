@@ -1,6 +1,6 @@
-#include "options_export.h"
+#include "cli/options_export.h"
 
-#include "formats.h"
+#include "common/formats.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ecriture_sure.h"
+#include "common/ecriture_sure.h"
 
 bool ecrire_fichier(const QString& cible, const QList<QByteArrayView>& parties, QString* erreur,
                     EcritureSure::Provisoire provisoire)

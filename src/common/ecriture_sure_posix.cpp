@@ -1,4 +1,4 @@
-#include "ecriture_sure.h"
+#include "common/ecriture_sure.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,11 +1,11 @@
-#include "ecriture_sure.h"
+#include "common/ecriture_sure.h"
 
 #include <QDir>
 #include <QRandomGenerator>
 
 #include <windows.h>
 
-#include "erreur_windows.h"
+#include "common/erreur_windows.h"
 
 // Windows: the same rules with the system's own calls. Paths are handled in their
 // extended-length form once resolved, so long paths work; the replaced file keeps its

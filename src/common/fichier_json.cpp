@@ -1,8 +1,8 @@
-#include "fichier_json.h"
+#include "common/fichier_json.h"
 
-#include "ecriture_sure.h"
-#include "fichier_regulier.h"
-#include "mise_de_cote.h"
+#include "common/ecriture_sure.h"
+#include "common/fichier_regulier.h"
+#include "common/mise_de_cote.h"
 
 #include <QFileInfo>
 

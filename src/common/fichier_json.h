@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lecteur_json.h"
+#include "common/lecteur_json.h"
 
 #include <QByteArray>
 #include <QString>

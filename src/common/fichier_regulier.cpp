@@ -1,4 +1,4 @@
-#include "fichier_regulier.h"
+#include "common/fichier_regulier.h"
 
 #include <QFile>
 

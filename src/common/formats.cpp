@@ -1,4 +1,4 @@
-#include "formats.h"
+#include "common/formats.h"
 
 QString libelle_format(const QString& cle)
 {

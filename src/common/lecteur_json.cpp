@@ -1,4 +1,4 @@
-#include "lecteur_json.h"
+#include "common/lecteur_json.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "mise_de_cote.h"
+#include "common/mise_de_cote.h"
 
-#include "renommage.h"
+#include "common/renommage.h"
 
 #include <QDir>
 #include <QFileInfo>

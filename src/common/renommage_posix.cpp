@@ -1,4 +1,4 @@
-#include "renommage.h"
+#include "common/renommage.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
-#include "renommage.h"
+#include "common/renommage.h"
 
 #include <QDir>
 
 #include <windows.h>
 
-#include "erreur_windows.h"
+#include "common/erreur_windows.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ecriture_sure.h"
+#include "common/ecriture_sure.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "copie_fichier.h"
+#include "config/copie_fichier.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "dossier_application.h"
+#include "config/dossier_application.h"
 
-#include "ecriture_sure.h"
-#include "fichier_regulier.h"
-#include "installation.h"
+#include "common/ecriture_sure.h"
+#include "common/fichier_regulier.h"
+#include "common/installation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chemins.h"
+#include "common/chemins.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "etat_entete.h"
+#include "config/etat_entete.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "geometrie.h"
+#include "config/geometrie.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "lancement_detache.h"
-#include "relancer.h"
+#include "config/lancement_detache.h"
+#include "config/relancer.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>

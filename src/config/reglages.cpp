@@ -1,7 +1,7 @@
-#include "reglages.h"
+#include "config/reglages.h"
 
-#include "dossier_application.h"
-#include "fichier_json.h"
+#include "common/fichier_json.h"
+#include "config/dossier_application.h"
 
 #include <QDir>
 #include <limits>

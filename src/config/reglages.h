@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats.h"
+#include "common/formats.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "relancer.h"
+#include "config/relancer.h"
 
-#include "lancement_detache.h"
+#include "config/lancement_detache.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "sauvegarde.h"
+#include "config/sauvegarde.h"
 
-#include "chemins.h"
-#include "copie_fichier.h"
+#include "common/chemins.h"
+#include "config/copie_fichier.h"
 
 #include <QDir>
 #include <QDirIterator>

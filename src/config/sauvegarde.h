@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erreur_sauvegarde.h"
+#include "config/erreur_sauvegarde.h"
 
 #include <QDateTime>
 #include <QList>

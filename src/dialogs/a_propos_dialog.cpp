@@ -1,6 +1,6 @@
-#include "a_propos_dialog.h"
+#include "dialogs/a_propos_dialog.h"
 
-#include "barre_titre_sombre.h"
+#include "theme/barre_titre_sombre.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "chemin_saisi.h"
+#include "dialogs/chemin_saisi.h"
 
-#include "chemins.h"
+#include "common/chemins.h"
 
 #include <QDir>
 

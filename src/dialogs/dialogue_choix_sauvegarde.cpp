@@ -1,8 +1,8 @@
-#include "dialogue_choix_sauvegarde.h"
+#include "dialogs/dialogue_choix_sauvegarde.h"
 
-#include "chemins.h"
-#include "conventions_dialogue.h"
-#include "sauvegarde.h"
+#include "common/chemins.h"
+#include "config/sauvegarde.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "dialogue_filtres.h"
+#include "dialogs/dialogue_filtres.h"
 
-#include "conventions_dialogue.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogue_memorise.h"
-#include "filtres.h"
+#include "analysis/filtres.h"
+#include "widgets/dialogue_memorise.h"
 
 class QCheckBox;
 class QLineEdit;

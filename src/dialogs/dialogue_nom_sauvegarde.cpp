@@ -1,9 +1,9 @@
-#include "dialogue_nom_sauvegarde.h"
+#include "dialogs/dialogue_nom_sauvegarde.h"
 
-#include "chemin_saisi.h"
-#include "chemins.h"
-#include "conventions_dialogue.h"
-#include "sauvegarde.h"
+#include "common/chemins.h"
+#include "config/sauvegarde.h"
+#include "dialogs/chemin_saisi.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,12 +1,12 @@
-#include "dialogue_options.h"
+#include "dialogs/dialogue_options.h"
 
-#include "chemin_saisi.h"
-#include "conventions_dialogue.h"
-#include "dialogue_choix_sauvegarde.h"
-#include "dialogue_nom_sauvegarde.h"
-#include "formats.h"
-#include "reglages.h"
-#include "sauvegarde.h"
+#include "common/formats.h"
+#include "config/reglages.h"
+#include "config/sauvegarde.h"
+#include "dialogs/chemin_saisi.h"
+#include "dialogs/dialogue_choix_sauvegarde.h"
+#include "dialogs/dialogue_nom_sauvegarde.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QButtonGroup>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogue_memorise.h"
-#include "resultat_options.h"
+#include "dialogs/resultat_options.h"
+#include "widgets/dialogue_memorise.h"
 
 #include <QMap>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "dialogue_refuses.h"
+#include "dialogs/dialogue_refuses.h"
 
-#include "conventions_dialogue.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

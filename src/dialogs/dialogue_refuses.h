@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogue_memorise.h"
+#include "widgets/dialogue_memorise.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "export_html.h"
+#include "export/export_html.h"
 
-#include "page_html.h"
-#include "parcours_arbre.h"
-#include "sortie_utf8.h"
-#include "tailles.h"
+#include "analysis/tailles.h"
+#include "export/page_html.h"
+#include "export/parcours_arbre.h"
+#include "export/sortie_utf8.h"
 
 #include <QDateTime>
 #include <cstring>

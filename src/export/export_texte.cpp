@@ -1,7 +1,7 @@
-#include "export_texte.h"
+#include "export/export_texte.h"
 
-#include "parcours_arbre.h"
-#include "sortie_utf8.h"
+#include "export/parcours_arbre.h"
+#include "export/sortie_utf8.h"
 
 #include <QDateTime>
 #include <string>

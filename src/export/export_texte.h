@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chemins.h"
-#include "node.h"
+#include "analysis/node.h"
+#include "common/chemins.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "generer_docx.h"
+#include "export/generer_docx.h"
 
-#include "chemins.h"
-#include "controles.h"
-#include "mise_en_page_docx.h"
+#include "common/chemins.h"
+#include "export/controles.h"
+#include "export/mise_en_page_docx.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "erreur_docx.h"
-#include "node.h"
+#include "analysis/node.h"
+#include "export/docx/erreur_docx.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "grand_tampon.h"
+#include "export/grand_tampon.h"
 
 #ifdef Q_OS_LINUX
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "mise_en_page_docx.h"
+#include "export/mise_en_page_docx.h"
 
-#include "controles.h"
+#include "export/controles.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "document_docx.h"
-#include "generer_docx.h"
-#include "wordml.h"
+#include "export/docx/document_docx.h"
+#include "export/docx/wordml.h"
+#include "export/generer_docx.h"
 
 #include <QDateTime>
 

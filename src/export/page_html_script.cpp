@@ -1,4 +1,4 @@
-#include "page_html.h"
+#include "export/page_html.h"
 
 // Folder labels toggle their item through one listener on the tree's frame. The filter
 // works in two linear passes over the folder items (matches first, then bottom-up, whether

@@ -1,4 +1,4 @@
-#include "page_html.h"
+#include "export/page_html.h"
 
 // The horizontal tick from a list's dashed guide to an item is its label's ::before, placed
 // against the item (the positioned ancestor) with no `top`: an absolutely positioned child of

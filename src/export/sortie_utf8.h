@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controles.h"
-#include "grand_tampon.h"
+#include "export/controles.h"
+#include "export/grand_tampon.h"
 
 #include <QByteArray>
 #include <QtGlobal>

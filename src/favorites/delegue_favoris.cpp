@@ -1,6 +1,6 @@
-#include "delegue_favoris.h"
+#include "favorites/delegue_favoris.h"
 
-#include "constantes_favoris.h"
+#include "favorites/constantes_favoris.h"
 
 #include <QApplication>
 #include <QPainter>

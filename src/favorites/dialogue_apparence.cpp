@@ -1,6 +1,6 @@
-#include "dialogue_apparence.h"
+#include "favorites/dialogue_apparence.h"
 
-#include "conventions_dialogue.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QColorDialog>
 #include <QDir>

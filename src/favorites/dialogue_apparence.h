@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogue_memorise.h"
-#include "entree_favori.h"
+#include "favorites/entree_favori.h"
+#include "widgets/dialogue_memorise.h"
 
 #include <QColor>
 #include <QFont>

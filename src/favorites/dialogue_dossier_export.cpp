@@ -1,7 +1,7 @@
-#include "dialogue_dossier_export.h"
+#include "favorites/dialogue_dossier_export.h"
 
-#include "conventions_dialogue.h"
-#include "entree_favori.h"
+#include "favorites/entree_favori.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QDir>
 #include <QFileDialog>

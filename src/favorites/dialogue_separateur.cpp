@@ -1,6 +1,6 @@
-#include "dialogue_separateur.h"
+#include "favorites/dialogue_separateur.h"
 
-#include "conventions_dialogue.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QColorDialog>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "entree_favori.h"
+#include "favorites/entree_favori.h"
 
 #include <QColor>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chemins.h"
-#include "constantes_favoris.h"
-#include "fichier_json.h"
+#include "common/chemins.h"
+#include "common/fichier_json.h"
+#include "favorites/constantes_favoris.h"
 
 #include <QString>
 

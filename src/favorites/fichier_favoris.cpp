@@ -1,6 +1,6 @@
-#include "fichier_favoris.h"
+#include "favorites/fichier_favoris.h"
 
-#include "dossier_application.h"
+#include "config/dossier_application.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
-#include "liste_favoris.h"
+#include "favorites/liste_favoris.h"
 
-#include "constantes_favoris.h"
-#include "delegue_favoris.h"
+#include "favorites/constantes_favoris.h"
+#include "favorites/delegue_favoris.h"
 
 #include <QDrag>
 #include <QDragMoveEvent>

@@ -1,7 +1,7 @@
-#include "panneau_favoris.h"
+#include "favorites/panneau_favoris.h"
 
-#include "fichier_favoris.h"
-#include "liste_favoris.h"
+#include "favorites/fichier_favoris.h"
+#include "favorites/liste_favoris.h"
 
 #include <QDir>
 #include <QFileInfo>

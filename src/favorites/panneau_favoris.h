@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entree_favori.h"
+#include "favorites/entree_favori.h"
 
 #include <QFrame>
 #include <QList>

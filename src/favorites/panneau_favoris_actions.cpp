@@ -1,10 +1,10 @@
 // What the favourites panel's commands do to the sequence: each change is saved, then the
 // rows are rebuilt, except after a drop, where the rows already show the new order.
-#include "dialogue_apparence.h"
-#include "dialogue_dossier_export.h"
-#include "dialogue_separateur.h"
-#include "liste_favoris.h"
-#include "panneau_favoris.h"
+#include "favorites/dialogue_apparence.h"
+#include "favorites/dialogue_dossier_export.h"
+#include "favorites/dialogue_separateur.h"
+#include "favorites/liste_favoris.h"
+#include "favorites/panneau_favoris.h"
 
 #include <QInputDialog>
 

@@ -1,6 +1,6 @@
 // The favourites panel's context menus.
-#include "liste_favoris.h"
-#include "panneau_favoris.h"
+#include "favorites/liste_favoris.h"
+#include "favorites/panneau_favoris.h"
 
 #include <QMenu>
 #include <memory>

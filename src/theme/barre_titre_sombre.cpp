@@ -1,4 +1,4 @@
-#include "barre_titre_sombre.h"
+#include "theme/barre_titre_sombre.h"
 
 #include <QWidget>
 

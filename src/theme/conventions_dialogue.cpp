@@ -1,4 +1,4 @@
-#include "conventions_dialogue.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "couleurs_theme.h"
+#include "theme/couleurs_theme.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "feuilles_style.h"
+#include "theme/feuilles_style.h"
 
 const QString STYLESHEET = QStringLiteral(R"(
 QMainWindow {

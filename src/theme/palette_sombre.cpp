@@ -1,4 +1,4 @@
-#include "palette_sombre.h"
+#include "theme/palette_sombre.h"
 
 #include <QApplication>
 #include <QColor>

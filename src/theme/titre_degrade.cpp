@@ -1,4 +1,4 @@
-#include "titre_degrade.h"
+#include "theme/titre_degrade.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

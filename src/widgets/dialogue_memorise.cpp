@@ -1,6 +1,6 @@
-#include "dialogue_memorise.h"
+#include "widgets/dialogue_memorise.h"
 
-#include "geometrie_fenetre.h"
+#include "widgets/geometrie_fenetre.h"
 
 #include <QScreen>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "geometrie_fenetre.h"
+#include "widgets/geometrie_fenetre.h"
 
-#include "etat_entete.h"
-#include "geometrie.h"
+#include "config/etat_entete.h"
+#include "config/geometrie.h"
 
 #include <QHeaderView>
 #include <QWidget>

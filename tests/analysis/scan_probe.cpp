@@ -1,8 +1,8 @@
 // Runs one scan and prints its tree and report, for the tests that must scan as another user.
 //   scan_probe [--files] [--sizes] [--depth N] [--threads N] [--sans-arbre] ROOT
 // --sans-arbre leaves out the tree and its paths (the report only).
-#include "arbre_temporaire.h"
-#include "scan_thread.h"
+#include "analysis/scan_thread.h"
+#include "support/arbre_temporaire.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

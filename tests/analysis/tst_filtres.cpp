@@ -1,5 +1,5 @@
-#include "fichier_piege.h"
-#include "filtres.h"
+#include "analysis/filtres.h"
+#include "support/fichier_piege.h"
 
 #include <QDir>
 #include <QFile>

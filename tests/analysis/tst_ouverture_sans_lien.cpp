@@ -1,5 +1,5 @@
-#include "arbre_temporaire.h"
-#include "ouverture_sans_lien.h"
+#include "analysis/ouverture_sans_lien.h"
+#include "support/arbre_temporaire.h"
 
 #include <QDir>
 #include <QFile>

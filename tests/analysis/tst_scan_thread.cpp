@@ -1,7 +1,7 @@
-#include "arbre_temporaire.h"
-#include "execution_sans_privileges.h"
-#include "scan_thread.h"
-#include "tailles.h"
+#include "analysis/scan_thread.h"
+#include "analysis/tailles.h"
+#include "support/arbre_temporaire.h"
+#include "support/execution_sans_privileges.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "statut_analyse.h"
+#include "analysis/statut_analyse.h"
 
 #include <QTest>
 

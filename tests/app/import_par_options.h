@@ -1,9 +1,9 @@
 #pragma once
 
-#include "attente_modale.h"
-#include "dialogue_choix_sauvegarde.h"
-#include "dialogue_options.h"
-#include "fichiers_essai.h"
+#include "dialogs/dialogue_choix_sauvegarde.h"
+#include "dialogs/dialogue_options.h"
+#include "support/attente_modale.h"
+#include "support/fichiers_essai.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

@@ -3,10 +3,10 @@
 // Once the window shows, the backup found in argv[2] is imported through the options dialog;
 // the box that reports the import is left open, and "boite" written on the standard output,
 // for the test to send its signal then.
-#include "executer_virlane.h"
-#include "fermeture_sur_signal.h"
+#include "app/executer_virlane.h"
+#include "app/fermeture_sur_signal.h"
+#include "app/main_window.h"
 #include "import_par_options.h"
-#include "main_window.h"
 
 #include <QApplication>
 #include <QTimer>

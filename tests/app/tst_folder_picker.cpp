@@ -1,8 +1,8 @@
-#include "arbre_temporaire.h"
-#include "feuilles_style.h"
-#include "folder_picker_dialog.h"
-#include "label_chemin.h"
-#include "palette_sombre.h"
+#include "app/folder_picker_dialog.h"
+#include "app/label_chemin.h"
+#include "support/arbre_temporaire.h"
+#include "theme/feuilles_style.h"
+#include "theme/palette_sombre.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // Starts of the real program on one data folder: the first opens the window, a later one
 // hands its folder over to it and ends. Each test runs a copy of the executable in a folder
 // of its own, so that its data folder (Backup_relatif beside it) is the test's.
-#include "dossier_application.h"
-#include "fichiers_essai.h"
-#include "instance_unique.h"
-#include "noms_natifs.h"
-#include "reglages.h"
+#include "app/instance_unique.h"
+#include "common/noms_natifs.h"
+#include "config/dossier_application.h"
+#include "config/reglages.h"
+#include "support/fichiers_essai.h"
 
 #include <QFile>
 #include <QLocalServer>

@@ -1,16 +1,16 @@
-#include "arbre_temporaire.h"
-#include "chemins.h"
-#include "dossier_application.h"
-#include "feuilles_style.h"
-#include "folder_picker_dialog.h"
-#include "label_chemin.h"
-#include "label_cliquable.h"
-#include "main_window.h"
-#include "noms_natifs.h"
-#include "palette_sombre.h"
-#include "reglages.h"
-#include "scan_thread.h"
-#include "tailles.h"
+#include "analysis/scan_thread.h"
+#include "analysis/tailles.h"
+#include "app/folder_picker_dialog.h"
+#include "app/label_chemin.h"
+#include "app/label_cliquable.h"
+#include "app/main_window.h"
+#include "common/chemins.h"
+#include "common/noms_natifs.h"
+#include "config/dossier_application.h"
+#include "config/reglages.h"
+#include "support/arbre_temporaire.h"
+#include "theme/feuilles_style.h"
+#include "theme/palette_sombre.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,8 +27,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
@@ -906,11 +906,10 @@ void TstMainWindow::colonne_tailles_lisible()
     const auto voulu = [&] {
         return static_cast<const QAbstractItemView*>(f.tree)->sizeHintForColumn(2);
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(f.tree->header()->sectionSize(2) >= voulu(),
-                              qPrintable(QStringLiteral("%1 < %2")
-                                             .arg(f.tree->header()->sectionSize(2))
-                                             .arg(voulu())),
-                              DELAI);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        f.tree->header()->sectionSize(2) >= voulu(),
+        qPrintable(QStringLiteral("%1 < %2").arg(f.tree->header()->sectionSize(2)).arg(voulu())),
+        DELAI);
     QTRY_VERIFY_WITH_TIMEOUT(f.tree->verticalScrollBar()->isVisible(), DELAI);
     QVERIFY(!f.tree->horizontalScrollBar()->isVisible());
     QCOMPARE(f.tree->header()->sectionSize(0), 300);

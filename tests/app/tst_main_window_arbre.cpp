@@ -1,8 +1,8 @@
 // Search in the shown tree, its context menu and folders dropped onto the window.
-#include "arbre_temporaire.h"
-#include "main_window.h"
-#include "panneau_favoris.h"
-#include "vue_arbre.h"
+#include "app/main_window.h"
+#include "app/vue_arbre.h"
+#include "favorites/panneau_favoris.h"
+#include "support/arbre_temporaire.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "arbre_temporaire.h"
-#include "main_window.h"
-#include "panneau_favoris.h"
+#include "app/main_window.h"
+#include "favorites/panneau_favoris.h"
+#include "support/arbre_temporaire.h"
 
 #include <QCheckBox>
 #include <QDir>

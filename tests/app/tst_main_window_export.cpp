@@ -1,11 +1,11 @@
 // The export commands of the main window: format menu, default export, save routine, success
 // box and the ASCII copy.
-#include "arbre_temporaire.h"
-#include "boite_export_reussi.h"
-#include "conventions_dialogue.h"
-#include "export_html.h"
-#include "export_texte.h"
-#include "main_window.h"
+#include "app/boite_export_reussi.h"
+#include "app/main_window.h"
+#include "export/export_html.h"
+#include "export/export_texte.h"
+#include "support/arbre_temporaire.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QAction>
 #include <QApplication>

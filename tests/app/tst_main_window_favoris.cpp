@@ -1,7 +1,7 @@
-#include "liste_favoris.h"
-#include "main_window.h"
-#include "panneau_favoris.h"
-#include "reglages.h"
+#include "app/main_window.h"
+#include "config/reglages.h"
+#include "favorites/liste_favoris.h"
+#include "favorites/panneau_favoris.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,15 +2,15 @@
 // import through the options dialog, the window closing without writing, the loop ending and
 // the program started again with the same arguments. A probe stands in for the program, so
 // that the test never starts itself.
-#include "dossier_application.h"
-#include "executer_virlane.h"
-#include "geometrie.h"
+#include "app/executer_virlane.h"
+#include "app/main_window.h"
+#include "config/dossier_application.h"
+#include "config/geometrie.h"
+#include "config/relancer.h"
 #include "import_par_options.h"
-#include "lancement_simule.h"
-#include "main_window.h"
-#include "relancer.h"
+#include "support/lancement_simule.h"
 
-#include "instance_unique.h"
+#include "app/instance_unique.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "installation.h"
-#include "ressources.h"
+#include "app/ressources.h"
+#include "common/installation.h"
 
 #include <QCoreApplication>
 #include <QDir>

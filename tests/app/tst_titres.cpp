@@ -1,8 +1,8 @@
 // Window titles as the X server holds them: the platform plugin may add to what windowTitle()
 // reports, so the titles are read back from the X windows themselves.
-#include "folder_picker_dialog.h"
-#include "main_window.h"
-#include "preparer_application.h"
+#include "app/folder_picker_dialog.h"
+#include "app/main_window.h"
+#include "app/preparer_application.h"
 
 #include <QApplication>
 #include <QMessageBox>

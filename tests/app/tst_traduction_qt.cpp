@@ -1,4 +1,4 @@
-#include "traduction_qt.h"
+#include "app/traduction_qt.h"
 
 #include <QApplication>
 #include <QMessageBox>

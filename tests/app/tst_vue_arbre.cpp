@@ -2,8 +2,8 @@
 // highlight) is painted. Changes planned by the search are applied in slices, the view laid
 // out once at the end; the preparation for a first search lets everything go.
 
-#include "preparer_application.h"
-#include "vue_arbre.h"
+#include "app/preparer_application.h"
+#include "app/vue_arbre.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // A signal that ends virlane-export while it writes its output leaves no temporary file and
 // the previous file whole. The writing is stopped at a known point in a child process.
 
-#include "ecriture_sure.h"
-#include "nettoyage_signal.h"
+#include "cli/nettoyage_signal.h"
+#include "common/ecriture_sure.h"
 
 #include <QDir>
 #include <QFile>

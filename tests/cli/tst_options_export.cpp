@@ -1,6 +1,6 @@
 // virlane-export's command line, read in-process: what each argument list asks for, and the
 // message of each mistake.
-#include "options_export.h"
+#include "cli/options_export.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
-#include "arbre_temporaire.h"
-#include "execution_sans_privileges.h"
-#include "export_html.h"
-#include "export_texte.h"
-#include "generer_docx.h"
-#include "installation.h"
-#include "scan_thread.h"
-#include "statut_analyse.h"
-#include "tailles.h"
+#include "analysis/scan_thread.h"
+#include "analysis/statut_analyse.h"
+#include "analysis/tailles.h"
+#include "common/installation.h"
+#include "export/export_html.h"
+#include "export/export_texte.h"
+#include "export/generer_docx.h"
+#include "support/arbre_temporaire.h"
+#include "support/execution_sans_privileges.h"
 
 #include <QDir>
 #include <QFile>

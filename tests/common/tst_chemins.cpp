@@ -1,4 +1,4 @@
-#include "chemins.h"
+#include "common/chemins.h"
 
 #include <QTest>
 

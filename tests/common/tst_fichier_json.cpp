@@ -1,7 +1,7 @@
-#include "fichier_json.h"
-#include "fichier_piege.h"
-#include "fichier_regulier.h"
-#include "mise_de_cote.h"
+#include "common/fichier_json.h"
+#include "common/fichier_regulier.h"
+#include "common/mise_de_cote.h"
+#include "support/fichier_piege.h"
 
 #include <QDateTime>
 #include <QDir>

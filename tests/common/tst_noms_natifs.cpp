@@ -1,4 +1,4 @@
-#include "noms_natifs.h"
+#include "common/noms_natifs.h"
 
 #include <QSet>
 #include <QTest>

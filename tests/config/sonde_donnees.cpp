@@ -2,7 +2,7 @@
 // prints the data folder chosen for the application folder and the fallback folder given as
 // its two arguments.
 //   sonde_donnees APPLICATION REPLI
-#include "dossier_application.h"
+#include "config/dossier_application.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
-#include "dossier_application.h"
-#include "installation.h"
+#include "common/installation.h"
+#include "config/dossier_application.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "dialogue_memorise.h"
-#include "etat_entete.h"
-#include "fichier_piege.h"
-#include "fichiers_essai.h"
-#include "geometrie.h"
-#include "geometrie_fenetre.h"
+#include "config/etat_entete.h"
+#include "config/geometrie.h"
+#include "support/fichier_piege.h"
+#include "support/fichiers_essai.h"
+#include "widgets/dialogue_memorise.h"
+#include "widgets/geometrie_fenetre.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "dossier_application.h"
-#include "fichier_piege.h"
-#include "fichiers_essai.h"
-#include "mise_de_cote.h"
-#include "reglages.h"
+#include "common/mise_de_cote.h"
+#include "config/dossier_application.h"
+#include "config/reglages.h"
+#include "support/fichier_piege.h"
+#include "support/fichiers_essai.h"
 
 #include <QFileInfo>
 #include <QMap>

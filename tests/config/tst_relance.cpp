@@ -1,6 +1,6 @@
-#include "fichiers_essai.h"
-#include "lancement_simule.h"
-#include "relancer.h"
+#include "config/relancer.h"
+#include "support/fichiers_essai.h"
+#include "support/lancement_simule.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "fichiers_essai.h"
-#include "sauvegarde.h"
+#include "config/sauvegarde.h"
+#include "support/fichiers_essai.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

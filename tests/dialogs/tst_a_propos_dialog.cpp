@@ -1,5 +1,5 @@
-#include "a_propos_dialog.h"
-#include "attente_modale.h"
+#include "dialogs/a_propos_dialog.h"
+#include "support/attente_modale.h"
 
 #include <QBuffer>
 #include <QFrame>

@@ -1,5 +1,5 @@
-#include "attente_modale.h"
-#include "dialogue_filtres.h"
+#include "dialogs/dialogue_filtres.h"
+#include "support/attente_modale.h"
 
 #include <QCheckBox>
 #include <QFile>

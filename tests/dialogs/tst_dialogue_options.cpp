@@ -1,13 +1,13 @@
-#include "attente_modale.h"
-#include "choix_dossier.h"
-#include "dialogue_choix_sauvegarde.h"
-#include "dialogue_nom_sauvegarde.h"
-#include "dialogue_options.h"
-#include "feuilles_style.h"
-#include "fichiers_essai.h"
-#include "formats.h"
-#include "geometrie.h"
-#include "reglages.h"
+#include "common/formats.h"
+#include "config/geometrie.h"
+#include "config/reglages.h"
+#include "dialogs/dialogue_choix_sauvegarde.h"
+#include "dialogs/dialogue_nom_sauvegarde.h"
+#include "dialogs/dialogue_options.h"
+#include "support/attente_modale.h"
+#include "support/choix_dossier.h"
+#include "support/fichiers_essai.h"
+#include "theme/feuilles_style.h"
 
 #include <QButtonGroup>
 #include <QDir>

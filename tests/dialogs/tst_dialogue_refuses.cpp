@@ -1,4 +1,4 @@
-#include "dialogue_refuses.h"
+#include "dialogs/dialogue_refuses.h"
 
 #include <QApplication>
 #include <QClipboard>

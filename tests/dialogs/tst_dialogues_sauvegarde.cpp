@@ -1,7 +1,7 @@
-#include "attente_modale.h"
-#include "choix_dossier.h"
-#include "dialogue_choix_sauvegarde.h"
-#include "dialogue_nom_sauvegarde.h"
+#include "dialogs/dialogue_choix_sauvegarde.h"
+#include "dialogs/dialogue_nom_sauvegarde.h"
+#include "support/attente_modale.h"
+#include "support/choix_dossier.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Every kind of file the program writes (a text export, a Word document, a configuration
 // file) against every kind of target: what ends on disk, and what is reported.
 
-#include "ecriture_sure.h"
-#include "fichier_json.h"
-#include "generer_docx.h"
+#include "common/ecriture_sure.h"
+#include "common/fichier_json.h"
+#include "export/generer_docx.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "generer_docx.h"
-#include "tailles.h"
+#include "analysis/tailles.h"
+#include "export/generer_docx.h"
 
 #include <QFile>
 #include <QProcess>

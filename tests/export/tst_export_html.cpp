@@ -1,4 +1,4 @@
-#include "export_html.h"
+#include "export/export_html.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

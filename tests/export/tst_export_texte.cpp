@@ -1,5 +1,5 @@
-#include "export_texte.h"
-#include "sortie_utf8.h"
+#include "export/export_texte.h"
+#include "export/sortie_utf8.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
-#include "mise_en_page_docx.h"
-#include "wordml.h"
+#include "export/docx/wordml.h"
+#include "export/mise_en_page_docx.h"
 
 #include <QTest>
 #include <QXmlStreamWriter>

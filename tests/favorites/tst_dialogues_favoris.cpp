@@ -1,7 +1,7 @@
-#include "attente_modale.h"
-#include "dialogue_apparence.h"
-#include "dialogue_dossier_export.h"
-#include "dialogue_separateur.h"
+#include "favorites/dialogue_apparence.h"
+#include "favorites/dialogue_dossier_export.h"
+#include "favorites/dialogue_separateur.h"
+#include "support/attente_modale.h"
 
 #include <QColorDialog>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "fichier_favoris.h"
-#include "liste_favoris.h"
-#include "mise_de_cote.h"
-#include "panneau_favoris.h"
+#include "common/mise_de_cote.h"
+#include "favorites/fichier_favoris.h"
+#include "favorites/liste_favoris.h"
+#include "favorites/panneau_favoris.h"
 
 #include <QDateTime>
 #include <QDir>

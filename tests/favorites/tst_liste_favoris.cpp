@@ -1,7 +1,7 @@
-#include "constantes_favoris.h"
-#include "delegue_favoris.h"
-#include "liste_favoris.h"
-#include "panneau_favoris.h"
+#include "favorites/constantes_favoris.h"
+#include "favorites/delegue_favoris.h"
+#include "favorites/liste_favoris.h"
+#include "favorites/panneau_favoris.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "attente_modale.h"
-#include "dialogue_apparence.h"
-#include "dialogue_dossier_export.h"
-#include "dialogue_separateur.h"
-#include "fichier_favoris.h"
-#include "liste_favoris.h"
-#include "panneau_favoris.h"
+#include "favorites/dialogue_apparence.h"
+#include "favorites/dialogue_dossier_export.h"
+#include "favorites/dialogue_separateur.h"
+#include "favorites/fichier_favoris.h"
+#include "favorites/liste_favoris.h"
+#include "favorites/panneau_favoris.h"
+#include "support/attente_modale.h"
 
 #include <QContextMenuEvent>
 #include <QDir>

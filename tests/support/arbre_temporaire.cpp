@@ -1,6 +1,6 @@
-#include "arbre_temporaire.h"
+#include "support/arbre_temporaire.h"
 
-#include "scan_thread.h"
+#include "analysis/scan_thread.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "filtres.h"
-#include "node.h"
-#include "scan_report.h"
+#include "analysis/filtres.h"
+#include "analysis/node.h"
+#include "analysis/scan_report.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "execution_sans_privileges.h"
+#include "support/execution_sans_privileges.h"
 
 #include <QFile>
 #include <QFileInfo>

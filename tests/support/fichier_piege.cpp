@@ -1,4 +1,4 @@
-#include "fichier_piege.h"
+#include "support/fichier_piege.h"
 
 #include <QFile>
 #include <csignal>

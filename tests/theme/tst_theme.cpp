@@ -1,7 +1,7 @@
-#include "conventions_dialogue.h"
-#include "feuilles_style.h"
-#include "palette_sombre.h"
-#include "titre_degrade.h"
+#include "theme/conventions_dialogue.h"
+#include "theme/feuilles_style.h"
+#include "theme/palette_sombre.h"
+#include "theme/titre_degrade.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "archive_zip.h"
+#include "export/docx/archive_zip.h"
 
-#include "ecriture_sure.h"
-#include "erreur_docx.h"
+#include "common/ecriture_sure.h"
+#include "export/docx/erreur_docx.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "corps_temporaire.h"
+#include "export/docx/corps_temporaire.h"
 
-#include "erreur_docx.h"
-#include "parties_docx.h"
+#include "export/docx/erreur_docx.h"
+#include "export/docx/parties_docx.h"
 
 #include <QDir>
 

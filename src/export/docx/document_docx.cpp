@@ -1,10 +1,10 @@
-#include "document_docx.h"
+#include "export/docx/document_docx.h"
 
-#include "archive_zip.h"
-#include "corps_temporaire.h"
-#include "ecriture_sure.h"
-#include "erreur_docx.h"
-#include "parties_docx.h"
+#include "common/ecriture_sure.h"
+#include "export/docx/archive_zip.h"
+#include "export/docx/corps_temporaire.h"
+#include "export/docx/erreur_docx.h"
+#include "export/docx/parties_docx.h"
 
 #include <QFileInfo>
 #include <QXmlStreamWriter>

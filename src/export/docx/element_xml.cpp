@@ -1,4 +1,4 @@
-#include "element_xml.h"
+#include "export/docx/element_xml.h"
 
 #include <QXmlStreamWriter>
 

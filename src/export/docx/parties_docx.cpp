@@ -1,4 +1,4 @@
-#include "parties_docx.h"
+#include "export/docx/parties_docx.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_docx.h"
+#include "export/docx/document_docx.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "wordml.h"
+#include "export/docx/wordml.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "element_xml.h"
+#include "export/docx/element_xml.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "relancer.h"
+#include "config/relancer.h"
 
 #include <QApplication>
 #include <QByteArrayList>

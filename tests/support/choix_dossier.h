@@ -1,6 +1,6 @@
 #pragma once
 
-#include "attente_modale.h"
+#include "support/attente_modale.h"
 
 #include <QDialog>
 #include <QFileDialog>
