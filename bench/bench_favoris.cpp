@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     }
     const QString donnees = racine.filePath(u"Backup_relatif"_qs);
     QDir().mkpath(donnees);
-    ecrire_json(QDir(donnees).filePath(FICHIER_FAVORIS), favoris_a_enregistrer(entrees));
+    (void)ecrire_json(QDir(donnees).filePath(FICHIER_FAVORIS), favoris_a_enregistrer(entrees));
 
     std::unique_ptr<Panneau> panneau;
     const double construction = mediane_ms(5, [&] {

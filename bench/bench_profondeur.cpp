@@ -56,7 +56,7 @@ bool creer_chaine(const std::string& racine, long profondeur, const char* nom)
     return true;
 }
 
-struct Resultat {
+struct Mesure {
     long pic_avant_ko = 0;
     long pic_ko = 0;
     double secondes = 0;
@@ -65,9 +65,9 @@ struct Resultat {
 };
 
 // In the child: scans, checks the chain, then frees the tree.
-Resultat mesurer(const QString& racine, long profondeur, const QString& nom)
+Mesure mesurer(const QString& racine, long profondeur, const QString& nom)
 {
-    Resultat r;
+    Mesure r;
     r.pic_avant_ko = pic_memoire_ko();
     QList<Node> arbre;
     {
@@ -141,13 +141,13 @@ int main(int argc, char* argv[])
                 const rlimit limite{rlim_t(limite_mo) << 20, rlim_t(limite_mo) << 20};
                 setrlimit(RLIMIT_AS, &limite);
             }
-            const Resultat r =
+            const Mesure r =
                 mesurer(QString::fromStdString(racine), profondeur, QString::fromUtf8(nom));
             [[maybe_unused]] const ssize_t ecrits = write(tube[1], &r, sizeof r);
             _exit(0);
         }
         close(tube[1]);
-        Resultat r;
+        Mesure r;
         const bool recu = read(tube[0], &r, sizeof r) == ssize_t(sizeof r);
         close(tube[0]);
         int etat = 0;

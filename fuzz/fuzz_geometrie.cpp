@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille)
         carte["geometrie"] = texte;
         carte["colonnes"] = texte;
         carte["options"] = texte;
-        ecrire_json(QDir(dossier_essai()).filePath(FICHIER_FENETRE), carte);
+        (void)ecrire_json(QDir(dossier_essai()).filePath(FICHIER_FENETRE), carte);
     } else {
         ecrire_fichier(FICHIER_FENETRE, donnees + 1, taille - 1);
     }

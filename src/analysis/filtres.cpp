@@ -114,5 +114,6 @@ void Filtres::sauver(const QString& dossier_donnees) const
     objet["exclusions"] = std::move(liste);
     objet["ignorer_caches"] = ignorer_caches;
     objet["profondeur_max"] = profondeur_max;
-    ecrire_json(QDir(dossier_donnees).filePath(FICHIER), objet);
+    // A settings file that cannot be written is left as it was; the next change tries again.
+    (void)ecrire_json(QDir(dossier_donnees).filePath(FICHIER), objet);
 }

@@ -196,12 +196,14 @@ bool MainWindow::_ecrire_fichier(const std::variant<QByteArray, Redacteur>& cont
         // The window waits for nobody: a named pipe with no reader is an error to report.
         EcritureSure ecriture(chemin);
         ecriture.sans_attendre_lecteur();
-        if (!ecriture.ouvrir()) {
-            erreur = ecriture.erreur();
+        if (auto ouvert = ecriture.ouvrir(); !ouvert) {
+            erreur = ouvert.erreur();
         } else if (const auto* texte = std::get_if<QByteArray>(&contenu)) {
-            ecrit = ecriture.ecrire(octets_fichier(*texte, encodage)) && ecriture.valider();
-            if (!ecrit)
-                erreur = ecriture.erreur();
+            auto resultat = ecriture.ecrire(octets_fichier(*texte, encodage));
+            if (resultat)
+                resultat = ecriture.valider();
+            ecrit = resultat.ok();
+            erreur = resultat.erreur();
         } else {
             try {
                 std::get<Redacteur>(contenu)(ecriture, chemin);

@@ -180,13 +180,16 @@ QString ecrire_texte(const OptionsExport& o, EcritureSure* ecriture, QByteArray 
             return QStringLiteral("impossible d'écrire sur la sortie standard : %1").arg(raison);
         return QString();
     }
-    bool ecrit = true;
-    for (const QByteArrayView partie : parties)
-        ecrit = ecrit && ecriture->ecrire(partie);
-    ecrit = ecrit && ecriture->valider();
+    Resultat<> ecrit;
+    for (const QByteArrayView partie : parties) {
+        if (ecrit)
+            ecrit = ecriture->ecrire(partie);
+    }
+    if (ecrit)
+        ecrit = ecriture->valider();
     oublier_temporaire();
     if (!ecrit)
-        return echec_ecriture(o, ecriture->erreur());
+        return echec_ecriture(o, ecrit.erreur());
     return QString();
 }
 
@@ -225,12 +228,12 @@ std::unique_ptr<EcritureSure> ouvrir_sortie(const OptionsExport& o, QString& rai
     auto ecriture = o.sortie_native.isEmpty() ? std::make_unique<EcritureSure>(o.sortie)
                                               : std::make_unique<EcritureSure>(o.sortie_native);
     differer_signaux();
-    const bool ouvert = ecriture->ouvrir();
+    const Resultat<> ouvert = ecriture->ouvrir();
     if (ouvert)
         surveiller_temporaire(*ecriture);
     rendre_signaux();
     if (!ouvert) {
-        raison = ecriture->erreur();
+        raison = ouvert.erreur();
         return nullptr;
     }
     return ecriture;

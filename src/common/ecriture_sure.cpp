@@ -1,14 +1,14 @@
 #include "common/ecriture_sure.h"
 
-bool ecrire_fichier(const QString& cible, const QList<QByteArrayView>& parties, QString* erreur,
-                    EcritureSure::Provisoire provisoire)
+Resultat<> ecrire_fichier(const QString& cible, const QList<QByteArrayView>& parties,
+                          EcritureSure::Provisoire provisoire)
 {
     EcritureSure ecriture(cible, provisoire);
-    bool ok = ecriture.ouvrir();
-    for (const QByteArrayView partie : parties)
-        ok = ok && ecriture.ecrire(partie);
-    ok = ok && ecriture.valider();
-    if (!ok && erreur)
-        *erreur = ecriture.erreur();
-    return ok;
+    if (auto ouvert = ecriture.ouvrir(); !ouvert)
+        return ouvert;
+    for (const QByteArrayView partie : parties) {
+        if (auto ecrit = ecriture.ecrire(partie); !ecrit)
+            return ecrit;
+    }
+    return ecriture.valider();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/resultat.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -41,23 +43,21 @@ public:
     // being waited for (a window must not hang). Once a reader is there, writes wait for it as
     // usual. Always the case for Provisoire::NomTmp.
     void sans_attendre_lecteur() { _sans_attente = true; }
-    // Finds where to write and opens it (creates the temporary file). False on failure.
-    bool ouvrir();
-    // Appends bytes; false on failure (the writing is then abandoned).
-    bool ecrire(QByteArrayView octets);
-    // Makes the content the target's: flush, permissions, rename. False on failure; the
-    // target is then as it was before (except in direct writing, which cannot be undone).
-    bool valider();
+    // Finds where to write and opens it (creates the temporary file).
+    Resultat<> ouvrir() { return _resultat(_ouvrir()); }
+    // Appends bytes; on failure the writing is abandoned.
+    Resultat<> ecrire(QByteArrayView octets) { return _resultat(_ecrire(octets)); }
+    // Makes the content the target's: flush, permissions, rename. On failure the target is
+    // as it was before (except in direct writing, which cannot be undone).
+    Resultat<> valider() { return _resultat(_valider()); }
     // Completes the temporary file (permissions, flush) and closes every descriptor the
     // writing holds, ready for valider(), which then only renames it: many copies can wait
-    // to replace their targets together without holding one descriptor each. False on
-    // failure (the writing is then abandoned). Writing in place is left as it is.
-    bool terminer();
+    // to replace their targets together without holding one descriptor each. On failure the
+    // writing is abandoned. Writing in place is left as it is.
+    Resultat<> terminer() { return _resultat(_terminer()); }
     // Removes the temporary file, if any; the target stays as it was.
     void abandonner();
 
-    // The system's description of the first failure, empty when none.
-    const QString& erreur() const { return _erreur; }
     // True when the target is written in place (a pipe, a device…).
     bool direct() const { return _direct; }
     // The open descriptor (POSIX) or handle (Windows, as an integer), -1 when closed.
@@ -66,7 +66,7 @@ public:
     // position: for writers that go back to fill in what they wrote (the zip writer).
     bool positionnable() const;
     qint64 position() const;
-    bool positionner(qint64 position);
+    Resultat<> positionner(qint64 position) { return _resultat(_positionner(position)); }
     // The temporary file (empty in direct writing): what a signal handler must remove if the
     // process ends before validation. Its native form is the system's spelling (POSIX).
     const QByteArray& chemin_provisoire_natif() const { return _provisoire_complet; }
@@ -75,6 +75,14 @@ public:
     void imposer_droits(unsigned droits) { _droits_imposes = int(droits); }
 
 private:
+    // Every failure's description is the first one met: a later failure (removing the
+    // temporary file, say) does not hide its cause.
+    Resultat<> _resultat(bool ok) const { return ok ? Resultat<>() : Resultat<>(Echec{_erreur}); }
+    bool _ouvrir();
+    bool _ecrire(QByteArrayView octets);
+    bool _valider();
+    bool _terminer();
+    bool _positionner(qint64 position);
     bool _echouer(int code);
     bool _ouvrir_direct(const QByteArray& chemin, bool regulier);
     bool _cible_modifiable();
@@ -100,8 +108,6 @@ private:
     int _droits_imposes = -1;
 };
 
-// Writes `parties` one after another into `cible` through EcritureSure. On failure `erreur`,
-// when given, receives the system's description.
-bool ecrire_fichier(const QString& cible, const QList<QByteArrayView>& parties,
-                    QString* erreur = nullptr,
-                    EcritureSure::Provisoire provisoire = EcritureSure::Provisoire::Unique);
+// Writes `parties` one after another into `cible` through EcritureSure.
+Resultat<> ecrire_fichier(const QString& cible, const QList<QByteArrayView>& parties,
+                          EcritureSure::Provisoire provisoire = EcritureSure::Provisoire::Unique);

@@ -146,7 +146,7 @@ qint64 EcritureSure::position() const
     return _descripteur >= 0 ? qint64(::lseek(int(_descripteur), 0, SEEK_CUR)) : -1;
 }
 
-bool EcritureSure::positionner(qint64 position)
+bool EcritureSure::_positionner(qint64 position)
 {
     if (!_ouvert)
         return _echouer(EBADF);
@@ -155,7 +155,7 @@ bool EcritureSure::positionner(qint64 position)
     return true;
 }
 
-bool EcritureSure::ouvrir()
+bool EcritureSure::_ouvrir()
 {
     abandonner();
     _erreur.clear();
@@ -283,7 +283,7 @@ bool EcritureSure::_cible_modifiable()
     return true;
 }
 
-bool EcritureSure::ecrire(QByteArrayView octets)
+bool EcritureSure::_ecrire(QByteArrayView octets)
 {
     if (!_ouvert)
         return _echouer(EBADF);
@@ -322,7 +322,7 @@ bool EcritureSure::_completer()
     return true;
 }
 
-bool EcritureSure::terminer()
+bool EcritureSure::_terminer()
 {
     if (!_ouvert)
         return _echouer(EBADF);
@@ -335,7 +335,7 @@ bool EcritureSure::terminer()
     return true;
 }
 
-bool EcritureSure::valider()
+bool EcritureSure::_valider()
 {
     if (!_ouvert)
         return _echouer(EBADF);

@@ -126,7 +126,7 @@ qint64 EcritureSure::position() const
     return position.QuadPart;
 }
 
-bool EcritureSure::positionner(qint64 position)
+bool EcritureSure::_positionner(qint64 position)
 {
     if (!_ouvert)
         return _echouer(ERROR_INVALID_HANDLE);
@@ -149,7 +149,7 @@ bool EcritureSure::_ouvrir_direct(const QByteArray&, bool)
     return true;
 }
 
-bool EcritureSure::ouvrir()
+bool EcritureSure::_ouvrir()
 {
     abandonner();
     _erreur.clear();
@@ -199,7 +199,7 @@ bool EcritureSure::ouvrir()
     return _echouer(ERROR_FILE_EXISTS);
 }
 
-bool EcritureSure::ecrire(QByteArrayView octets)
+bool EcritureSure::_ecrire(QByteArrayView octets)
 {
     if (!_ouvert)
         return _echouer(ERROR_INVALID_HANDLE);
@@ -217,14 +217,14 @@ bool EcritureSure::ecrire(QByteArrayView octets)
 }
 
 // A handle is not the scarce resource a descriptor is: the file stays open until valider().
-bool EcritureSure::terminer()
+bool EcritureSure::_terminer()
 {
     if (!_ouvert)
         return _echouer(ERROR_INVALID_HANDLE);
     return true;
 }
 
-bool EcritureSure::valider()
+bool EcritureSure::_valider()
 {
     if (!_ouvert)
         return _echouer(ERROR_INVALID_HANDLE);

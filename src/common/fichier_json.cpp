@@ -15,13 +15,11 @@ QByteArray texte_json(const JsonOrdonne& valeur, bool fins_crlf)
     return octets;
 }
 
-bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur, QString* erreur)
+Resultat<> ecrire_json(const QString& chemin, const JsonOrdonne& valeur)
 {
     if (ecriture_protegee(chemin)) {
-        if (erreur)
-            *erreur = QStringLiteral("%1 est illisible et n'a pas pu être mis de côté")
-                          .arg(QFileInfo(chemin).fileName());
-        return false;
+        return Echec{QStringLiteral("%1 est illisible et n'a pas pu être mis de côté")
+                         .arg(QFileInfo(chemin).fileName())};
     }
 #ifdef Q_OS_WIN
     constexpr bool crlf = true;
@@ -29,7 +27,7 @@ bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur, QString* erre
     constexpr bool crlf = false;
 #endif
     const QByteArray texte = texte_json(valeur, crlf);
-    return ecrire_fichier(chemin, {texte}, erreur, EcritureSure::Provisoire::NomTmp);
+    return ecrire_fichier(chemin, {texte}, EcritureSure::Provisoire::NomTmp);
 }
 
 std::optional<JsonOrdonne> analyser_json(const QByteArray& octets)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/lecteur_json.h"
+#include "common/resultat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,10 +14,9 @@ QByteArray texte_json(const JsonOrdonne& valeur, bool fins_crlf);
 
 // Writes `valeur` to `chemin` with the platform's line ending through EcritureSure: the whole
 // content goes to `chemin` + ".tmp", is flushed to disk, then replaces `chemin` in one rename.
-// Returns false on any failure, `erreur` (when given) receiving the reason; the previous file
-// stays as it was. An unreadable file that could not be set aside (ecriture_protegee) is never
-// replaced.
-bool ecrire_json(const QString& chemin, const JsonOrdonne& valeur, QString* erreur = nullptr);
+// On any failure the previous file stays as it was. An unreadable file that could not be set
+// aside (ecriture_protegee) is never replaced.
+Resultat<> ecrire_json(const QString& chemin, const JsonOrdonne& valeur);
 
 // Reads a configuration file. Missing, unreadable, not a regular file (a pipe, a device),
 // larger than TAILLE_MAX_CONFIGURATION, not UTF-8 or not JSON: no value. One UTF-8 byte order

@@ -37,8 +37,8 @@ QString copier_dans(const QString& source, EcritureSure& ecriture)
         return texte_erreur(errno);
     if (!S_ISREG(etat.st_mode))
         return texte_erreur(S_ISDIR(etat.st_mode) ? EISDIR : EINVAL);
-    if (!ecriture.ouvrir())
-        return ecriture.erreur();
+    if (auto ouvert = ecriture.ouvrir(); !ouvert)
+        return ouvert.erreur();
 
     char tampon[64 * 1024];
     for (;;) {
@@ -52,8 +52,8 @@ QString copier_dans(const QString& source, EcritureSure& ecriture)
         }
         if (lus == 0)
             break;
-        if (!ecriture.ecrire(QByteArrayView(tampon, lus)))
-            return ecriture.erreur();
+        if (auto ecrit = ecriture.ecrire(QByteArrayView(tampon, lus)); !ecrit)
+            return ecrit.erreur();
     }
 
 #ifdef __APPLE__

@@ -9,8 +9,8 @@ QString copier_dans(const QString& source, EcritureSure& ecriture)
     QFile entree(source);
     if (!entree.open(QIODevice::ReadOnly))
         return entree.errorString();
-    if (!ecriture.ouvrir())
-        return ecriture.erreur();
+    if (auto ouvert = ecriture.ouvrir(); !ouvert)
+        return ouvert.erreur();
     for (;;) {
         const QByteArray morceau = entree.read(64 * 1024);
         if (entree.error() != QFileDevice::NoError) {
@@ -19,8 +19,8 @@ QString copier_dans(const QString& source, EcritureSure& ecriture)
         }
         if (morceau.isEmpty())
             break;
-        if (!ecriture.ecrire(morceau))
-            return ecriture.erreur();
+        if (auto ecrit = ecriture.ecrire(morceau); !ecrit)
+            return ecrit.erreur();
     }
     // The times of the source, set on the copy being written.
     const QDateTime acces = entree.fileTime(QFileDevice::FileAccessTime);

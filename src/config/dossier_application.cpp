@@ -42,8 +42,7 @@ void semer_depuis(const QString& portable, const QString& repli)
     for (const QString& nom : FICHIERS_CONFIGURATION) {
         const std::optional<QByteArray> octets = lire_fichier_regulier(source.filePath(nom));
         if (octets)
-            ecrire_fichier(cible.filePath(nom), {*octets}, nullptr,
-                           EcritureSure::Provisoire::NomTmp);
+            (void)ecrire_fichier(cible.filePath(nom), {*octets}, EcritureSure::Provisoire::NomTmp);
     }
 }
 

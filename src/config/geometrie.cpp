@@ -33,7 +33,8 @@ void enregistrer_octets_fenetre(const QString& dossier_donnees, const QString& c
 {
     JsonOrdonne carte = lire_carte(dossier_donnees);
     carte[cle.toStdString()] = octets.toBase64().toStdString();
-    ecrire_json(chemin_fichier(dossier_donnees), carte);
+    // A settings file that cannot be written is left as it was; the next change tries again.
+    (void)ecrire_json(chemin_fichier(dossier_donnees), carte);
 }
 
 std::optional<QByteArray> relire_octets_fenetre(const QString& dossier_donnees, const QString& cle,

@@ -82,5 +82,6 @@ void Reglages::sauver(const QString& dossier_donnees) const
     objet["format_export_defaut"] = format_export_defaut.toStdString();
     objet["dossier_sauvegarde"] = vers_relatif(dossier_sauvegarde).toStdString();
     objet["dossier_icones"] = vers_relatif(dossier_icones).toStdString();
-    ecrire_json(QDir(dossier_donnees).filePath(FICHIER), objet);
+    // A settings file that cannot be written is left as it was; the next change tries again.
+    (void)ecrire_json(QDir(dossier_donnees).filePath(FICHIER), objet);
 }

@@ -90,9 +90,9 @@ Copie copier_a_cote(const QString& source, const QString& dossier, const QString
 // Puts a finished copy in place of its target.
 void mettre_en_place(EcritureSure& copie, const QString& cible)
 {
-    if (!copie.valider())
+    if (auto valide = copie.valider(); !valide)
         echouer(QStringLiteral("Impossible de remplacer « %1 » : %2")
-                    .arg(natif(cible), copie.erreur()));
+                    .arg(natif(cible), valide.erreur()));
 }
 
 // Copies the named files of `source` into `dossier`, one complete file after another.
@@ -278,10 +278,10 @@ ImportEffectue restaurer_sauvegarde(const QString& choix, const QString& dossier
     std::vector<Copie> prets;
     for (const QString& nom : a_restaurer) {
         prets.push_back(copier_a_cote(choix, dossier_donnees, nom));
-        if (!prets.back()->terminer())
+        if (auto termine = prets.back()->terminer(); !termine)
             echouer(QStringLiteral("Impossible de copier « %1 » dans « %2 » : %3")
                         .arg(natif(QDir(choix).filePath(nom)), natif(dossier_donnees),
-                             prets.back()->erreur()));
+                             termine.erreur()));
     }
     for (qsizetype i = 0; i < a_restaurer.size(); ++i)
         mettre_en_place(*prets[size_t(i)], QDir(dossier_donnees).filePath(a_restaurer.at(i)));

@@ -109,7 +109,10 @@ JsonOrdonne PanneauFavoris::_a_enregistrer() const
 bool PanneauFavoris::_sauver(QString* erreur)
 {
     // A failed write leaves the change on screen; the next change retries.
-    return ecrire_json(_fichier, _a_enregistrer(), erreur);
+    const Resultat<> ecrit = ecrire_json(_fichier, _a_enregistrer());
+    if (!ecrit && erreur)
+        *erreur = ecrit.erreur();
+    return ecrit.ok();
 }
 
 void PanneauFavoris::_rafraichir()

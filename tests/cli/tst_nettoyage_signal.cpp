@@ -53,11 +53,11 @@ void TstNettoyageSignal::signal_pendant_l_ecriture()
         installer_nettoyage_signaux();
         EcritureSure ecriture(cible);
         differer_signaux();
-        const bool ouvert = ecriture.ouvrir();
+        const bool ouvert = ecriture.ouvrir().ok();
         if (ouvert)
             surveiller_temporaire(ecriture);
         rendre_signaux();
-        const bool ecrit = ouvert && ecriture.ecrire(QByteArray(100000, 'x'));
+        const bool ecrit = ouvert && ecriture.ecrire(QByteArray(100000, 'x')).ok();
         const char pret = ecrit ? '1' : '0';
         (void)!::write(tube[1], &pret, 1);
         for (;;)

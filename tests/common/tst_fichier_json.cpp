@@ -403,9 +403,9 @@ void TstFichierJson::mise_de_cote_impossible()
     QVERIFY(!mises.at(0).erreur.isEmpty());
     QVERIFY(ecriture_protegee(chemin));
 
-    QString erreur;
-    QVERIFY(!ecrire_json(chemin, JsonOrdonne::object(), &erreur));
-    QVERIFY(!erreur.isEmpty());
+    const Resultat<> ecrit = ecrire_json(chemin, JsonOrdonne::object());
+    QVERIFY(!ecrit);
+    QVERIFY(!ecrit.erreur().isEmpty());
     QCOMPARE(lire_octets(chemin), QByteArray("{illisible"));
     // Read again, it is not tried again nor reported twice.
     QVERIFY(!lire_configuration(chemin, JsonOrdonne::value_t::object));

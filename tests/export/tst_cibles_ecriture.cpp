@@ -79,25 +79,26 @@ QList<Node> petit_arbre()
 // Writes with `ecrivain`; returns empty text or the reported failure.
 QString ecrire(Ecrivain ecrivain, const QString& cible)
 {
-    QString erreur;
     EcritureSure fenetre(cible);
     if (ecrivain == Ecrivain::TexteFenetre || ecrivain == Ecrivain::WordFenetre) {
         fenetre.sans_attendre_lecteur();
-        if (!fenetre.ouvrir())
-            return fenetre.erreur();
+        if (auto ouvert = fenetre.ouvrir(); !ouvert)
+            return ouvert.erreur();
     }
     switch (ecrivain) {
     case Ecrivain::Texte: {
         const QByteArray t = texte_attendu();
-        if (!ecrire_fichier(cible, {t}, &erreur))
-            return erreur.isEmpty() ? u"<échec sans description>"_s : erreur;
+        if (auto ecrit = ecrire_fichier(cible, {t}); !ecrit) {
+            return ecrit.erreur().isEmpty() ? u"<échec sans description>"_s : ecrit.erreur();
+        }
         return QString();
     }
     case Ecrivain::TexteFenetre: {
         const QByteArray t = texte_attendu();
-        if (!fenetre.ecrire(t) || !fenetre.valider())
-            return fenetre.erreur();
-        return QString();
+        auto ecrit = fenetre.ecrire(t);
+        if (ecrit)
+            ecrit = fenetre.valider();
+        return ecrit.erreur();
     }
     case Ecrivain::Word:
     case Ecrivain::WordFenetre:
@@ -541,8 +542,8 @@ void TstCiblesEcriture::ecrivains_concurrents()
     for (int essai = 0; essai < 5; ++essai) {
         bool ok_a = false;
         bool ok_b = false;
-        std::thread premier([&] { ok_a = ecrire_fichier(chemin, {a}); });
-        std::thread second([&] { ok_b = ecrire_fichier(chemin, {b}); });
+        std::thread premier([&] { ok_a = ecrire_fichier(chemin, {a}).ok(); });
+        std::thread second([&] { ok_b = ecrire_fichier(chemin, {b}).ok(); });
         premier.join();
         second.join();
         QVERIFY(ok_a);
@@ -560,8 +561,7 @@ void TstCiblesEcriture::nom_tmp_de_l_utilisateur()
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(u"page.html"_s);
     poser(chemin + u".tmp"_s, "mes notes\n");
-    QString erreur;
-    QVERIFY(ecrire_fichier(chemin, {"<html>"}, &erreur));
+    QVERIFY(ecrire_fichier(chemin, {"<html>"}));
     QCOMPARE(lire(chemin), QByteArray("<html>"));
     QCOMPARE(lire(chemin + u".tmp"_s), QByteArray("mes notes\n"));
     generer_docx(u"/racine"_s, petit_arbre(), chemin);
@@ -582,8 +582,9 @@ void TstCiblesEcriture::lien_vers_lien_relatif()
     // A loop of links is a failure with the system's text, not a hang.
     QVERIFY(QFile::link(u"boucle2"_s, dossier.filePath(u"boucle1"_s)));
     QVERIFY(QFile::link(u"boucle1"_s, dossier.filePath(u"boucle2"_s)));
-    QString erreur;
-    QVERIFY(!ecrire_fichier(dossier.filePath(u"boucle1"_s), {"x"}, &erreur));
+    const Resultat<> boucle = ecrire_fichier(dossier.filePath(u"boucle1"_s), {"x"});
+    QVERIFY(!boucle);
+    const QString erreur = boucle.erreur();
     QVERIFY2(erreur.contains(u"symbolic links"_s), qPrintable(erreur));
 }
 

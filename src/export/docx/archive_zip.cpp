@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 struct ArchiveZip::Sortie {
     EcritureSure& ecriture;
     zip_error_t erreur;
+    QString raison; // the writer's own description of its first failure
 };
 
 namespace {
@@ -28,8 +29,10 @@ QByteArray chemin_libzip(const QString& chemin)
 #endif
 }
 
-zip_int64_t echec_ecriture(ArchiveZip::Sortie& s)
+zip_int64_t echec_ecriture(ArchiveZip::Sortie& s, const Resultat<>& resultat = {})
 {
+    if (s.raison.isEmpty())
+        s.raison = resultat.erreur();
     // The system's error number of the last failed call, as libzip reports it.
     zip_error_set(&s.erreur, ZIP_ER_WRITE, errno);
     return -1;
@@ -59,9 +62,10 @@ zip_int64_t vers_sortie(void* donnees_source, void* donnees, zip_uint64_t longue
         return zip_error_to_data(&s.erreur, donnees, longueur);
     case ZIP_SOURCE_WRITE: {
         errno = 0;
-        if (!s.ecriture.ecrire(
-                QByteArrayView(static_cast<const char*>(donnees), qsizetype(longueur))))
-            return echec_ecriture(s);
+        if (auto ecrit = s.ecriture.ecrire(
+                QByteArrayView(static_cast<const char*>(donnees), qsizetype(longueur)));
+            !ecrit)
+            return echec_ecriture(s, ecrit);
         return zip_int64_t(longueur);
     }
     case ZIP_SOURCE_SEEK_WRITE: {
@@ -76,8 +80,8 @@ zip_int64_t vers_sortie(void* donnees_source, void* donnees, zip_uint64_t longue
             zip_error_set(&s.erreur, ZIP_ER_SEEK, EINVAL);
             return -1;
         }
-        if (!s.ecriture.positionner(depart + args->offset))
-            return echec_ecriture(s);
+        if (auto place = s.ecriture.positionner(depart + args->offset); !place)
+            return echec_ecriture(s, place);
         return 0;
     }
     case ZIP_SOURCE_TELL_WRITE: {
@@ -120,7 +124,7 @@ ArchiveZip::ArchiveZip(EcritureSure& ecriture, const QString& nom)
     zip_error_init(&erreur);
     zip_source_t* source = nullptr;
     if (ecriture.positionnable()) {
-        _sortie = new Sortie{ecriture, {}};
+        _sortie = new Sortie{ecriture, {}, {}};
         zip_error_init(&_sortie->erreur);
         source = zip_source_function_create(vers_sortie, _sortie, &erreur);
     } else {
@@ -189,8 +193,8 @@ void ArchiveZip::fermer()
 {
     if (zip_close(_zip) != 0) {
         // The writer's own description (a full disk…) when the failure was its own.
-        const QString raison = !_ecriture.erreur().isEmpty()
-                                   ? _ecriture.erreur()
+        const QString raison = _sortie && !_sortie->raison.isEmpty()
+                                   ? _sortie->raison
                                    : QString::fromLocal8Bit(zip_strerror(_zip));
         zip_discard(_zip);
         _zip = nullptr;
@@ -212,9 +216,9 @@ void ArchiveZip::fermer()
         }
         if (lus == 0)
             break;
-        if (!_ecriture.ecrire(QByteArrayView(tampon, qsizetype(lus)))) {
+        if (auto ecrit = _ecriture.ecrire(QByteArrayView(tampon, qsizetype(lus))); !ecrit) {
             zip_source_close(_memoire);
-            echouer(_ecriture.erreur());
+            echouer(ecrit.erreur());
         }
     }
     zip_source_close(_memoire);

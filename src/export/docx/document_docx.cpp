@@ -47,8 +47,8 @@ void DocumentDocx::enregistrer(const QString& chemin, const Producteur& producte
     // Opened first, to stop early on a target that cannot be written, before a long body is
     // produced.
     EcritureSure ecriture(chemin);
-    if (!ecriture.ouvrir())
-        throw ErreurDocx(u"« %1 » : %2"_s.arg(chemin, ecriture.erreur()));
+    if (auto ouvert = ecriture.ouvrir(); !ouvert)
+        throw ErreurDocx(u"« %1 » : %2"_s.arg(chemin, ouvert.erreur()));
     enregistrer(ecriture, chemin, producteur);
 }
 
@@ -75,6 +75,6 @@ void DocumentDocx::enregistrer(EcritureSure& ecriture, const QString& nom,
             archive.ajouter("word/footer1.xml", parties_docx::pied_de_page(_pied_de_page));
         archive.fermer();
     }
-    if (!ecriture.valider())
-        throw ErreurDocx(u"« %1 » : %2"_s.arg(nom, ecriture.erreur()));
+    if (auto valide = ecriture.valider(); !valide)
+        throw ErreurDocx(u"« %1 » : %2"_s.arg(nom, valide.erreur()));
 }
