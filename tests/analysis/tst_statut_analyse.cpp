@@ -1,17 +1,9 @@
 #include "analysis/statut_analyse.h"
+#include "support/noeuds_essai.h"
 
 #include <QTest>
 
 namespace {
-
-Node noeud(const QString& nom, bool fichier, QList<Node> enfants = {})
-{
-    Node n;
-    n.name = nom;
-    n.is_file = fichier;
-    n.children = std::move(enfants);
-    return n;
-}
 
 // Three folders (one of them nested) and two files.
 QList<Node> arbre()

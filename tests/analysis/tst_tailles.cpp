@@ -1,28 +1,9 @@
 #include "analysis/tailles.h"
+#include "support/noeuds_essai.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 #include <charconv>
-
-namespace {
-
-Node dossier(const QString& nom, QList<Node> enfants = {})
-{
-    Node n;
-    n.name = nom;
-    n.children = std::move(enfants);
-    return n;
-}
-
-Node fichier(const QString& nom)
-{
-    Node n;
-    n.name = nom;
-    n.is_file = true;
-    return n;
-}
-
-} // namespace
 
 class TstTailles : public QObject {
     Q_OBJECT

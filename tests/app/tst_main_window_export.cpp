@@ -5,6 +5,8 @@
 #include "export/export_html.h"
 #include "export/export_texte.h"
 #include "support/arbre_temporaire.h"
+#include "support/fichiers_essai.h"
+#include "support/lecture_tube.h"
 #include "theme/conventions_dialogue.h"
 
 #include <QAction>
@@ -102,12 +104,6 @@ void cliquer_ok(QWidget* boite)
         b->btn_ok->click();
     else if (auto* m = qobject_cast<QMessageBox*>(boite))
         m->accept();
-}
-
-QByteArray lire(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<illisible>");
 }
 
 const QByteArray BOM("\xEF\xBB\xBF");
@@ -323,7 +319,7 @@ void TstMainWindowExport::exporter()
         attendu_avant.prepend(BOM);
         attendu_apres.prepend(BOM);
     }
-    const QByteArray ecrit = lire(cible);
+    const QByteArray ecrit = lire_octets(cible);
     QVERIFY2(ecrit == attendu_avant || ecrit == attendu_apres, ecrit.left(200).constData());
     QCOMPARE(ecrit.startsWith(BOM), bom);
     QVERIFY(boite->vue);
@@ -347,7 +343,7 @@ void TstMainWindowExport::exporter_en_word()
     QCOMPARE(demande->titre, u"Exporter l'arborescence (Word)"_qs);
     QCOMPARE(demande->selection, QDir(_maison.path()).filePath(u"arborescence_R.docx"_qs));
     QCOMPARE(demande->filtre, u"Documents Word (*.docx)"_qs);
-    QVERIFY(lire(cible).startsWith("PK\x03\x04"));
+    QVERIFY(lire_octets(cible).startsWith("PK\x03\x04"));
     QVERIFY(boite->vue);
     QCOMPARE(f.status->currentMessage(), u"✅ Exporté : "_qs + cible);
 }
@@ -475,7 +471,7 @@ void TstMainWindowExport::ecriture_interrompue()
     QVERIFY(boite->vue);
     QCOMPARE(boite->titre, u"Erreur d'export"_qs);
     QVERIFY2(boite->texte.contains(u"File too large"_qs), qPrintable(boite->texte));
-    QCOMPARE(lire(cible), ancien);
+    QCOMPARE(lire_octets(cible), ancien);
     QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"existant.out"_qs});
 }
@@ -520,16 +516,7 @@ void TstMainWindowExport::tube_nomme()
                 return;
             fd = ::open(natif.constData(), O_RDONLY | O_NONBLOCK);
         }
-        pollfd p{fd, POLLIN, 0};
-        char tampon[65536];
-        while (::poll(&p, 1, -1) > 0) {
-            const ssize_t n = ::read(fd, tampon, sizeof tampon);
-            if (n == 0 || (n < 0 && errno != EAGAIN))
-                break;
-            if (n > 0)
-                recu.append(tampon, n);
-        }
-        ::close(fd);
+        recu = lire_tube_jusqu_a_la_fin(fd);
     });
 
     repondre_fichier(f, tube);
@@ -606,7 +593,7 @@ void TstMainWindowExport::quitter_ferme_la_fenetre()
     // The window closes only once the routine has returned.
     QVERIFY(f.isVisible());
     QTRY_VERIFY(!f.isVisible());
-    QVERIFY(lire(donnees(u"reglages.json"_qs)).contains("\"markdown\""));
+    QVERIFY(lire_octets(donnees(u"reglages.json"_qs)).contains("\"markdown\""));
 }
 
 void TstMainWindowExport::copier_ascii()

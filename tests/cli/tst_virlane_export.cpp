@@ -7,6 +7,7 @@
 #include "export/generer_docx.h"
 #include "support/arbre_temporaire.h"
 #include "support/execution_sans_privileges.h"
+#include "support/fichiers_essai.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,12 +51,6 @@ Execution lancer(const QStringList& arguments)
     e.sortie = p.readAllStandardOutput();
     e.erreur = p.readAllStandardError();
     return e;
-}
-
-QByteArray lire(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
 
 // The local time written in Markdown and HTML exports, replaced so that two runs compare.
@@ -165,7 +160,7 @@ void TstVirlaneExport::formats()
     const Execution vers_fichier = lancer(QStringList{u"--output"_qs, fichier} + arguments);
     QCOMPARE(vers_fichier.code, 0);
     QVERIFY(vers_fichier.sortie.isEmpty());
-    QCOMPARE(sans_date(lire(fichier)), voulu);
+    QCOMPARE(sans_date(lire_octets(fichier)), voulu);
     QVERIFY(!QFile::exists(fichier + u".tmp"_qs));
 
     // Standard error ends with the main window's summary.
@@ -376,7 +371,7 @@ void TstVirlaneExport::remplace_le_fichier()
     const Execution e =
         lancer({u"--format=markdown"_qs, u"--output"_qs, chemin, _racine + u"//"_qs});
     QCOMPARE(e.code, 0);
-    QCOMPARE(sans_date(lire(chemin)),
+    QCOMPARE(sans_date(lire_octets(chemin)),
              sans_date(generate_markdown(_racine, scanner(_racine, false, false).arbre)));
     QCOMPARE(QDir(_arbre.racine()).entryList({u"arbre.md*"_qs}), QStringList{u"arbre.md"_qs});
 }
@@ -478,7 +473,7 @@ void TstVirlaneExport::fichier_protege()
         r.diagnostic.contains(u"exit code 1"_qs) &&
             r.diagnostic.contains(u"impossible d'écrire « %1 » : Permission denied"_qs.arg(sortie)),
         qPrintable(r.diagnostic));
-    QCOMPARE(lire(sortie), ancien);
+    QCOMPARE(lire_octets(sortie), ancien);
     QCOMPARE(noms(u.racine()), (QStringList{u"arbre.out"_qs, u"R"_qs}));
 }
 
@@ -715,7 +710,7 @@ void TstVirlaneExport::limite_de_taille()
     QVERIFY(!e.signal);
     QCOMPARE(e.code, 1);
     QVERIFY2(e.erreur.contains("File too large"), e.erreur.constData());
-    QCOMPARE(lire(cible), QByteArray("ancien"));
+    QCOMPARE(lire_octets(cible), QByteArray("ancien"));
     QCOMPARE(noms(t.racine()), (QStringList{u"grand"_qs, u"page.html"_qs}));
 }
 

@@ -4,6 +4,8 @@
 #include "common/ecriture_sure.h"
 #include "common/fichier_json.h"
 #include "export/generer_docx.h"
+#include "support/fichiers_essai.h"
+#include "support/lecture_tube.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,12 +135,6 @@ bool contenu_valide(Ecrivain ecrivain, const QByteArray& octets)
         return octets == texte_json(configuration(), false);
     }
     return false;
-}
-
-QByteArray lire(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
 
 void poser(const QString& chemin, const QByteArray& octets, mode_t droits = 0644)
@@ -376,16 +372,7 @@ void TstCiblesEcriture::cibles()
             while (!ecrit && ::poll(&place, 1, 0) == 1 && (place.revents & POLLOUT))
                 std::this_thread::yield();
             ::close(sonde);
-            pollfd attente{fd, POLLIN, 0};
-            char tampon[65536];
-            while (::poll(&attente, 1, -1) > 0) {
-                const ssize_t n = ::read(fd, tampon, sizeof tampon);
-                if (n == 0 || (n < 0 && errno != EAGAIN))
-                    break;
-                if (n > 0)
-                    recu.append(tampon, n);
-            }
-            ::close(fd);
+            recu = lire_tube_jusqu_a_la_fin(fd);
         });
         break;
     }
@@ -471,15 +458,15 @@ void TstCiblesEcriture::cibles()
     switch (cible) {
     case Cible::Nouvelle:
     case Cible::NomLong:
-        QVERIFY(contenu_valide(ecrivain, lire(chemin)));
+        QVERIFY(contenu_valide(ecrivain, lire_octets(chemin)));
         break;
     case Cible::Existante0600:
-        QVERIFY(contenu_valide(ecrivain, lire(chemin)));
+        QVERIFY(contenu_valide(ecrivain, lire_octets(chemin)));
         QCOMPARE(::stat(natif.constData(), &apres), 0);
         QCOMPARE(apres.st_mode & 07777, mode_t(0600));
         break;
     case Cible::AutreProprietaire:
-        QVERIFY(contenu_valide(ecrivain, lire(chemin)));
+        QVERIFY(contenu_valide(ecrivain, lire_octets(chemin)));
         QCOMPARE(::stat(natif.constData(), &apres), 0);
         QCOMPARE(apres.st_uid, uid_t(65534));
         QCOMPARE(apres.st_gid, gid_t(65534));
@@ -489,13 +476,13 @@ void TstCiblesEcriture::cibles()
     case Cible::LienVersAbsent:
         QCOMPARE(::lstat(natif.constData(), &apres), 0);
         QVERIFY(S_ISLNK(apres.st_mode)); // the link stays a link
-        QVERIFY(contenu_valide(ecrivain, lire(lu_par)));
+        QVERIFY(contenu_valide(ecrivain, lire_octets(lu_par)));
         QCOMPARE(restes(QFileInfo(lu_par).absolutePath(),
                         {QFileInfo(lu_par).fileName(), u"sortie.bin"_s}),
                  QStringList());
         break;
     case Cible::LectureSeule:
-        QCOMPARE(lire(chemin), ANCIEN);
+        QCOMPARE(lire_octets(chemin), ANCIEN);
         QCOMPARE(::stat(natif.constData(), &apres), 0);
         QCOMPARE(apres.st_mode & 07777, mode_t(0444));
         break;
@@ -520,10 +507,10 @@ void TstCiblesEcriture::cibles()
         QVERIFY(!QFileInfo::exists(QFileInfo(chemin).absolutePath()));
         break;
     case Cible::DossierLectureSeule:
-        QCOMPARE(lire(chemin), ANCIEN);
+        QCOMPARE(lire_octets(chemin), ANCIEN);
         break;
     case Cible::SystemePlein:
-        QCOMPARE(lire(chemin), ANCIEN);
+        QCOMPARE(lire_octets(chemin), ANCIEN);
         QCOMPARE(restes(_petit, {u"sortie.bin"_s, u"remplissage"_s}), QStringList());
         QFile::remove(_petit + u"/remplissage"_s);
         break;
@@ -548,7 +535,7 @@ void TstCiblesEcriture::ecrivains_concurrents()
         second.join();
         QVERIFY(ok_a);
         QVERIFY(ok_b);
-        const QByteArray fin = lire(chemin);
+        const QByteArray fin = lire_octets(chemin);
         QVERIFY(fin == a || fin == b);
         QCOMPARE(restes(dossier.path(), {u"commun.txt"_s}), QStringList());
     }
@@ -562,10 +549,10 @@ void TstCiblesEcriture::nom_tmp_de_l_utilisateur()
     const QString chemin = dossier.filePath(u"page.html"_s);
     poser(chemin + u".tmp"_s, "mes notes\n");
     QVERIFY(ecrire_fichier(chemin, {"<html>"}));
-    QCOMPARE(lire(chemin), QByteArray("<html>"));
-    QCOMPARE(lire(chemin + u".tmp"_s), QByteArray("mes notes\n"));
+    QCOMPARE(lire_octets(chemin), QByteArray("<html>"));
+    QCOMPARE(lire_octets(chemin + u".tmp"_s), QByteArray("mes notes\n"));
     generer_docx(u"/racine"_s, petit_arbre(), chemin);
-    QCOMPARE(lire(chemin + u".tmp"_s), QByteArray("mes notes\n"));
+    QCOMPARE(lire_octets(chemin + u".tmp"_s), QByteArray("mes notes\n"));
 }
 
 // A chain of links, relative ones resolved from the folder of the link that holds them.
@@ -576,7 +563,7 @@ void TstCiblesEcriture::lien_vers_lien_relatif()
     QVERIFY(QFile::link(u"b/vrai.txt"_s, dossier.filePath(u"a/lien1"_s)));
     QVERIFY(QFile::link(u"a/lien1"_s, dossier.filePath(u"lien0"_s)));
     QVERIFY(ecrire_fichier(dossier.filePath(u"lien0"_s), {"fin"}));
-    QCOMPARE(lire(dossier.filePath(u"a/b/vrai.txt"_s)), QByteArray("fin"));
+    QCOMPARE(lire_octets(dossier.filePath(u"a/b/vrai.txt"_s)), QByteArray("fin"));
     QVERIFY(QFileInfo(dossier.filePath(u"lien0"_s)).isSymLink());
     QVERIFY(QFileInfo(dossier.filePath(u"a/lien1"_s)).isSymLink());
     // A loop of links is a failure with the system's text, not a hang.
@@ -611,18 +598,7 @@ void TstCiblesEcriture::corps_provisoire()
         QCOMPARE(::mkfifo(QFile::encodeName(chemin).constData(), 0600), 0);
         const int fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(fd >= 0);
-        lecteur = std::thread([fd, &recu] {
-            pollfd attente{fd, POLLIN, 0};
-            char tampon[65536];
-            while (::poll(&attente, 1, -1) > 0) {
-                const ssize_t n = ::read(fd, tampon, sizeof tampon);
-                if (n == 0 || (n < 0 && errno != EAGAIN))
-                    break;
-                if (n > 0)
-                    recu.append(tampon, n);
-            }
-            ::close(fd);
-        });
+        lecteur = std::thread([fd, &recu] { recu = lire_tube_jusqu_a_la_fin(fd); });
     }
 
     // What is open in the two folders while the body is produced.
@@ -661,7 +637,7 @@ void TstCiblesEcriture::corps_provisoire()
     pendant_a_cote.removeAll(u"sortie.docx"_s);
     QCOMPARE(pendant_a_cote.size(), tube ? 0 : 2);
     QCOMPARE(pendant_systeme.size(), tube ? 1 : 0);
-    QVERIFY(contenu_valide(Ecrivain::Word, tube ? recu : lire(chemin)));
+    QVERIFY(contenu_valide(Ecrivain::Word, tube ? recu : lire_octets(chemin)));
     QCOMPARE(restes(dossier.path(), {u"sortie.docx"_s}), QStringList());
     QCOMPARE(restes(systeme.path(), {}), QStringList());
 }

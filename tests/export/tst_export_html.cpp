@@ -1,4 +1,5 @@
 #include "export/export_html.h"
+#include "support/noeuds_essai.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -8,15 +9,6 @@ namespace {
 
 constexpr StyleChemin P = StyleChemin::Posix;
 constexpr StyleChemin W = StyleChemin::Windows;
-
-Node noeud(const QString& nom, bool est_fichier, QList<Node> enfants = {})
-{
-    Node n;
-    n.name = nom;
-    n.is_file = est_fichier;
-    n.children = std::move(enfants);
-    return n;
-}
 
 // /srv/Site: docs (img empty, a.txt), README.md. With sizes: a.txt 2 048 bytes, README.md
 // 340 bytes, so docs holds 1 file and the root 2.

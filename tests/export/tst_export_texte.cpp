@@ -1,5 +1,6 @@
 #include "export/export_texte.h"
 #include "export/sortie_utf8.h"
+#include "support/noeuds_essai.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -10,22 +11,6 @@ namespace {
 
 constexpr StyleChemin W = StyleChemin::Windows;
 constexpr StyleChemin P = StyleChemin::Posix;
-
-Node dossier(const QString& nom, QList<Node> enfants = {})
-{
-    Node n;
-    n.name = nom;
-    n.children = std::move(enfants);
-    return n;
-}
-
-Node fichier(const QString& nom)
-{
-    Node n;
-    n.name = nom;
-    n.is_file = true;
-    return n;
-}
 
 // C:\Projets\Site: docs (img empty, a.txt), src empty, README.md.
 QList<Node> exemple()

@@ -2,6 +2,7 @@
 #include "favorites/dialogue_dossier_export.h"
 #include "favorites/dialogue_separateur.h"
 #include "support/attente_modale.h"
+#include "support/fichiers_essai.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -36,12 +37,6 @@ QString image(const QString& chemin, int cote, const QColor& couleur = Qt::green
     QPixmap p(cote, cote);
     p.fill(couleur);
     return p.save(chemin, "PNG") ? chemin : QString();
-}
-
-bool ecrire_fichier_brut(const QString& chemin, const QByteArray& octets)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
 }
 
 // What the warning box said, and the box closed; empty when none opened.
@@ -454,7 +449,7 @@ void TstDialoguesFavoris::apparence_apercu()
 
     // An existing file that is no image: the name alone, 8 pixels from the left.
     const QString pas_image = dossier(u"b/pas_image.png"_qs);
-    QVERIFY(ecrire_fichier_brut(pas_image, "texte"));
+    QVERIFY(ecrire_octets(pas_image, "texte"));
     d.champ_icone->setText(pas_image);
     QCOMPARE(d.apercu->pixmap().width(), 8 + mesure.horizontalAdvance(u"Nom"_qs) + 4);
 

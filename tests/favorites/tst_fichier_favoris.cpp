@@ -2,6 +2,7 @@
 #include "favorites/fichier_favoris.h"
 #include "favorites/liste_favoris.h"
 #include "favorites/panneau_favoris.h"
+#include "support/fichiers_essai.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -54,12 +55,6 @@ QByteArray lire_fichier(const QString& chemin)
 {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
-
-bool ecrire_fichier_brut(const QString& chemin, const QByteArray& octets)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
 }
 
 } // namespace
@@ -203,14 +198,14 @@ void TstFichierFavoris::fichier_illisible()
     QTemporaryDir donnees;
     const QString fichier = donnees.filePath(FICHIER_FAVORIS);
     if (octets != "<absent>")
-        QVERIFY(ecrire_fichier_brut(fichier, octets));
+        QVERIFY(ecrire_octets(fichier, octets));
     // An earlier file set aside, and the names the next seconds would take.
     QMap<QString, QByteArray> anciens;
     const QDateTime maintenant = QDateTime::currentDateTime();
     for (int s : {-86400, 0, 1, 2}) {
         const QString nom = nom_mis_de_cote(FICHIER_FAVORIS, maintenant.addSecs(s));
         anciens.insert(nom, "ancien " + nom.toUtf8());
-        QVERIFY(ecrire_fichier_brut(donnees.filePath(nom), anciens.value(nom)));
+        QVERIFY(ecrire_octets(donnees.filePath(nom), anciens.value(nom)));
     }
 
     PanneauFavoris panneau(donnees.path(), nullptr, APP);

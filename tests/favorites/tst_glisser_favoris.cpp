@@ -2,6 +2,7 @@
 #include "favorites/fichier_favoris.h"
 #include "favorites/liste_favoris.h"
 #include "favorites/panneau_favoris.h"
+#include "support/fichiers_essai.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -82,12 +83,6 @@ QListWidgetItem* ligne(const QString& texte, int rang, int hauteur = 24)
     item->setSizeHint(QSize(0, hauteur));
     item->setFlags((item->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
     return item;
-}
-
-QByteArray lire_fichier(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
 
 } // namespace
@@ -251,7 +246,7 @@ void TstGlisserFavoris::panneau_reordonne()
     for (const Entree& e : panneau.entrees())
         noms << (type_entree(e) == TYPE_FAVORI ? e.nom : e.type);
     QCOMPARE(noms, (QStringList{"ligne", "deux", "trois", "un"}));
-    QCOMPARE(lire_fichier(fichier), texte_json(favoris_a_enregistrer(panneau.entrees()), false));
+    QCOMPARE(lire_octets(fichier), texte_json(favoris_a_enregistrer(panneau.entrees()), false));
     // The rows were moved, not rebuilt, and renumbered; the moved row stays current.
     for (int r = 0; r < l->count(); ++r) {
         QVERIFY(l->item(r)->data(Qt::UserRole + 50).toBool());
@@ -286,7 +281,7 @@ void TstGlisserFavoris::panneau_depot_sur_place()
     QTRY_COMPARE(ordre_liste.count(), 1);
     QCOMPARE(l->count(), 3);
     QCOMPARE(ordre.count(), 0);
-    QCOMPARE(lire_fichier(fichier), contenu);
+    QCOMPARE(lire_octets(fichier), contenu);
 }
 
 QTEST_MAIN(TstGlisserFavoris)

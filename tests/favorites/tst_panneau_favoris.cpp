@@ -5,6 +5,7 @@
 #include "favorites/liste_favoris.h"
 #include "favorites/panneau_favoris.h"
 #include "support/attente_modale.h"
+#include "support/fichiers_essai.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -41,18 +42,6 @@ public:
 
 // A row's data, set before a change: still there afterwards means the rows were not rebuilt.
 constexpr int ROLE_TEMOIN = Qt::UserRole + 50;
-
-QByteArray lire_fichier(const QString& chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
-}
-
-bool ecrire_fichier_brut(const QString& chemin, const QByteArray& octets)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
-}
 
 // The texts of a menu, "-" for a separator, "Titre>" followed by "  entry" lines for a
 // sub-menu.
@@ -240,7 +229,7 @@ void TstPanneauFavoris::fichier_de_depart()
     ])")
                              .arg(dossier(u"a"_qs), dossier(u"b"_qs), dossier(u"sortie"_qs),
                                   dossier(u"manquant"_qs));
-    QVERIFY(ecrire_fichier_brut(fichier(), json.toUtf8()));
+    QVERIFY(ecrire_octets(fichier(), json.toUtf8()));
 }
 
 void TstPanneauFavoris::construction()
@@ -276,7 +265,7 @@ void TstPanneauFavoris::lignes()
     const QString icone24 = image(_donnees.filePath(u"i24.png"_qs), 24);
     const QString icone48 = image(_donnees.filePath(u"i48.png"_qs), 48);
     const QString pas_image = _donnees.filePath(u"pas_image.png"_qs);
-    QVERIFY(ecrire_fichier_brut(pas_image, "texte"));
+    QVERIFY(ecrire_octets(pas_image, "texte"));
     const QString json =
         QStringLiteral(R"([
         {"chemin": "%1", "nom": "Icône 24", "apparence": {"icone": "%2", "taille_icone": 24}},
@@ -292,7 +281,7 @@ void TstPanneauFavoris::lignes()
     ])")
             .arg(dossier(u"a"_qs), icone24, icone48, _donnees.filePath(u"absente.png"_qs),
                  pas_image, dossier(u"sortie"_qs), dossier(u"disparu"_qs), dossier(u"b"_qs));
-    QVERIFY(ecrire_fichier_brut(fichier(), json.toUtf8()));
+    QVERIFY(ecrire_octets(fichier(), json.toUtf8()));
     Panneau p(_donnees.path());
     QListWidget* l = p.liste;
     QCOMPARE(l->count(), 9);
@@ -340,7 +329,7 @@ void TstPanneauFavoris::lignes()
     QVERIFY(!l->item(7)->data(ROLE_CHEMIN).isValid());
 
     // Without any icon the list's icon size is 16 × 16.
-    QVERIFY(ecrire_fichier_brut(fichier(), "[\"/\"]"));
+    QVERIFY(ecrire_octets(fichier(), "[\"/\"]"));
     Panneau sans(_donnees.path());
     QCOMPARE(sans.liste->iconSize(), QSize(16, 16));
 }
@@ -349,7 +338,7 @@ void TstPanneauFavoris::dossier_reapparu()
 {
     const QString chemin = dossier(u"revenant"_qs);
     QDir(chemin).removeRecursively();
-    QVERIFY(ecrire_fichier_brut(
+    QVERIFY(ecrire_octets(
         fichier(),
         QStringLiteral(R"([{"chemin": "%1", "nom": "R", "apparence": {"couleur": "#00ff00"}}])")
             .arg(chemin)
@@ -479,7 +468,7 @@ void TstPanneauFavoris::changements()
     l->setCurrentRow(rang);
     for (int r = 0; r < l->count(); ++r)
         l->item(r)->setData(ROLE_TEMOIN, true);
-    const QByteArray avant = lire_fichier(fichier());
+    const QByteArray avant = lire_octets(fichier());
 
     QStringList signaux;
     connect(&p, &PanneauFavoris::favori_choisi, this,
@@ -520,9 +509,9 @@ void TstPanneauFavoris::changements()
         QVERIFY(*dialogue);
 
     QTEST(dessin(p.entrees()), "apres");
-    QTEST(lire_fichier(fichier()) != avant, "enregistre");
-    if (lire_fichier(fichier()) != avant)
-        QCOMPARE(lire_fichier(fichier()), texte_json(favoris_a_enregistrer(p.entrees()), false));
+    QTEST(lire_octets(fichier()) != avant, "enregistre");
+    if (lire_octets(fichier()) != avant)
+        QCOMPARE(lire_octets(fichier()), texte_json(favoris_a_enregistrer(p.entrees()), false));
     bool temoin = false;
     for (int r = 0; r < l->count(); ++r)
         temoin = temoin || l->item(r)->data(ROLE_TEMOIN).toBool();
@@ -606,11 +595,11 @@ void TstPanneauFavoris::doublons_data()
 void TstPanneauFavoris::doublons()
 {
     QFETCH(QString, commande);
-    QVERIFY(ecrire_fichier_brut(fichier(),
-                                QStringLiteral(R"([{"chemin": "%1", "nom": "A"},
+    QVERIFY(
+        ecrire_octets(fichier(), QStringLiteral(R"([{"chemin": "%1", "nom": "A"},
         {"chemin": "%2", "nom": "B", "export": "%3"}, {"chemin": "%2/", "nom": "Bis"}])")
-                                    .arg(dossier(u"a"_qs), dossier(u"b"_qs), dossier(u"sortie"_qs))
-                                    .toUtf8()));
+                                     .arg(dossier(u"a"_qs), dossier(u"b"_qs), dossier(u"sortie"_qs))
+                                     .toUtf8()));
     Panneau p(_donnees.path());
     QStringList signaux;
     connect(&p, &PanneauFavoris::apparence_modifiee, this,
@@ -623,7 +612,7 @@ void TstPanneauFavoris::doublons()
     QVERIFY(declencher(p._menu_favori(2), commande.section(u':', 0, 0)));
     QVERIFY(*dialogue);
     QTEST(dessin(p.entrees()), "apres");
-    QCOMPARE(lire_fichier(fichier()), texte_json(favoris_a_enregistrer(p.entrees()), false));
+    QCOMPARE(lire_octets(fichier()), texte_json(favoris_a_enregistrer(p.entrees()), false));
     QCOMPARE(p.liste->currentRow(), 2);
     QFETCH(QString, signal);
     QCOMPARE(signaux, signal.isEmpty() ? QStringList() : QStringList{signal});
@@ -674,12 +663,12 @@ void TstPanneauFavoris::ajouter()
     QCOMPARE(p.liste->currentRow(), 1);
     // The same folder again, spelled otherwise: nothing added or written, its row made current.
     QFETCH(QString, autre_forme);
-    const QByteArray avant = lire_fichier(fichier());
+    const QByteArray avant = lire_octets(fichier());
     p.liste->setCurrentRow(0);
     QCOMPARE(p.ajouter(autre_forme, QStringLiteral("Autre")), PanneauFavoris::Ajout::DejaPresent);
     QCOMPARE(p.entrees().size(), 2);
     QCOMPARE(p.liste->currentRow(), 1);
-    QCOMPARE(lire_fichier(fichier()), avant);
+    QCOMPARE(lire_octets(fichier()), avant);
 }
 
 void TstPanneauFavoris::dossier_export()
@@ -737,7 +726,7 @@ void TstPanneauFavoris::apparence_mal_typee()
             R"([{"chemin": "%1", "nom": "A", "apparence": {"police": 5, "taille": "grand",
                             "couleur": 7, "icone": [1], "taille_icone": 1e9, "ombre": true}}])")
             .arg(dossier(u"a"_qs));
-    QVERIFY(ecrire_fichier_brut(fichier(), json.toUtf8()));
+    QVERIFY(ecrire_octets(fichier(), json.toUtf8()));
     Panneau p(_donnees.path());
     const QListWidgetItem* item = p.liste->item(0);
     QCOMPARE(item->text(), QStringLiteral("📁  A"));
