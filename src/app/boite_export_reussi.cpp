@@ -1,5 +1,7 @@
 #include "app/boite_export_reussi.h"
 
+#include "theme/couleurs_theme.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,25 +9,39 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The box has colours of its own, apart from the theme's: a deep green ground and pale green
+// texts, a green "Ok" and a bright red "Quitter". Its border and the buttons' white text are
+// the theme's.
+const QString FOND_BOITE = QStringLiteral("#123020");
+const QString TEXTE_BOITE = QStringLiteral("#e8f3ec");
+
+} // namespace
+
 const QString BoiteExportReussi::STYLE_BOITE_FOND =
-    QStringLiteral("QDialog#boiteExport { background-color: #123020; border: 2px solid #2e9c63; }"
-                   "QDialog#boiteExport QLabel { background: transparent; }");
+    QStringLiteral("QDialog#boiteExport { background-color: %1; border: 2px solid %2; }"
+                   "QDialog#boiteExport QLabel { background: transparent; }")
+        .arg(FOND_BOITE, VERT_ACCENT);
 
-const QString BoiteExportReussi::STYLE_BTN_OK_SUCCES = QStringLiteral(
-    "QPushButton { background-color: #1f6b45; color: #ffffff; border: 1px solid #2e9c63;"
-    " border-radius: 6px; padding: 8px 26px; font-size: 13px; font-weight: 600;"
-    " letter-spacing: 0.5px; min-width: 110px; }"
-    "QPushButton:hover { background-color: #2e9c63; border-color: #43c184; color: #ffffff; }"
-    "QPushButton:pressed { background-color: #17512f; border-color: #2e9c63;"
-    " padding-top: 9px; padding-bottom: 7px; }");
+const QString BoiteExportReussi::STYLE_BTN_OK_SUCCES =
+    QStringLiteral("QPushButton { background-color: #1f6b45; color: %1; border: 1px solid %2;"
+                   " border-radius: 6px; padding: 8px 26px; font-size: 13px; font-weight: 600;"
+                   " letter-spacing: 0.5px; min-width: 110px; }"
+                   "QPushButton:hover { background-color: %2; border-color: #43c184; color: %1; }"
+                   "QPushButton:pressed { background-color: #17512f; border-color: %2;"
+                   " padding-top: 9px; padding-bottom: 7px; }")
+        .arg(COULEUR_TEXTE_VIF, VERT_ACCENT);
 
-const QString BoiteExportReussi::STYLE_BTN_QUITTER_SUCCES = QStringLiteral(
-    "QPushButton { background-color: #a3122b; color: #ffffff; border: 1px solid #d4344c;"
-    " border-radius: 6px; padding: 8px 26px; font-size: 13px; font-weight: 700;"
-    " letter-spacing: 0.5px; min-width: 110px; }"
-    "QPushButton:hover { background-color: #c4193a; border-color: #e8536a; color: #ffffff; }"
-    "QPushButton:pressed { background-color: #7a0d20; border-color: #d4344c;"
-    " padding-top: 9px; padding-bottom: 7px; }");
+const QString BoiteExportReussi::STYLE_BTN_QUITTER_SUCCES =
+    QStringLiteral(
+        "QPushButton { background-color: #a3122b; color: %1; border: 1px solid #d4344c;"
+        " border-radius: 6px; padding: 8px 26px; font-size: 13px; font-weight: 700;"
+        " letter-spacing: 0.5px; min-width: 110px; }"
+        "QPushButton:hover { background-color: #c4193a; border-color: #e8536a; color: %1; }"
+        "QPushButton:pressed { background-color: #7a0d20; border-color: #d4344c;"
+        " padding-top: 9px; padding-bottom: 7px; }")
+        .arg(COULEUR_TEXTE_VIF);
 
 BoiteExportReussi::BoiteExportReussi(const QString& chemin, QWidget* parent)
     : QDialog(parent)
@@ -35,8 +51,8 @@ BoiteExportReussi::BoiteExportReussi(const QString& chemin, QWidget* parent)
     setModal(true);
 
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(0x12, 0x30, 0x20));
-    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xf3, 0xec));
+    palette.setColor(QPalette::Window, QColor(FOND_BOITE));
+    palette.setColor(QPalette::WindowText, QColor(TEXTE_BOITE));
     setPalette(palette);
     setAutoFillBackground(true);
     setStyleSheet(STYLE_BOITE_FOND);
@@ -55,7 +71,7 @@ BoiteExportReussi::BoiteExportReussi(const QString& chemin, QWidget* parent)
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     message->setStyleSheet(
-        QStringLiteral("color: #e8f3ec; font-size: 13px; background: transparent;"));
+        QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(TEXTE_BOITE));
     disposition->addWidget(message);
 
     auto* rangee = new QHBoxLayout;

@@ -18,11 +18,14 @@
 
 namespace {
 
-const QString STYLE_LECTEURS = QStringLiteral(
-    "QPushButton { background: #3a3a3a; color: #e6e6e6; border: 2px solid #555555;"
-    " border-radius: 4px; font-size: 12px; font-weight: bold; padding: 0px; margin: 0px; }"
-    "QPushButton:hover { background: #2f7050; border-color: #2e9c63; color: #ffffff; }"
-    "QPushButton:pressed { background: #265f44; }");
+const QString STYLE_LECTEURS =
+    QStringLiteral(
+        "QPushButton { background: %1; color: %2; border: 2px solid %3;"
+        " border-radius: 4px; font-size: 12px; font-weight: bold; padding: 0px; margin: 0px; }"
+        "QPushButton:hover { background: %4; border-color: %5; color: %6; }"
+        "QPushButton:pressed { background: %7; }")
+        .arg(COULEUR_PANNEAU, COULEUR_TEXTE, COULEUR_BORDURE_VIVE, VERT_SELECTION, VERT_ACCENT,
+             COULEUR_TEXTE_VIF, VERT_PRESSE);
 
 // Fixes the width of `bouton` at `largeur`, or at what its text needs when that is more (the
 // widths suit the Windows font; wider fonts must not clip the text). The button must already
@@ -106,7 +109,7 @@ void FolderPickerDialog::_build_ui()
         rangee->setSpacing(0);
         auto* etiquette = new QLabel(QStringLiteral("Lecteurs : "));
         etiquette->setStyleSheet(
-            QStringLiteral("color: #2e9c63; font-weight: bold; font-size: 12px;"));
+            QStringLiteral("color: %1; font-weight: bold; font-size: 12px;").arg(VERT_ACCENT));
         etiquette->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         rangee->addWidget(etiquette);
         rangee->addSpacing(8);
@@ -205,7 +208,7 @@ void FolderPickerDialog::_navigate(const QString& path)
         return comparer_points_de_code(a.cle, b.cle) < 0;
     });
 
-    const QBrush couleur(QColor(0xd0, 0xd0, 0xd0));
+    const QBrush couleur{QColor(COULEUR_TEXTE_DOUX)};
     for (const Sous& s : sous) {
         auto* item = new QListWidgetItem(QStringLiteral("📁  ") + s.nom);
         item->setForeground(couleur);

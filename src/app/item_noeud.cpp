@@ -2,6 +2,7 @@
 
 #include "analysis/tailles.h"
 #include "common/chemins.h"
+#include "theme/couleurs_theme.h"
 
 #include <QBrush>
 #include <QColor>
@@ -10,23 +11,23 @@
 
 namespace {
 
-const QBrush& brosse(QRgb couleur)
+// The texts' colours: a file, a folder with children, an empty folder or a size, a highlighted
+// row.
+enum class Teinte { fichier, dossier, gris, clair };
+
+const QBrush& brosse(Teinte teinte)
 {
-    static const QBrush fichier{QColor(0x6a, 0x6a, 0x6a)};
-    static const QBrush dossier{QColor(0xd0, 0xd0, 0xd0)};
-    static const QBrush gris{QColor(0x8a, 0x8a, 0x8a)};
-    static const QBrush clair{QColor(0xe0, 0xe0, 0xe0)};
-    return couleur == 0x6a6a6a   ? fichier
-           : couleur == 0xd0d0d0 ? dossier
-           : couleur == 0xe0e0e0 ? clair
-                                 : gris;
+    static const QBrush brosses[] = {
+        QBrush(QColor(COULEUR_TEXTE_FICHIER)), QBrush(QColor(COULEUR_TEXTE_DOUX)),
+        QBrush(QColor(COULEUR_TEXTE_SECONDAIRE)), QBrush(QColor(COULEUR_TEXTE_SURLIGNE))};
+    return brosses[int(teinte)];
 }
 
 } // namespace
 
 const QBrush& ItemNoeud::brosse_surlignage()
 {
-    static const QBrush brosse{QColor(0x2f, 0x5a, 0x40)};
+    static const QBrush brosse{QColor(VERT_SURLIGNAGE)};
     return brosse;
 }
 
@@ -80,8 +81,10 @@ QVariant ItemNoeud::data(int column, int role) const
         case Qt::ForegroundRole:
             // The greys of files and empty folders are unreadable on the search's green.
             if (_surligne && !avec_enfants)
-                return brosse(0xe0e0e0);
-            return brosse(_node->is_file ? 0x6a6a6a : avec_enfants ? 0xd0d0d0 : 0x8a8a8a);
+                return brosse(Teinte::clair);
+            return brosse(_node->is_file ? Teinte::fichier
+                          : avec_enfants ? Teinte::dossier
+                                         : Teinte::gris);
         case Qt::UserRole:
             return _node->name;
         }
@@ -100,7 +103,7 @@ QVariant ItemNoeud::data(int column, int role) const
         case Qt::TextAlignmentRole:
             return int(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ForegroundRole:
-            return brosse(_surligne ? 0xe0e0e0 : 0x8a8a8a);
+            return brosse(_surligne ? Teinte::clair : Teinte::gris);
         }
         break;
     }

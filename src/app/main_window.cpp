@@ -152,8 +152,7 @@ void MainWindow::_build_ui()
     rangee_sous_titre->addStretch();
     // A press of any mouse button opens the about box.
     lbl_apropos = new LabelCliquable(QStringLiteral("Au sujet de…"));
-    lbl_apropos->setStyleSheet(
-        QStringLiteral("color: #8a8a8a; font-style: italic; font-size: 11px;"));
+    lbl_apropos->setStyleSheet(STYLE_INDICATION);
     lbl_apropos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbl_apropos->setCursor(Qt::PointingHandCursor);
     connect(lbl_apropos, &LabelCliquable::clique, this, &MainWindow::_ouvrir_a_propos);
@@ -185,8 +184,7 @@ void MainWindow::_build_ui()
                          QStringLiteral("Réglages généraux (format d'export par défaut, "
                                         "sauvegarde manuelle)"));
     btn_options->setFixedHeight(34);
-    btn_options->setStyleSheet(
-        QStringLiteral("QPushButton { min-width: 0px; padding: 6px 10px; font-size: 12px; }"));
+    btn_options->setStyleSheet(feuille_boutons_compacts(QStringLiteral("6px 10px")));
     connect(btn_options, &QPushButton::clicked, this, &MainWindow::_ouvrir_options);
     gauche_disposition->addWidget(btn_options);
 
@@ -259,8 +257,7 @@ void MainWindow::_build_ui()
     connect(btn_export_defaut, &QPushButton::clicked, this, &MainWindow::_export_defaut);
     for (QPushButton* b : {btn_export_defaut, btn_export}) {
         b->setFixedHeight(46);
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { min-width: 0px; padding: 4px 18px; font-size: 12px; }"));
+        b->setStyleSheet(feuille_boutons_compacts(QStringLiteral("4px 18px")));
         b->setEnabled(false);
         rangee_export->addWidget(b);
     }
@@ -281,7 +278,8 @@ void MainWindow::_build_ui()
     lbl_refuses->setObjectName(QStringLiteral("lblRefuses"));
     lbl_refuses->setCursor(Qt::PointingHandCursor);
     lbl_refuses->setStyleSheet(
-        QStringLiteral("color: #c98a3a; font-size: 11px; font-weight: bold; padding: 0 8px;"));
+        QStringLiteral("color: %1; font-size: 11px; font-weight: bold; padding: 0 8px;")
+            .arg(ORANGE_ALERTE));
     lbl_refuses->setToolTip(QStringLiteral("Afficher la liste des dossiers inaccessibles"));
     lbl_refuses->hide();
     status->addPermanentWidget(lbl_refuses);

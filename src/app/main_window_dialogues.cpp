@@ -8,6 +8,7 @@
 #include "dialogs/dialogue_options.h"
 #include "dialogs/dialogue_refuses.h"
 #include "favorites/panneau_favoris.h"
+#include "theme/couleurs_theme.h"
 
 #include <QStatusBar>
 #include <QTimer>
@@ -70,9 +71,9 @@ void MainWindow::_ouvrir_a_propos()
                         .version = VERSION_VIRLANE,
                         .annee = QStringLiteral("2026"),
                         .nom = QStringLiteral("Virlane"),
-                        .grad_haut = QStringLiteral("#4ee08a"),
-                        .grad_milieu = QStringLiteral("#2e9c63"),
-                        .grad_bas = QColor(46, 156, 99, 0),
-                        .fond = QStringLiteral("#2b2b2b"),
-                        .bordure = QStringLiteral("#454545")});
+                        .grad_haut = VERT_VIF,
+                        .grad_milieu = VERT_ACCENT,
+                        .grad_bas = avec_opacite(VERT_ACCENT, 0),
+                        .fond = COULEUR_FOND,
+                        .bordure = COULEUR_BORDURE});
 }

@@ -13,7 +13,8 @@ class QFrame;
 class QLabel;
 
 // The about box. It takes every text and colour from its caller, so that any program can show
-// its own with it.
+// its own with it. The colours below are the box's own, apart from the theme's: those of its two
+// small lines, and the defaults of a caller that gives none (a night-blue box, an orange title).
 
 inline const QColor SUBTITLE_COL{0x8a, 0x92, 0xaa}; // author and version line
 inline const QColor COPYR_COL{0x38, 0x38, 0x48};    // the © line

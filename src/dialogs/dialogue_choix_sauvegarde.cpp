@@ -18,11 +18,7 @@ namespace {
 
 const QString TITRE = QStringLiteral("Importer une sauvegarde");
 
-const QString STYLE_LISTE = QStringLiteral(
-    "QListWidget { background: #232323; border: 1px solid #454545; border-radius: 4px;"
-    " color: #e6e6e6; font-size: 12px; outline: none; }"
-    "QListWidget::item { padding: 6px 8px; background: transparent; }"
-    "QListWidget::item:selected { background: #2f7050; color: #ffffff; }");
+const QString STYLE_LISTE = feuille_liste({.lignes_transparentes = true, .sans_contour = true});
 
 } // namespace
 

@@ -14,13 +14,11 @@
 namespace {
 
 const QString STYLE_CHAMPS =
-    QStringLiteral("QLineEdit { background: #232323; border: 1px solid #454545; border-radius: 4px;"
-                   " padding: 4px 8px; color: #e6e6e6; }"
-                   "QSpinBox { background: #232323; border: 1px solid #454545; border-radius: 4px;"
-                   " padding: 2px 6px; color: #e6e6e6; }"
-                   // Once the box itself is styled, its arrows are drawn only when the buttons
-                   // holding them are given a size.
-                   "QSpinBox::up-button, QSpinBox::down-button { width: 16px; }");
+    feuille_champs({.marge = QStringLiteral("4px 8px"), .texte_12 = false, .focus_vert = false}) +
+    feuille_champs({.types = {QStringLiteral("QSpinBox")},
+                    .marge = QStringLiteral("2px 6px"),
+                    .texte_12 = false,
+                    .focus_vert = false});
 
 constexpr int PROFONDEUR_MAX_REGLABLE = 50;
 

@@ -19,11 +19,6 @@ namespace {
 
 const QString TITRE = QStringLiteral("Sauvegarder maintenant");
 
-const QString STYLE_CHAMPS =
-    QStringLiteral("QLineEdit { background: #232323; border: 1px solid #454545; border-radius: 4px;"
-                   " padding: 6px 8px; color: #e6e6e6; font-size: 12px; }"
-                   "QLineEdit:focus { border-color: #2e9c63; }");
-
 } // namespace
 
 DialogueNomSauvegarde::DialogueNomSauvegarde(QWidget* parent, const QString& dossier_cible,
@@ -37,7 +32,7 @@ DialogueNomSauvegarde::DialogueNomSauvegarde(QWidget* parent, const QString& dos
 
 void DialogueNomSauvegarde::_construire_ui(const QString& dossier_cible, const QString& nom_propose)
 {
-    setStyleSheet(FEUILLE_BOUTONS_COMPACTS + STYLE_CHAMPS);
+    setStyleSheet(FEUILLE_BOUTONS_COMPACTS + feuille_champs());
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(16, 16, 16, 16);
     disposition->setSpacing(10);

@@ -40,18 +40,18 @@ const QString DONNEES_INTROUVABLES =
     QStringLiteral("Le dossier de configuration de Virlane est introuvable.");
 
 const QString STYLE_OPTIONS =
-    QStringLiteral("QRadioButton { color: #e6e6e6; font-size: 13px; font-weight: 600; spacing: 8px;"
+    QStringLiteral("QRadioButton { color: %1; font-size: 13px; font-weight: 600; spacing: 8px;"
                    " padding: 2px 0px; }"
-                   "QRadioButton::indicator { width: 15px; height: 15px; border: 1px solid #454545;"
-                   " border-radius: 8px; background: #232323; }"
-                   "QRadioButton::indicator:checked { background: #2e9c63; border-color: #2e9c63; }"
-                   "QRadioButton::indicator:hover { border-color: #2e9c63; }"
-                   "QLineEdit { background: #232323; border: 1px solid #454545; border-radius: 4px;"
-                   " padding: 6px 8px; color: #e6e6e6; font-size: 12px; }"
-                   "QLineEdit:focus { border-color: #2e9c63; }");
+                   "QRadioButton::indicator { width: 15px; height: 15px; border: 1px solid %2;"
+                   " border-radius: 8px; background: %3; }"
+                   "QRadioButton::indicator:checked { background: %4; border-color: %4; }"
+                   "QRadioButton::indicator:hover { border-color: %4; }")
+        .arg(COULEUR_TEXTE, COULEUR_BORDURE, COULEUR_SURFACE, VERT_ACCENT) +
+    feuille_champs();
 
-const QString STYLE_DESCRIPTION = QStringLiteral(
-    "color: #8a8a8a; font-size: 11px; font-style: normal; padding: 0px 0px 6px 24px;");
+const QString STYLE_DESCRIPTION =
+    QStringLiteral("color: %1; font-size: 11px; font-style: normal; padding: 0px 0px 6px 24px;")
+        .arg(COULEUR_TEXTE_SECONDAIRE);
 
 QLabel* indication_longue(const QString& texte)
 {

@@ -12,12 +12,8 @@
 
 namespace {
 
-const QString STYLE_LISTE = QStringLiteral(
-    "QListWidget { background: #232323; border: 1px solid #454545; border-radius: 6px;"
-    " font-size: 12px; color: #e6e6e6; }"
-    "QListWidget::item { padding: 5px 6px; }"
-    "QListWidget::item:hover { background: #333333; }"
-    "QListWidget::item:selected { background: #2f7050; color: #ffffff; }");
+const QString STYLE_LISTE =
+    feuille_liste({.arrondi = 6, .marge_ligne = QStringLiteral("5px 6px"), .survol = true});
 
 } // namespace
 
@@ -41,7 +37,8 @@ void DialogueRefuses::_construire_ui()
     disposition->setSpacing(10);
 
     titre = new QLabel;
-    titre->setStyleSheet(QStringLiteral("color: #c98a3a; font-weight: bold; font-size: 13px;"));
+    titre->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold; font-size: 13px;").arg(ORANGE_ALERTE));
     titre->setWordWrap(true);
     disposition->addWidget(titre);
     QLabel* aide =

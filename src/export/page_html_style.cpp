@@ -1,5 +1,8 @@
 #include "export/page_html.h"
 
+// The page carries its own colours: they belong to the exported document, which is read
+// without the program, so they are spelled out here and not taken from the window's theme.
+//
 // The horizontal tick from a list's dashed guide to an item is its label's ::before, placed
 // against the item (the positioned ancestor) with no `top`: an absolutely positioned child of
 // a flex container stays where alignment puts it, so in the label, centred by

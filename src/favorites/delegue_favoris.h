@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/couleurs_theme.h"
+
 #include <QHash>
 #include <QStyledItemDelegate>
 
@@ -11,8 +13,8 @@ class DelegueFavoris : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // Fill of a selected separator row.
-    static inline const QColor COULEUR_SELECTION{47, 112, 80, 110};
+    // Fill of a selected separator row: the selection green, translucent.
+    static inline const QColor COULEUR_SELECTION = avec_opacite(VERT_SELECTION, 110);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

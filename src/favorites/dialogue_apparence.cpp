@@ -22,15 +22,12 @@ using namespace favoris;
 
 namespace {
 
-const QString STYLE_DIALOGUE = QStringLiteral(
-    "QLineEdit, QSpinBox, QFontComboBox { background: #232323; border: 1px solid #454545;"
-    " border-radius: 4px; padding: 5px 8px; color: #e6e6e6; font-size: 12px; }"
-    "QLineEdit:focus, QSpinBox:focus, QFontComboBox:focus { border-color: #2e9c63; }"
-    // Once a spin box is styled, its arrows are drawn only when their buttons have a size.
-    "QSpinBox::up-button, QSpinBox::down-button { width: 16px; }"
-    "QLabel#sousTitre { color: #2e9c63; font-weight: bold; font-size: 13px; }");
-const QString STYLE_APERCU = QStringLiteral(
-    "background: #2b2b2b; border: 1px solid #3a3a3a; border-radius: 4px; padding: 6px 10px;");
+const QString STYLE_DIALOGUE =
+    feuille_champs({.types = {QStringLiteral("QLineEdit"), QStringLiteral("QSpinBox"),
+                              QStringLiteral("QFontComboBox")},
+                    .marge = QStringLiteral("5px 8px")}) +
+    QStringLiteral("QLabel#sousTitre { %1 }").arg(STYLE_TITRE_SECTION);
+const QString STYLE_APERCU = STYLE_CADRE_APERCU + QStringLiteral(" padding: 6px 10px;");
 
 QLabel* sous_titre(const QString& texte)
 {
@@ -187,9 +184,7 @@ void DialogueApparence::_maj_apercu()
     if (!pastille || !apercu || !spin_icone)
         return;
     const QString couleur = _couleur.name(QColor::HexRgb);
-    pastille->setStyleSheet(
-        QStringLiteral("background: %1; border: 1px solid #454545; border-radius: 3px;")
-            .arg(couleur));
+    pastille->setStyleSheet(style_pastille(couleur));
     QFont police = combo_police->currentFont();
     police.setPointSize(spin_taille->value());
     apercu->setFont(police);

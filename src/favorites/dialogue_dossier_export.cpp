@@ -13,15 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString STYLE_CHAMP =
-    QStringLiteral("QLineEdit { background: #232323; border: 1px solid #454545; border-radius: 4px;"
-                   " padding: 6px 8px; color: #e6e6e6; font-size: 12px; }"
-                   "QLineEdit:focus { border-color: #2e9c63; }");
-
-} // namespace
-
 DialogueDossierExport::DialogueDossierExport(QWidget* parent, const QString& nom_favori,
                                              const QString& chemin_favori,
                                              const QString& dossier_actuel,
@@ -38,7 +29,7 @@ DialogueDossierExport::DialogueDossierExport(QWidget* parent, const QString& nom
 
 void DialogueDossierExport::_construire_ui(const QString& nom_favori)
 {
-    setStyleSheet(FEUILLE_BOUTONS_COMPACTS + STYLE_CHAMP);
+    setStyleSheet(FEUILLE_BOUTONS_COMPACTS + feuille_champs());
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(16, 16, 16, 16);
     disposition->setSpacing(10);

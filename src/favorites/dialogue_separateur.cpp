@@ -15,14 +15,11 @@ using namespace favoris;
 namespace {
 
 const QString STYLE_SPIN =
-    QStringLiteral("QSpinBox { background: #232323; border: 1px solid #454545; border-radius: 4px;"
-                   " padding: 5px 8px; color: #e6e6e6; font-size: 12px; }"
-                   "QSpinBox:focus { border-color: #2e9c63; }"
-                   // Once the box itself is styled, its arrows are drawn only when the buttons
-                   // holding them are given a size.
-                   "QSpinBox::up-button, QSpinBox::down-button { width: 16px; }");
+    feuille_champs({.types = {QStringLiteral("QSpinBox")}, .marge = QStringLiteral("5px 8px")});
 const QString STYLE_TRANSPARENT = QStringLiteral("border: none; background: transparent;");
-const QString STYLE_EXEMPLE = QStringLiteral("color: #d0d0d0; font-size: 12px; border: none;");
+// A favourite's row, above and below the separator.
+const QString STYLE_EXEMPLE =
+    QStringLiteral("color: %1; font-size: 12px; border: none;").arg(COULEUR_TEXTE_DEFAUT);
 
 } // namespace
 
@@ -84,8 +81,7 @@ void DialogueSeparateur::_construire_ui()
     disposition->addLayout(reglage);
 
     auto* cadre = new QFrame;
-    cadre->setStyleSheet(
-        QStringLiteral("background: #2b2b2b; border: 1px solid #3a3a3a; border-radius: 4px;"));
+    cadre->setStyleSheet(STYLE_CADRE_APERCU);
     auto* interieur = new QVBoxLayout(cadre);
     interieur->setContentsMargins(10, 8, 10, 8);
     interieur->setSpacing(0);
@@ -157,9 +153,7 @@ void DialogueSeparateur::_maj_apercu()
         return;
     }
     const QString couleur = _couleur.name(QColor::HexRgb);
-    pastille->setStyleSheet(
-        QStringLiteral("background: %1; border: 1px solid #454545; border-radius: 3px;")
-            .arg(couleur));
+    pastille->setStyleSheet(style_pastille(couleur));
     apercu->setFixedHeight(v + 2 * MARGE_LIGNE);
     trait->setFixedHeight(v);
     trait->setStyleSheet(QStringLiteral("border: none; background: %1;").arg(couleur));

@@ -2,6 +2,7 @@
 
 #include "favorites/constantes_favoris.h"
 #include "favorites/delegue_favoris.h"
+#include "theme/couleurs_theme.h"
 
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -46,7 +47,7 @@ QPixmap ListeFavoris::_vignette(const QString& libelle) const
     const QColor orange(COULEUR_DROP);
     const QRectF cadre(0, 0, largeur - 1, hauteur - 1);
     p.setPen(QPen(orange, 2));
-    p.setBrush(QColor(35, 35, 35, 235));
+    p.setBrush(avec_opacite(COULEUR_SURFACE, 235));
     p.drawRoundedRect(cadre, 5, 5);
     p.setPen(QPen(orange, 1));
     p.setFont(font());

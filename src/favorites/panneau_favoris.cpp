@@ -2,6 +2,7 @@
 
 #include "favorites/fichier_favoris.h"
 #include "favorites/liste_favoris.h"
+#include "theme/conventions_dialogue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,18 +17,20 @@ using namespace favoris;
 
 namespace {
 
-const QString STYLE_PANNEAU = QStringLiteral(
-    "QFrame#panneauFavoris { background-color: #232323; border: 1px solid #454545;"
-    " border-radius: 6px; }"
-    "QLabel#titreFavoris { color: #2e9c63; font-size: 13px; font-weight: bold;"
-    " letter-spacing: 1px; padding: 2px 2px 6px 2px; border-bottom: 1px solid #454545; }"
-    "QFrame#panneauFavoris QListWidget { background-color: #2b2b2b; border: 1px solid #3a3a3a;"
-    " border-radius: 4px; font-size: 12px; }"
-    "QFrame#panneauFavoris QListWidget::item { padding: 5px 4px; background: transparent; }"
-    "QFrame#panneauFavoris QListWidget::item:hover { background: #333333; }"
-    "QFrame#panneauFavoris QListWidget::item:selected { background: #2f7050; color: #ffffff; }"
-    "QFrame#panneauFavoris QPushButton { min-width: 0px; padding: 4px; font-size: 16px;"
-    " font-weight: bold; }");
+const QString STYLE_PANNEAU =
+    QStringLiteral("QFrame#panneauFavoris { background-color: %1; border: 1px solid %2;"
+                   " border-radius: 6px; }"
+                   "QLabel#titreFavoris { color: %3; font-size: 13px; font-weight: bold;"
+                   " letter-spacing: 1px; padding: 2px 2px 6px 2px; border-bottom: 1px solid %2; }"
+                   "QFrame#panneauFavoris QListWidget { background-color: %4; border: 1px solid %5;"
+                   " border-radius: 4px; font-size: 12px; }")
+        .arg(COULEUR_SURFACE, COULEUR_BORDURE, VERT_ACCENT, COULEUR_FOND, COULEUR_PANNEAU) +
+    feuille_lignes_liste({.liste = QStringLiteral("QFrame#panneauFavoris QListWidget"),
+                          .marge_ligne = QStringLiteral("5px 4px"),
+                          .survol = true,
+                          .lignes_transparentes = true}) +
+    QStringLiteral("QFrame#panneauFavoris QPushButton { min-width: 0px; padding: 4px; "
+                   "font-size: 16px; font-weight: bold; }");
 
 } // namespace
 

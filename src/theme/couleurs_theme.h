@@ -1,16 +1,61 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
-// The theme's colours, as style-sheet texts. The style sheets below spell them out in full;
-// these names are for code that builds a colour or a style at run time.
-inline const QString COULEUR_FOND = QStringLiteral("#2b2b2b");
-inline const QString COULEUR_SURFACE = QStringLiteral("#232323");
+// The theme's colours, as style-sheet texts: the one place where they are spelled out. The
+// palette, the style sheets and the code that paints are all built from these names.
+
+// Grounds, from the darkest up.
+inline const QString COULEUR_OMBRE = QStringLiteral("#000000");
+inline const QString COULEUR_SOMBRE = QStringLiteral("#1e1e1e");
+inline const QString COULEUR_SURFACE = QStringLiteral("#232323");     // fields, lists, tree
+inline const QString COULEUR_FOND = QStringLiteral("#2b2b2b");        // windows
+inline const QString COULEUR_LIGNE_ARBRE = QStringLiteral("#2c2c2c"); // between the tree's rows
+inline const QString COULEUR_SURVOL = QStringLiteral("#333333");      // a row under the pointer
+inline const QString COULEUR_ENTETE = QStringLiteral("#353535");      // column headers, status bar
+inline const QString COULEUR_BOUTON_BAS = QStringLiteral("#363636");
 inline const QString COULEUR_PANNEAU = QStringLiteral("#3a3a3a");
+inline const QString COULEUR_BOUTON_HAUT = QStringLiteral("#404040");
 inline const QString COULEUR_BORDURE = QStringLiteral("#454545");
-inline const QString COULEUR_TEXTE = QStringLiteral("#e6e6e6");
+inline const QString COULEUR_BORDURE_VIVE = QStringLiteral("#555555");
+
+// Texts, from the faintest up.
+inline const QString COULEUR_TEXTE_INACTIF = QStringLiteral("#5a5a5a");
+inline const QString COULEUR_TEXTE_FICHIER = QStringLiteral("#6a6a6a"); // files in the tree
 inline const QString COULEUR_TEXTE_SECONDAIRE = QStringLiteral("#8a8a8a");
+inline const QString COULEUR_TEXTE_DOUX = QStringLiteral("#d0d0d0");     // folders, check boxes
+inline const QString COULEUR_TEXTE_SURLIGNE = QStringLiteral("#e0e0e0"); // on the search's green
+inline const QString COULEUR_TEXTE = QStringLiteral("#e6e6e6");
+inline const QString COULEUR_TEXTE_VIF = QStringLiteral("#ffffff"); // hovered and selected
+
+// Greens.
 inline const QString VERT_ACCENT = QStringLiteral("#2e9c63");
 inline const QString VERT_SELECTION = QStringLiteral("#2f7050");
 inline const QString VERT_PRESSE = QStringLiteral("#265f44");
 inline const QString VERT_VIF = QStringLiteral("#4ee08a");
+inline const QString VERT_SURLIGNAGE = QStringLiteral("#2f5a40"); // rows the search finds
+// The action button's gradient, at rest and under the pointer.
+inline const QString VERT_ACTION_HAUT = QStringLiteral("#2e7d4f");
+inline const QString VERT_ACTION_BAS = QStringLiteral("#226340");
+inline const QString VERT_ACTION_SURVOL_HAUT = QStringLiteral("#34a86a");
+inline const QString VERT_ACTION_SURVOL_BAS = QStringLiteral("#2e8a58");
+
+// Folders the analysis could not read.
+inline const QString ORANGE_ALERTE = QStringLiteral("#c98a3a");
+
+// The dark red "Quitter" button of the main window's header.
+inline const QString ROUGE_QUITTER_FOND = QStringLiteral("#3d1420");
+inline const QString ROUGE_QUITTER_TEXTE = QStringLiteral("#e3c8cd");
+inline const QString ROUGE_QUITTER_BORDURE = QStringLiteral("#6b2434");
+inline const QString ROUGE_QUITTER_SURVOL = QStringLiteral("#5a1c2c");
+inline const QString ROUGE_QUITTER_BORDURE_SURVOL = QStringLiteral("#8c2f42");
+inline const QString ROUGE_QUITTER_PRESSE = QStringLiteral("#2a0d16");
+
+// `couleur` with the opacity `alpha` (0 transparent, 255 opaque).
+inline QColor avec_opacite(const QString& couleur, int alpha)
+{
+    QColor c(couleur);
+    c.setAlpha(alpha);
+    return c;
+}

@@ -1,56 +1,78 @@
 #include "theme/feuilles_style.h"
 
-const QString STYLESHEET = QStringLiteral(R"(
+#include "theme/couleurs_theme.h"
+
+namespace {
+
+QString fenetre()
+{
+    return QStringLiteral(R"(
 QMainWindow {
-    background-color: #2b2b2b;
+    background-color: %1;
 }
 QWidget#centralWidget {
-    background-color: #2b2b2b;
+    background-color: %1;
 }
 QFrame#headerFrame {
-    background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #2b2b2b, stop:1 #333333);
-    border-bottom: 2px solid #2e9c63;
+    background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2);
+    border-bottom: 2px solid %3;
     border-radius: 0px;
 }
 QLabel#titleLabel {
-    color: #2e9c63;
+    color: %3;
     font-size: 20px;
     font-weight: bold;
     letter-spacing: 2px;
 }
 QLabel#subtitleLabel {
-    color: #8a8a8a;
+    color: %4;
     font-size: 11px;
     letter-spacing: 1px;
 }
 QLabel#pathLabel {
-    color: #2e9c63;
+    color: %3;
     font-size: 12px;
     font-style: italic;
     padding: 4px 8px;
-    background: #232323;
-    border: 1px solid #454545;
+    background: %5;
+    border: 1px solid %6;
     border-radius: 4px;
 }
+)")
+        .arg(COULEUR_FOND, COULEUR_SURVOL, VERT_ACCENT, COULEUR_TEXTE_SECONDAIRE, COULEUR_SURFACE,
+             COULEUR_BORDURE);
+}
+
+QString champ_recherche()
+{
+    return QStringLiteral(R"(
 QLineEdit#champRecherche {
-    background: #232323;
-    border: 1px solid #454545;
+    background: %1;
+    border: 1px solid %2;
     border-radius: 6px;
     padding: 6px 12px;
-    color: #e6e6e6;
+    color: %3;
     font-size: 13px;
 }
 QLineEdit#champRecherche:focus {
-    border-color: #2e9c63;
+    border-color: %4;
 }
 QLineEdit#champRecherche:disabled {
-    color: #5a5a5a;
-    border-color: #3a3a3a;
+    color: %5;
+    border-color: %6;
 }
+)")
+        .arg(COULEUR_SURFACE, COULEUR_BORDURE, COULEUR_TEXTE, VERT_ACCENT, COULEUR_TEXTE_INACTIF,
+             COULEUR_PANNEAU);
+}
+
+QString boutons()
+{
+    return QStringLiteral(R"(
 QPushButton {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #404040, stop:1 #363636);
-    color: #e6e6e6;
-    border: 1px solid #454545;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);
+    color: %3;
+    border: 1px solid %4;
     border-radius: 6px;
     padding: 10px 22px;
     font-size: 13px;
@@ -59,43 +81,62 @@ QPushButton {
     min-width: 160px;
 }
 QPushButton:hover {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f7050, stop:1 #265f44);
-    border-color: #2e9c63;
-    color: #ffffff;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %5, stop:1 %6);
+    border-color: %7;
+    color: %8;
 }
 QPushButton:pressed {
-    background: #265f44;
+    background: %6;
     padding-top: 12px;
     padding-bottom: 8px;
 }
 QPushButton:disabled {
-    background: #2b2b2b;
-    color: #5a5a5a;
-    border-color: #3a3a3a;
+    background: %9;
+    color: %10;
+    border-color: %11;
 }
 QPushButton:focus {
-    outline: 1px solid #2e9c63;
+    outline: 1px solid %7;
 }
+)")
+        .arg(COULEUR_BOUTON_HAUT, COULEUR_BOUTON_BAS, COULEUR_TEXTE, COULEUR_BORDURE,
+             VERT_SELECTION, VERT_PRESSE, VERT_ACCENT, COULEUR_TEXTE_VIF, COULEUR_FOND,
+             COULEUR_TEXTE_INACTIF, COULEUR_PANNEAU);
+}
+
+// The green button: the object name NOM_BOUTON_ACTION (conventions_dialogue.h).
+QString bouton_action()
+{
+    return QStringLiteral(R"(
 QPushButton#boutonAction {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2e7d4f, stop:1 #226340);
-    border-color: #2e9c63;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);
+    border-color: %3;
 }
 QPushButton#boutonAction:hover {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #34a86a, stop:1 #2e8a58);
-    border-color: #34a86a;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %4, stop:1 %5);
+    border-color: %4;
 }
 QPushButton#boutonAction:focus {
-    outline-color: #4ee08a;
+    outline-color: %6;
 }
 QPushButton#boutonAction:disabled {
-    background: #2b2b2b;
-    color: #5a5a5a;
-    border-color: #3a3a3a;
+    background: %7;
+    color: %8;
+    border-color: %9;
 }
+)")
+        .arg(VERT_ACTION_HAUT, VERT_ACTION_BAS, VERT_ACCENT, VERT_ACTION_SURVOL_HAUT,
+             VERT_ACTION_SURVOL_BAS, VERT_VIF, COULEUR_FOND, COULEUR_TEXTE_INACTIF,
+             COULEUR_PANNEAU);
+}
+
+QString arbre()
+{
+    return QStringLiteral(R"(
 QTreeWidget {
-    background-color: #232323;
-    color: #e6e6e6;
-    border: 1px solid #454545;
+    background-color: %1;
+    color: %2;
+    border: 1px solid %3;
     border-radius: 6px;
     font-size: 13px;
     outline: 0;
@@ -103,16 +144,16 @@ QTreeWidget {
 }
 QTreeWidget::item {
     padding: 5px 4px;
-    border-bottom: 1px solid #2c2c2c;
-    border-right: 1px solid #3a3a3a;
+    border-bottom: 1px solid %4;
+    border-right: 1px solid %5;
 }
 QTreeWidget::item:hover {
-    background: #333333;
-    color: #ffffff;
+    background: %6;
+    color: %7;
 }
 QTreeWidget::item:selected {
-    background: #2f7050;
-    color: #ffffff;
+    background: %8;
+    color: %7;
 }
 QTreeWidget::branch {
     background: transparent;
@@ -121,128 +162,161 @@ QTreeWidget::branch:has-children:!has-siblings:closed,
 QTreeWidget::branch:closed:has-children:has-siblings {
     image: url(none);
     border-image: none;
-    color: #2e9c63;
+    color: %9;
 }
 QTreeWidget::branch:open:has-children:!has-siblings,
 QTreeWidget::branch:open:has-children:has-siblings {
     image: url(none);
 }
 QHeaderView::section {
-    background-color: #353535;
-    color: #2e9c63;
+    background-color: %10;
+    color: %9;
     padding: 8px;
     border: none;
-    border-right: 1px solid #454545;
-    border-bottom: 2px solid #2e9c63;
+    border-right: 1px solid %3;
+    border-bottom: 2px solid %9;
     font-weight: bold;
     letter-spacing: 1px;
     font-size: 12px;
 }
+)")
+        .arg(COULEUR_SURFACE, COULEUR_TEXTE, COULEUR_BORDURE, COULEUR_LIGNE_ARBRE, COULEUR_PANNEAU,
+             COULEUR_SURVOL, COULEUR_TEXTE_VIF, VERT_SELECTION, VERT_ACCENT, COULEUR_ENTETE);
+}
+
+QString barre_etat()
+{
+    return QStringLiteral(R"(
 QStatusBar {
-    background-color: #353535;
-    color: #8a8a8a;
-    border-top: 1px solid #454545;
+    background-color: %1;
+    color: %2;
+    border-top: 1px solid %3;
     font-size: 11px;
 }
+)")
+        .arg(COULEUR_ENTETE, COULEUR_TEXTE_SECONDAIRE, COULEUR_BORDURE);
+}
+
+QString barres_defilement()
+{
+    return QStringLiteral(R"(
 QScrollBar:vertical {
-    background: #232323;
+    background: %1;
     width: 10px;
     border-radius: 5px;
 }
 QScrollBar::handle:vertical {
-    background: #454545;
+    background: %2;
     border-radius: 5px;
     min-height: 20px;
 }
 QScrollBar::handle:vertical:hover {
-    background: #2e9c63;
+    background: %3;
 }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical {
     height: 0px;
 }
 QScrollBar:horizontal {
-    background: #232323;
+    background: %1;
     height: 10px;
     border-radius: 5px;
 }
 QScrollBar::handle:horizontal {
-    background: #454545;
+    background: %2;
     border-radius: 5px;
     min-width: 20px;
 }
 QScrollBar::handle:horizontal:hover {
-    background: #2e9c63;
+    background: %3;
 }
 QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal {
     width: 0px;
 }
+)")
+        .arg(COULEUR_SURFACE, COULEUR_BORDURE, VERT_ACCENT);
+}
+
+QString cases_a_cocher()
+{
+    return QStringLiteral(R"(
 QCheckBox {
-    color: #d0d0d0;
+    color: %1;
     font-size: 12px;
     spacing: 8px;
 }
 QCheckBox:focus {
-    outline: 1px solid #2e9c63;
+    outline: 1px solid %2;
 }
 QCheckBox::indicator {
     width: 16px;
     height: 16px;
-    border: 1px solid #454545;
+    border: 1px solid %3;
     border-radius: 3px;
-    background: #232323;
+    background: %4;
 }
 QCheckBox::indicator:checked {
-    background: #2e9c63;
-    border-color: #2e9c63;
+    background: %2;
+    border-color: %2;
 }
 QCheckBox::indicator:hover {
-    border-color: #2e9c63;
+    border-color: %2;
 }
 QCheckBox:disabled {
-    color: #5a5a5a;
+    color: %5;
 }
 QCheckBox::indicator:disabled {
-    background: #2b2b2b;
-    border-color: #3a3a3a;
+    background: %6;
+    border-color: %7;
 }
 QCheckBox::indicator:checked:disabled {
-    background: #265f44;
-    border-color: #265f44;
+    background: %8;
+    border-color: %8;
 }
-)");
+)")
+        .arg(COULEUR_TEXTE_DOUX, VERT_ACCENT, COULEUR_BORDURE, COULEUR_SURFACE,
+             COULEUR_TEXTE_INACTIF, COULEUR_FOND, COULEUR_PANNEAU, VERT_PRESSE);
+}
+
+} // namespace
+
+const QString STYLESHEET = fenetre() + champ_recherche() + boutons() + bouton_action() + arbre() +
+                           barre_etat() + barres_defilement() + cases_a_cocher();
 
 const QString MENU_STYLE = QStringLiteral(R"(
 QMenu {
-    background-color: #232323;
-    border: 1px solid #454545;
+    background-color: %1;
+    border: 1px solid %2;
     border-radius: 6px;
     padding: 4px;
 }
 QMenu::item {
     padding: 7px 22px 7px 16px;
     border-radius: 4px;
-    color: #e6e6e6;
+    color: %3;
     font-size: 12px;
 }
 QMenu::item:selected {
-    background: #2f7050;
-    color: #ffffff;
+    background: %4;
+    color: %5;
 }
 QMenu::item:disabled {
-    color: #5a5a5a;
+    color: %6;
 }
 QMenu::separator {
     height: 1px;
-    background: #454545;
+    background: %2;
     margin: 4px 8px;
 }
-)");
+)")
+                               .arg(COULEUR_SURFACE, COULEUR_BORDURE, COULEUR_TEXTE, VERT_SELECTION,
+                                    COULEUR_TEXTE_VIF, COULEUR_TEXTE_INACTIF);
 
-const QString STYLE_QUITTER = QStringLiteral(R"(
+const QString STYLE_QUITTER =
+    QStringLiteral(R"(
 QPushButton#btnQuitter {
-    background-color: #3d1420;
-    color: #e3c8cd;
-    border: 1px solid #6b2434;
+    background-color: %1;
+    color: %2;
+    border: 1px solid %3;
     border-radius: 4px;
     padding: 3px 16px;
     font-size: 12px;
@@ -250,12 +324,14 @@ QPushButton#btnQuitter {
     min-width: 0px;
 }
 QPushButton#btnQuitter:hover {
-    background-color: #5a1c2c;
-    border-color: #8c2f42;
-    color: #ffffff;
+    background-color: %4;
+    border-color: %5;
+    color: %6;
 }
 QPushButton#btnQuitter:pressed {
-    background-color: #2a0d16;
-    border-color: #6b2434;
+    background-color: %7;
+    border-color: %3;
 }
-)");
+)")
+        .arg(ROUGE_QUITTER_FOND, ROUGE_QUITTER_TEXTE, ROUGE_QUITTER_BORDURE, ROUGE_QUITTER_SURVOL,
+             ROUGE_QUITTER_BORDURE_SURVOL, COULEUR_TEXTE_VIF, ROUGE_QUITTER_PRESSE);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/couleurs_theme.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -9,9 +11,9 @@
 class TitreDegrade : public QLabel {
     Q_OBJECT
 public:
-    static inline const QColor COULEUR_HAUT{0x4e, 0xe0, 0x8a};
-    static inline const QColor COULEUR_MILIEU{0x2e, 0x9c, 0x63};
-    static inline const QColor COULEUR_BAS{46, 156, 99, 0};
+    static inline const QColor COULEUR_HAUT{VERT_VIF};
+    static inline const QColor COULEUR_MILIEU{VERT_ACCENT};
+    static inline const QColor COULEUR_BAS = avec_opacite(VERT_ACCENT, 0);
     static constexpr qreal POSITION_MILIEU = 0.55;
 
     explicit TitreDegrade(const QString& texte, QWidget* parent = nullptr);
