@@ -40,7 +40,6 @@ public:
     explicit Fenetre(const QString& dossier_app)
         : MainWindow(dossier_app)
     {}
-    using MainWindow::_on_scan_done;
 };
 
 // Resident memory now, in MiB.
@@ -139,10 +138,9 @@ int une_mesure(qint64 n, bool tailles)
     rapport.nb_fichiers_total = tailles ? fichiers : 0;
     const double avec_arbre = rss_mio();
 
-    fenetre.root_path = QStringLiteral("/bench/racine");
     QElapsedTimer chrono;
     chrono.start();
-    fenetre._on_scan_done(arbre, rapport);
+    fenetre.analyse().adopter(QStringLiteral("/bench/racine"), arbre, rapport);
     const double ms_resultat = double(chrono.nsecsElapsed()) / 1e6;
     // What the event loop does before the user sees the tree: layout and first paint.
     fenetre.tree->viewport()->repaint();

@@ -18,8 +18,8 @@ class ItemNoeud : public QTreeWidgetItem {
 public:
     static constexpr int TYPE = QTreeWidgetItem::UserType + 1;
 
-    // `node` belongs to the window's tree, which outlives the items: the view is emptied before
-    // that tree is replaced.
+    // `node` belongs to the analysis's tree (Analyse::arbre()), which outlives the items: the
+    // view is emptied before that tree is replaced.
     ItemNoeud(const Node& node, bool avec_tailles);
 
     QVariant data(int column, int role) const override;

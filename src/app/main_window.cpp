@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include "analysis/scan_thread.h"
 #include "app/label_chemin.h"
 #include "app/label_cliquable.h"
 #include "app/ressources.h"
@@ -40,6 +39,12 @@ MainWindow::MainWindow(const QString& dossier_application)
     _enable_dark_titlebar();
     _build_ui();
     _construire_raccourcis();
+    connect(&_analyse, &Analyse::demarree, this, &MainWindow::_debut_analyse);
+    connect(&_analyse, &Analyse::progression, this,
+            [this](const QString& texte) { status->showMessage(texte); });
+    // The items point into the tree they show: they go before it.
+    connect(&_analyse, &Analyse::avant_remplacement, this, [this] { tree->clear(); });
+    connect(&_analyse, &Analyse::terminee, this, &MainWindow::_on_scan_done);
     // The toolbar's width depends on the fonts: where it needs more than 900 pixels, the
     // window is never narrower than it needs, so that the path label keeps some width. (The
     // splitter leaves its own margins out of its minimum size.)
@@ -51,8 +56,8 @@ MainWindow::MainWindow(const QString& dossier_application)
 
 MainWindow::~MainWindow()
 {
-    _abandonner_analyse();
-    // The items point into folder_tree, which goes before the widgets do.
+    _analyse.abandonner();
+    // The items point into the analysis's tree, which goes before the widgets do.
     tree->clear();
 }
 
@@ -307,9 +312,14 @@ void MainWindow::_bouton_action(QPushButton* bouton)
         marquer_bouton_action(b, b == bouton);
 }
 
+QStringList MainWindow::_refuses_montres() const
+{
+    return _analyse.en_cours() ? QStringList() : _analyse.rapport().refuses;
+}
+
 void MainWindow::_maj_indicateur_refuses()
 {
-    const qsizetype r = _refuses.size();
+    const qsizetype r = _refuses_montres().size();
     if (r > 0) {
         lbl_refuses->setText(QStringLiteral("⚠ %1 inaccessible(s) — détails").arg(r));
         lbl_refuses->show();
@@ -328,7 +338,7 @@ void MainWindow::_maj_bouton_export_defaut()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    _abandonner_analyse();
+    _analyse.abandonner();
     if (!_config_importee) {
         _sauver_geometrie();
         _sauver_reglages();

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "analysis/analyse.h"
 #include "analysis/filtres.h"
-#include "analysis/node.h"
-#include "analysis/scan_report.h"
 #include "app/vue_arbre.h"
 #include "config/reglages.h"
 
@@ -10,7 +9,6 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <variant>
 
@@ -29,11 +27,10 @@ class QSplitter;
 class QStatusBar;
 class QTreeWidgetItem;
 class QUrl;
-class ScanThread;
 class TitreDegrade;
 
-// The program's only top-level window. It owns the state of the current or last analysis and
-// runs the analysis cycle: choose a root, scan it in the background, show the tree.
+// The program's only top-level window. It owns the current or last analysis and shows its
+// cycle: choose a root, scan it in the background, show the tree.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -57,11 +54,13 @@ public:
     // Set after an import: once the event loop has ended, start-up starts the program again.
     bool relance_demandee() const { return _relance_demandee; }
 
-    // Root folder of the current or last analysis, exactly as received; empty before the first.
-    QString root_path;
-    // The last finished tree (possibly partial after an interruption).
-    QList<Node> folder_tree;
-    // Exclusion rules handed to every scan; never changed while a scan runs.
+    // The current or last analysis: its root, its last tree and report, its scan. The window
+    // answers its signals, so that a scan started on it or a tree it adopts shows as one
+    // started here.
+    Analyse& analyse() { return _analyse; }
+    const Analyse& analyse() const { return _analyse; }
+
+    // Exclusion rules handed to every scan (each scan takes a copy).
     Filtres filtres;
     // Last-used settings, read at construction and written when the window closes.
     Reglages reglages;
@@ -133,6 +132,8 @@ protected:
     // Analyses the current root again, with the check boxes as they are.
     void _reanalyser();
     void _bouton_action(QPushButton* bouton);
+    // The refused folders of the tree shown: none while an analysis runs.
+    QStringList _refuses_montres() const;
     void _maj_indicateur_refuses();
     void _maj_bouton_export_defaut();
 
@@ -170,13 +171,15 @@ protected:
     void _arreter_analyse();
     void _mode_analyse(bool actif);
     void _on_toggle_tailles();
-    // `natif`, when not empty, is `path` as the system spells it (see ScanThread::racine_native).
+    // Analyses `path` with the check boxes and filters as they are; nothing while an analysis
+    // runs. `natif`, when not empty, is `path` as the system spells it (see
+    // ScanThread::racine_native).
     void _lancer_analyse(const QString& path, const QByteArray& natif = {});
-    // The root of the current or last analysis is a folder still.
-    bool _racine_est_dossier() const;
-    void _on_scan_done(const QList<Node>& arbre, const ScanReport& rapport);
-    void _montrer_arbre(const QList<Node>& arbre, const ScanReport& rapport);
-    void _fin_analyse(const QList<Node>& arbre, const ScanReport& rapport);
+    // The window's answers to the analysis: a scan starts, the tree is replaced, it has ended.
+    void _debut_analyse();
+    void _on_scan_done();
+    void _montrer_arbre();
+    void _fin_analyse();
     void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
     void _ajuster_colonne_tailles();
     void _rendre_largeur_chemin();
@@ -211,9 +214,6 @@ protected:
                                QString* erreur);
     Lanceur _lanceur = &MainWindow::lancer_detache;
 
-    // Stops a running scan and waits for its thread; its late signals are then ignored.
-    void _abandonner_analyse();
-
     // Memory between runs: the data folder and what it holds for this window.
     QString _dossier_donnees() const;
     void _charger_configuration();
@@ -231,15 +231,7 @@ protected:
     bool _relance_demandee = false;
     const QString _dossier_application;
 
-    // root_path as the system spells it, when it came so from outside; empty otherwise.
-    QByteArray _racine_native;
-    std::unique_ptr<ScanThread> _scan_thread;
-    bool _analyse_en_cours = false;
-    bool _arret_demande = false; // the running scan was asked to stop
-    QStringList _refuses;
-    bool _avec_tailles = false;
-    qint64 _taille_totale = 0;
-    qint64 _nb_fichiers_total = 0;
+    Analyse _analyse;
     // While the program has narrowed the path column to make room for the sizes: the width
     // the user had given it, and the width set. A width that differs from the one set is the
     // user's again.
@@ -247,8 +239,6 @@ protected:
     int _largeur_chemin_posee = 0;
     // Number of items matching the last search.
     int _nb_correspondances = 0;
-    // Tells the signals of the current scanner from those of an abandoned one.
-    quint64 _numero_analyse = 0;
 
     struct Raccourcis {
         QAction* choisir = nullptr;

@@ -1,7 +1,7 @@
-// The analysis cycle of the main window: choosing a root, running the scanner, showing its tree.
+// The analysis cycle of the main window: choosing a root, starting the analysis, showing its
+// tree.
 #include "app/main_window.h"
 
-#include "analysis/scan_thread.h"
 #include "analysis/statut_analyse.h"
 #include "analysis/tailles.h"
 #include "app/folder_picker_dialog.h"
@@ -30,7 +30,7 @@
 
 void MainWindow::_clic_bouton_principal()
 {
-    if (_analyse_en_cours)
+    if (_analyse.en_cours())
         _arreter_analyse();
     else
         _choose_folder();
@@ -38,7 +38,7 @@ void MainWindow::_clic_bouton_principal()
 
 void MainWindow::_choose_folder()
 {
-    QString depart = !root_path.isEmpty() ? root_path : reglages.dernier_dossier;
+    QString depart = !_analyse.racine().isEmpty() ? _analyse.racine() : reglages.dernier_dossier;
     if (depart.isEmpty() || !QFileInfo(depart).isDir())
         depart = QDir::homePath();
 
@@ -55,8 +55,8 @@ void MainWindow::analyser_au_demarrage(const QString& path)
         return;
     }
     // Handed over by a later start while an analysis runs: the new folder replaces it.
-    if (_analyse_en_cours) {
-        _abandonner_analyse();
+    if (_analyse.en_cours()) {
+        _analyse.abandonner();
         _mode_analyse(false);
     }
     // A relative path from a terminal: the root is absolute, as one chosen in the picker.
@@ -74,8 +74,8 @@ void MainWindow::analyser_au_demarrage_natif(const QByteArray& chemin)
         status->showMessage(QStringLiteral("⚠ Introuvable : ") + nom_visible(chemin));
         return;
     }
-    if (_analyse_en_cours) {
-        _abandonner_analyse();
+    if (_analyse.en_cours()) {
+        _analyse.abandonner();
         _mode_analyse(false);
     }
     const QByteArray absolu = absolu_natif(chemin);
@@ -96,18 +96,15 @@ void MainWindow::accueillir(const QByteArray& chemin)
 
 void MainWindow::_arreter_analyse()
 {
-    if (!_scan_thread)
+    if (!_analyse.en_cours())
         return;
-    _scan_thread->demander_arret();
-    _arret_demande = true;
+    _analyse.arreter();
     status->showMessage(QStringLiteral("⛔ Interruption demandée…"));
     btn_choose->setEnabled(false);
 }
 
 void MainWindow::_mode_analyse(bool actif)
 {
-    _analyse_en_cours = actif;
-    _arret_demande = false;
     if (actif) {
         btn_choose->setText(TEXTE_ARRETER);
         btn_choose->setToolTip(
@@ -124,108 +121,66 @@ void MainWindow::_mode_analyse(bool actif)
     _maj_raccourcis();
 }
 
-bool MainWindow::_racine_est_dossier() const
-{
-#ifndef Q_OS_WIN
-    if (!_racine_native.isEmpty()) {
-        struct stat etat {};
-        return ::stat(_racine_native.constData(), &etat) == 0 && S_ISDIR(etat.st_mode);
-    }
-#endif
-    return !root_path.isEmpty() && QFileInfo(root_path).isDir();
-}
-
 void MainWindow::_on_toggle_tailles()
 {
-    if (!_analyse_en_cours && _racine_est_dossier())
-        _lancer_analyse(root_path, _racine_native);
+    if (!_analyse.en_cours() && _analyse.racine_est_dossier())
+        _lancer_analyse(_analyse.racine(), _analyse.racine_native());
 }
 
 void MainWindow::_lancer_analyse(const QString& chemin, const QByteArray& natif)
 {
-    if (chemin.isEmpty() || _analyse_en_cours)
+    if (chemin.isEmpty() || _analyse.en_cours())
         return;
+    OptionsAnalyse options;
+    options.fichiers = chk_files->isChecked();
+    options.tailles = chk_tailles->isChecked();
+    options.filtres = filtres;
     // However the folder came (picker, drop, favourite, command line), "/data/photos/" is
     // analysed, named and exported as "/data/photos".
-    const QString path = sans_separateur_final(chemin, style_natif());
+    _analyse.lancer(sans_separateur_final(chemin, style_natif()), natif, options);
+}
 
-    root_path = path;
-    _racine_native = natif;
-    path_label->afficher(path);
+void MainWindow::_debut_analyse()
+{
+    path_label->afficher(_analyse.racine());
 
     btn_export_defaut->setEnabled(false);
     btn_export->setEnabled(false);
     tree->clear();
     champ_recherche->clear();
 
-    _refuses.clear();
     _maj_indicateur_refuses();
 
     status->showMessage(QStringLiteral("⏳ Analyse en cours…"));
     _mode_analyse(true);
-
-    // The previous scanner has emitted its result, but its thread may still be returning.
-    if (_scan_thread)
-        _scan_thread->wait();
-    _scan_thread = std::make_unique<ScanThread>(path, chk_files->isChecked(), &filtres,
-                                                chk_tailles->isChecked());
-    _scan_thread->racine_native = natif;
-    const quint64 numero = ++_numero_analyse;
-    connect(_scan_thread.get(), &ScanThread::progression, this,
-            [this, numero](const QString& texte) {
-                // A text still on its way when the stop was asked must not hide that request.
-                if (numero == _numero_analyse && !_arret_demande)
-                    status->showMessage(texte);
-            });
-    connect(_scan_thread.get(), &ScanThread::analyse_finie, this,
-            [this, numero](const QList<Node>& arbre, const ScanReport& rapport) {
-                if (numero == _numero_analyse)
-                    _on_scan_done(arbre, rapport);
-            });
-    _scan_thread->start();
 }
 
-void MainWindow::_abandonner_analyse()
+void MainWindow::_on_scan_done()
 {
-    if (!_scan_thread)
-        return;
-    ++_numero_analyse; // whatever it still delivers is dropped
-    _scan_thread->demander_arret();
-    _scan_thread->wait();
-    _analyse_en_cours = false;
-}
-
-void MainWindow::_on_scan_done(const QList<Node>& arbre, const ScanReport& rapport)
-{
-    // The items point into the tree they show: they go before it.
-    tree->clear();
-    folder_tree.clear();
-    if (!rapport.memoire_insuffisante) {
+    // The view was emptied before the tree was replaced (avant_remplacement).
+    if (!_analyse.rapport().memoire_insuffisante) {
         try {
-            _montrer_arbre(arbre, rapport);
+            _montrer_arbre();
         } catch (const std::bad_alloc&) {
-            tree->clear();
-            folder_tree.clear();
+            // The tree goes with its items, as after a scan that ran out of memory.
             ScanReport sans_memoire;
             sans_memoire.memoire_insuffisante = true;
-            _fin_analyse({}, sans_memoire);
-            return;
+            _analyse.oublier_arbre(sans_memoire);
         }
     }
-    _fin_analyse(rapport.memoire_insuffisante ? QList<Node>() : arbre, rapport);
+    _fin_analyse();
 }
 
-void MainWindow::_montrer_arbre(const QList<Node>& arbre, const ScanReport& rapport)
+void MainWindow::_montrer_arbre()
 {
-    folder_tree = arbre;
-    _avec_tailles = rapport.avec_tailles;
-    _taille_totale = rapport.taille_totale;
-    _nb_fichiers_total = rapport.nb_fichiers_total;
+    const QString& racine_analyse = _analyse.racine();
+    const ScanReport& rapport = _analyse.rapport();
+    const bool avec_tailles = rapport.avec_tailles;
 
     _rendre_largeur_chemin();
-    tree->setColumnHidden(2, !_avec_tailles);
+    tree->setColumnHidden(2, !avec_tailles);
 
-    const QString nom = nom_racine(root_path, style_natif());
+    const QString nom = nom_racine(racine_analyse, style_natif());
     auto* racine = new QTreeWidgetItem;
     racine->setText(0, QStringLiteral("🏠  ") + nom);
     racine->setForeground(0, QColor(VERT_ACCENT));
@@ -236,39 +191,39 @@ void MainWindow::_montrer_arbre(const QList<Node>& arbre, const ScanReport& rapp
     else
         police.setPixelSize(police.pixelSize() + 1);
     racine->setFont(0, police);
-    racine->setText(1, root_path);
+    racine->setText(1, racine_analyse);
     racine->setData(0, Qt::UserRole, nom);
-    if (_avec_tailles) {
+    if (avec_tailles) {
         Node total;
-        total.size = _taille_totale;
-        total.nb_files = _nb_fichiers_total;
+        total.size = rapport.taille_totale;
+        total.nb_files = rapport.nb_fichiers_total;
         total.has_sizes = true;
         racine->setText(2, texte_taille(total));
         racine->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         racine->setForeground(2, QColor(VERT_ACCENT));
     }
     tree->addTopLevelItem(racine);
-    _populate_tree(racine, folder_tree, _avec_tailles);
+    _populate_tree(racine, _analyse.arbre(), avec_tailles);
     tree->expandToDepth(1);
     tree->prechauffer();
-    if (_avec_tailles)
+    if (avec_tailles)
         _ajuster_colonne_tailles();
 }
 
-void MainWindow::_fin_analyse(const QList<Node>& arbre, const ScanReport& rapport)
+void MainWindow::_fin_analyse()
 {
     _mode_analyse(false);
     _maj_bouton_export_defaut();
 
-    const bool non_vide = !arbre.isEmpty();
+    const bool non_vide = !_analyse.arbre().isEmpty();
     btn_export_defaut->setEnabled(non_vide);
     btn_export->setEnabled(non_vide);
     champ_recherche->setEnabled(non_vide);
     _bouton_action(non_vide ? btn_export_defaut : btn_choose);
 
-    _refuses = rapport.refuses;
     _maj_indicateur_refuses();
-    status->showMessage(texte_statut_final(arbre, rapport, chk_files->isChecked()));
+    status->showMessage(
+        texte_statut_final(_analyse.arbre(), _analyse.rapport(), _analyse.options().fichiers));
 }
 
 void MainWindow::_populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes,

@@ -274,7 +274,7 @@ std::optional<QString> MainWindow::_dossier_depose(const QUrl& url) const
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (_analyse_en_cours || !event->mimeData()->hasUrls()) {
+    if (_analyse.en_cours() || !event->mimeData()->hasUrls()) {
         event->ignore();
         return;
     }
@@ -290,20 +290,20 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!_analyse_en_cours && event->mimeData()->hasUrls())
+    if (!_analyse.en_cours() && event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
 void MainWindow::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    if (!_analyse_en_cours)
+    if (!_analyse.en_cours())
         status->showMessage(QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
     QMainWindow::dragLeaveEvent(event);
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    if (_analyse_en_cours) {
+    if (_analyse.en_cours()) {
         event->ignore();
         return;
     }

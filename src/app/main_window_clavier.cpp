@@ -110,10 +110,10 @@ void MainWindow::_maj_raccourcis()
 {
     if (!_raccourcis.choisir)
         return; // still building
-    _raccourcis.choisir->setEnabled(btn_choose->isEnabled() && !_analyse_en_cours);
-    _raccourcis.arreter->setEnabled(btn_choose->isEnabled() && _analyse_en_cours);
+    _raccourcis.choisir->setEnabled(btn_choose->isEnabled() && !_analyse.en_cours());
+    _raccourcis.arreter->setEnabled(btn_choose->isEnabled() && _analyse.en_cours());
     _raccourcis.rechercher->setEnabled(champ_recherche->isEnabled());
-    _raccourcis.reanalyser->setEnabled(!_analyse_en_cours && !root_path.isEmpty());
+    _raccourcis.reanalyser->setEnabled(!_analyse.en_cours() && !_analyse.racine().isEmpty());
     _raccourcis.exporter->setEnabled(btn_export_defaut->isEnabled());
     _raccourcis.formats->setEnabled(btn_export->isEnabled());
     _raccourcis.quitter->setEnabled(btn_quitter->isEnabled());
@@ -121,13 +121,13 @@ void MainWindow::_maj_raccourcis()
 
 void MainWindow::_reanalyser()
 {
-    if (_analyse_en_cours || root_path.isEmpty())
+    if (_analyse.en_cours() || _analyse.racine().isEmpty())
         return;
-    if (!_racine_est_dossier()) {
-        status->showMessage(QStringLiteral("⚠ Introuvable : ") + root_path);
+    if (!_analyse.racine_est_dossier()) {
+        status->showMessage(QStringLiteral("⚠ Introuvable : ") + _analyse.racine());
         return;
     }
-    _lancer_analyse(root_path, _racine_native);
+    _lancer_analyse(_analyse.racine(), _analyse.racine_native());
 }
 
 bool MainWindow::event(QEvent* event)

@@ -60,8 +60,9 @@ void MainWindow::_marquer_import()
 
 void MainWindow::_ouvrir_refuses()
 {
-    if (!_refuses.isEmpty())
-        afficher_refuses(this, _refuses, _dossier_donnees());
+    const QStringList refuses = _refuses_montres();
+    if (!refuses.isEmpty())
+        afficher_refuses(this, refuses, _dossier_donnees());
 }
 
 void MainWindow::_ouvrir_a_propos()

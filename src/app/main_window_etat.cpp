@@ -93,8 +93,8 @@ void MainWindow::_sauver_reglages()
     const QList<int> tailles = split->sizes();
     if (split->isVisible() && !tailles.isEmpty() && tailles.front() > 0)
         reglages.largeur_favoris = tailles.front();
-    if (!root_path.isEmpty())
-        reglages.dernier_dossier = root_path;
+    if (!_analyse.racine().isEmpty())
+        reglages.dernier_dossier = _analyse.racine();
     reglages.sauver(_dossier_donnees());
 }
 

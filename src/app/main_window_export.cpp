@@ -79,13 +79,13 @@ QMenu* MainWindow::_construire_menu_export()
 
 bool MainWindow::_pret_a_exporter() const
 {
-    return !root_path.isEmpty() && !folder_tree.isEmpty();
+    return !_analyse.racine().isEmpty() && !_analyse.arbre().isEmpty();
 }
 
 QString MainWindow::_dossier_depart_export() const
 {
-    if (!root_path.isEmpty()) {
-        const QString dossier = panneau_favoris->dossier_export(root_path);
+    if (!_analyse.racine().isEmpty()) {
+        const QString dossier = panneau_favoris->dossier_export(_analyse.racine());
         if (!dossier.isEmpty() && QFileInfo(dossier).isDir())
             return dossier;
     }
@@ -116,11 +116,12 @@ void MainWindow::_export_html()
     QByteArray texte;
     {
         CurseurOccupe occupe;
-        texte = generate_html(root_path, folder_tree, _avec_tailles, _taille_totale,
-                              _nb_fichiers_total);
+        texte =
+            generate_html(_analyse.racine(), _analyse.arbre(), _analyse.rapport().avec_tailles,
+                          _analyse.rapport().taille_totale, _analyse.rapport().nb_fichiers_total);
     }
     _ecrire_fichier(texte, QStringLiteral("Exporter l'arborescence (HTML)"),
-                    QStringLiteral("arborescence_%1.html").arg(base_racine(root_path)),
+                    QStringLiteral("arborescence_%1.html").arg(base_racine(_analyse.racine())),
                     QStringLiteral("Fichiers HTML (*.html *.htm)"));
 }
 
@@ -131,10 +132,10 @@ void MainWindow::_export_markdown()
     QByteArray texte;
     {
         CurseurOccupe occupe;
-        texte = generate_markdown(root_path, folder_tree);
+        texte = generate_markdown(_analyse.racine(), _analyse.arbre());
     }
     _ecrire_fichier(texte, QStringLiteral("Exporter l'arborescence (Markdown)"),
-                    QStringLiteral("arborescence_%1.md").arg(base_racine(root_path)),
+                    QStringLiteral("arborescence_%1.md").arg(base_racine(_analyse.racine())),
                     QStringLiteral("Fichiers Markdown (*.md *.markdown *.txt)"));
 }
 
@@ -145,10 +146,10 @@ void MainWindow::_export_csv()
     QByteArray texte;
     {
         CurseurOccupe occupe;
-        texte = generate_csv(root_path, folder_tree);
+        texte = generate_csv(_analyse.racine(), _analyse.arbre());
     }
     _ecrire_fichier(texte, QStringLiteral("Exporter l'arborescence (CSV)"),
-                    QStringLiteral("arborescence_%1.csv").arg(base_racine(root_path)),
+                    QStringLiteral("arborescence_%1.csv").arg(base_racine(_analyse.racine())),
                     QStringLiteral("Fichiers CSV (*.csv)"), QStringLiteral("utf-8-sig"));
 }
 
@@ -162,15 +163,15 @@ void MainWindow::_export_docx()
     }
     const Redacteur redacteur = [this](EcritureSure& ecriture, const QString& chemin) {
         OptionsDocx options;
-        options.avec_tailles = _avec_tailles;
-        options.taille_totale = _taille_totale;
-        options.nb_fichiers_total = _nb_fichiers_total;
+        options.avec_tailles = _analyse.rapport().avec_tailles;
+        options.taille_totale = _analyse.rapport().taille_totale;
+        options.nb_fichiers_total = _analyse.rapport().nb_fichiers_total;
         options.texte_taille = &texte_taille;
         options.format_taille = &format_taille;
-        generer_docx(root_path, folder_tree, ecriture, chemin, options);
+        generer_docx(_analyse.racine(), _analyse.arbre(), ecriture, chemin, options);
     };
     _ecrire_fichier(redacteur, QStringLiteral("Exporter l'arborescence (Word)"),
-                    QStringLiteral("arborescence_%1.docx").arg(base_racine(root_path)),
+                    QStringLiteral("arborescence_%1.docx").arg(base_racine(_analyse.racine())),
                     QStringLiteral("Documents Word (*.docx)"));
 }
 
@@ -240,7 +241,7 @@ void MainWindow::_copier_ascii()
 {
     if (!_pret_a_exporter())
         return;
-    const QByteArray texte = generate_ascii(root_path, folder_tree);
+    const QByteArray texte = generate_ascii(_analyse.racine(), _analyse.arbre());
     QApplication::clipboard()->setText(QString::fromUtf8(texte));
     status->showMessage(QStringLiteral("📋 Arbre ASCII copié dans le presse-papier (%1 ligne(s)).")
                             .arg(texte.count('\n')));

@@ -19,11 +19,11 @@ void MainWindow::_ouvrir_favori(const QString& path)
 
 void MainWindow::_ajouter_favori_courant()
 {
-    if (root_path.isEmpty()) {
+    if (_analyse.racine().isEmpty()) {
         status->showMessage(QStringLiteral("Aucun dossier courant à ajouter aux favoris."));
         return;
     }
-    _ajouter_favori(root_path);
+    _ajouter_favori(_analyse.racine());
 }
 
 void MainWindow::_ajouter_favori(const QString& path)

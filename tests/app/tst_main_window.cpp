@@ -9,6 +9,7 @@
 #include "config/dossier_application.h"
 #include "config/reglages.h"
 #include "support/arbre_temporaire.h"
+#include "support/retenue.h"
 #include "theme/feuilles_style.h"
 #include "theme/palette_sombre.h"
 
@@ -52,18 +53,11 @@ public:
         : MainWindow(dossier_application_essai().path())
     {}
 
-    using MainWindow::_analyse_en_cours;
-    using MainWindow::_avec_tailles;
     using MainWindow::_choose_folder;
     using MainWindow::_clic_bouton_principal;
     using MainWindow::_demander_fichier;
     using MainWindow::_lancer_analyse;
     using MainWindow::_mode_analyse;
-    using MainWindow::_nb_fichiers_total;
-    using MainWindow::_on_scan_done;
-    using MainWindow::_refuses;
-    using MainWindow::_scan_thread;
-    using MainWindow::_taille_totale;
 };
 
 constexpr int DELAI = 30000;
@@ -129,26 +123,6 @@ QList<Node> arbre_synthetique(bool avec_fichiers)
     return arbre;
 }
 
-// Holds a scanner at its first progress report (its 100th folder) until released, so that
-// its analysis is still running whatever the test does meanwhile.
-struct Retenue {
-    QSemaphore feu_vert;
-    std::atomic<bool> premier{true};
-    void relacher() { feu_vert.release(); }
-};
-std::shared_ptr<Retenue> retenir(ScanThread* scan)
-{
-    auto retenue = std::make_shared<Retenue>();
-    QObject::connect(
-        scan, &ScanThread::progression, scan,
-        [retenue] {
-            if (retenue->premier.exchange(false))
-                retenue->feu_vert.tryAcquire(1, DELAI);
-        },
-        Qt::DirectConnection);
-    return retenue;
-}
-
 } // namespace
 
 class TstMainWindow : public QObject {
@@ -190,7 +164,10 @@ private slots:
     void analyse_au_demarrage_nom_natif();
 
 private:
-    static void attendre_fin(Fenetre& f) { QTRY_VERIFY_WITH_TIMEOUT(!f._analyse_en_cours, DELAI); }
+    static void attendre_fin(Fenetre& f)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!f.analyse().en_cours(), DELAI);
+    }
 };
 
 void TstMainWindow::initTestCase()
@@ -223,8 +200,8 @@ void TstMainWindow::demarrage()
     QVERIFY(f.tree->isColumnHidden(2));
     QCOMPARE(f.tree->topLevelItemCount(), 0);
     QVERIFY(f.lbl_refuses->isHidden());
-    QVERIFY(f.root_path.isEmpty());
-    QVERIFY(!f._scan_thread);
+    QVERIFY(f.analyse().racine().isEmpty());
+    QVERIFY(!f.analyse().scanner());
     QCOMPARE(f.split->sizes().size(), 2);
     QVERIFY(!f.split->isCollapsible(0));
 }
@@ -386,10 +363,10 @@ void TstMainWindow::cycle_complet()
     Fenetre f;
     f.chk_files->setChecked(fichiers);
     f.chk_tailles->setChecked(tailles);
-    QVERIFY(!f._analyse_en_cours); // no root yet: the sizes box starts nothing
+    QVERIFY(!f.analyse().en_cours()); // no root yet: the sizes box starts nothing
 
     f._lancer_analyse(racine);
-    QVERIFY(f._analyse_en_cours);
+    QVERIFY(f.analyse().en_cours());
     QCOMPARE(f.status->currentMessage(), QStringLiteral("⏳ Analyse en cours…"));
     QCOMPARE(f.btn_choose->text(), QStringLiteral("⛔  Arrêter l'analyse"));
     QCOMPARE(f.btn_choose->toolTip(), QStringLiteral("Interrompre l'analyse en cours (Esc)"));
@@ -450,10 +427,10 @@ void TstMainWindow::cycle_complet()
     QVERIFY(est_action(f.btn_export_defaut));
     QVERIFY(!est_action(f.btn_choose) && !est_action(f.btn_export));
     QVERIFY(f.lbl_refuses->isHidden());
-    QCOMPARE(f.root_path, racine);
-    QCOMPARE(count_nodes(f.folder_tree, true), qint64(attendu.size() - 1));
-    QCOMPARE(f._avec_tailles, tailles);
-    QCOMPARE(f._taille_totale, tailles ? 2158 : 0);
+    QCOMPARE(f.analyse().racine(), racine);
+    QCOMPARE(count_nodes(f.analyse().arbre(), true), qint64(attendu.size() - 1));
+    QCOMPARE(f.analyse().rapport().avec_tailles, tailles);
+    QCOMPARE(f.analyse().rapport().taille_totale, tailles ? 2158 : 0);
 }
 
 void TstMainWindow::valeurs_posees_sur_un_item()
@@ -461,11 +438,10 @@ void TstMainWindow::valeurs_posees_sur_un_item()
     // Items derive their look from their node, but what is set on them wins, as a search
     // highlighting its matches expects; clearing it brings the derived value back.
     Fenetre f;
-    f.root_path = QStringLiteral("/r");
     f.chk_tailles->setChecked(true);
     ScanReport rapport;
     rapport.avec_tailles = true;
-    f._on_scan_done(arbre_synthetique(true), rapport);
+    f.analyse().adopter(QStringLiteral("/r"), arbre_synthetique(true), rapport);
     QTreeWidgetItem* item = f.tree->topLevelItem(0)->child(0);
     QCOMPARE(item->text(0), QStringLiteral("📁  d0"));
 
@@ -501,10 +477,9 @@ void TstMainWindow::hauteur_des_lignes()
     Fenetre f;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.root_path = QStringLiteral("/r");
     ScanReport rapport;
     rapport.avec_tailles = true;
-    f._on_scan_done(arbre_synthetique(true), rapport);
+    f.analyse().adopter(QStringLiteral("/r"), arbre_synthetique(true), rapport);
     f.tree->expandAll();
     QTreeWidgetItem* racine = f.tree->topLevelItem(0);
     // Root, folder with children, folder without, file.
@@ -532,8 +507,7 @@ void TstMainWindow::deplier_branche()
     Fenetre f;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.root_path = QStringLiteral("/r");
-    f._on_scan_done(arbre_synthetique(true), ScanReport());
+    f.analyse().adopter(QStringLiteral("/r"), arbre_synthetique(true), ScanReport());
     QTreeWidgetItem* racine = f.tree->topLevelItem(0);
     QTreeWidgetItem* d0 = racine->child(0);
     QTreeWidgetItem* d1 = racine->child(1);
@@ -633,15 +607,15 @@ void TstMainWindow::texte_final()
     QFETCH(QString, indicateur);
 
     Fenetre f;
-    f.root_path = QStringLiteral("/r");
-    f.chk_files->setChecked(fichiers);
-    f._on_scan_done(arbre, rapport);
+    OptionsAnalyse options;
+    options.fichiers = fichiers;
+    f.analyse().adopter(QStringLiteral("/r"), arbre, rapport, options);
 
     QCOMPARE(f.status->currentMessage(), statut);
     QCOMPARE(f.lbl_refuses->isHidden(), indicateur.isEmpty());
     if (!indicateur.isEmpty())
         QCOMPARE(f.lbl_refuses->text(), indicateur);
-    QCOMPARE(f._refuses, rapport.refuses);
+    QCOMPARE(f.analyse().rapport().refuses, rapport.refuses);
     QCOMPARE(f.tree->isColumnHidden(2), !rapport.avec_tailles);
     QCOMPARE(nb_items(f.tree->topLevelItem(0)), 1 + int(count_nodes(arbre, true)));
 }
@@ -684,8 +658,8 @@ void TstMainWindow::arbre_vide_ou_racine_illisible()
     QCOMPARE(f.tree->topLevelItemCount(), 1);
     QCOMPARE(f.tree->topLevelItem(0)->childCount(), 0);
     QCOMPARE(f.tree->topLevelItem(0)->text(0), QStringLiteral("🏠  ") + relatif);
-    QVERIFY(f.folder_tree.isEmpty());
-    QCOMPARE(f.root_path, racine); // kept even though the tree is empty
+    QVERIFY(f.analyse().arbre().isEmpty());
+    QCOMPARE(f.analyse().racine(), racine); // kept even though the tree is empty
     QVERIFY(!f.btn_export_defaut->isEnabled() && !f.btn_export->isEnabled());
     QVERIFY(!f.champ_recherche->isEnabled());
     QVERIFY(est_action(f.btn_choose));
@@ -694,7 +668,7 @@ void TstMainWindow::arbre_vide_ou_racine_illisible()
     QCOMPARE(f.lbl_refuses->isHidden(), !refusee);
     if (refusee) {
         QCOMPARE(f.lbl_refuses->text(), QStringLiteral("⚠ 1 inaccessible(s) — détails"));
-        QCOMPARE(f._refuses, QStringList{racine});
+        QCOMPARE(f.analyse().rapport().refuses, QStringList{racine});
     }
 }
 
@@ -708,7 +682,7 @@ void TstMainWindow::arret_pendant_analyse()
 
     Fenetre f;
     f._lancer_analyse(t.chemin("racine"));
-    ScanThread* scan = f._scan_thread.get();
+    ScanThread* scan = f.analyse().scanner();
 
     // The scanner waits at its first progress report until the window has asked it to stop,
     // so the stop always lands in the middle of the scan.
@@ -750,9 +724,9 @@ void TstMainWindow::arret_pendant_analyse()
              qPrintable(f.status->currentMessage()));
     QVERIFY(f.btn_choose->isEnabled());
     QCOMPARE(f.btn_choose->text(), QStringLiteral("🗂  Choisir un dossier"));
-    QCOMPARE(f.root_path, t.chemin("racine"));
+    QCOMPARE(f.analyse().racine(), t.chemin("racine"));
     // The partial tree is shown and kept, ready for search and export.
-    const qint64 vus = count_nodes(f.folder_tree);
+    const qint64 vus = count_nodes(f.analyse().arbre());
     QVERIFY2(vus > 0 && vus < total, qPrintable(QString::number(vus)));
     QCOMPARE(nb_items(f.tree->topLevelItem(0)), int(vus) + 1);
     QVERIFY(f.btn_export_defaut->isEnabled() && f.champ_recherche->isEnabled());
@@ -779,7 +753,7 @@ void TstMainWindow::fermeture_pendant_analyse()
     auto f = std::make_unique<Fenetre>();
     f->show();
     f->_lancer_analyse(t.chemin("racine"));
-    ScanThread* scan = f->_scan_thread.get();
+    ScanThread* scan = f->analyse().scanner();
     // The scanner lingers at its first progress report until it is asked to stop: the window
     // goes away mid-scan.
     QSemaphore arrive;
@@ -810,7 +784,7 @@ void TstMainWindow::fermeture_pendant_analyse()
     QVERIFY(f->close());
     QVERIFY(scan->isFinished());
     livrer(); // the scan's last signals were dropped, not shown
-    QVERIFY(f->folder_tree.isEmpty());
+    QVERIFY(f->analyse().arbre().isEmpty());
     QVERIFY(!f->status->currentMessage().contains(QStringLiteral("Analyse interrompue")));
     f.reset();
 }
@@ -832,7 +806,7 @@ void TstMainWindow::analyses_enchainees()
         occupe = std::make_shared<QSemaphore>();
         f._lancer_analyse(t.chemin("racine"));
         connect(
-            f._scan_thread.get(), &ScanThread::analyse_finie, f._scan_thread.get(),
+            f.analyse().scanner(), &ScanThread::analyse_finie, f.analyse().scanner(),
             [occupe = occupe] { occupe->tryAcquire(1, DELAI); }, Qt::DirectConnection);
     };
     int restantes = 5;
@@ -848,7 +822,7 @@ void TstMainWindow::analyses_enchainees()
         },
         Qt::QueuedConnection);
     lancer();
-    QTRY_VERIFY_WITH_TIMEOUT(restantes < 0 && !f._analyse_en_cours, DELAI);
+    QTRY_VERIFY_WITH_TIMEOUT(restantes < 0 && !f.analyse().en_cours(), DELAI);
     QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 300 dossier(s)."));
 }
 
@@ -865,12 +839,12 @@ void TstMainWindow::case_tailles_reanalyse()
     QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 1 dossier(s)."));
 
     f.chk_files->setChecked(true); // applies from the next analysis on
-    QVERIFY(!f._analyse_en_cours);
+    QVERIFY(!f.analyse().en_cours());
 
     f.chk_tailles->setChecked(true);
-    QVERIFY(f._analyse_en_cours);
+    QVERIFY(f.analyse().en_cours());
     attendre_fin(f);
-    QCOMPARE(f.root_path, racine);
+    QCOMPARE(f.analyse().racine(), racine);
     QVERIFY(!f.tree->isColumnHidden(2));
     QCOMPARE(f.tree->topLevelItem(0)->text(2), QStringLiteral("2,9 Ko · 1 fichier"));
     QCOMPARE(f.status->currentMessage(),
@@ -878,14 +852,14 @@ void TstMainWindow::case_tailles_reanalyse()
                             " — 2,9 Ko · 1 fichier(s)."));
 
     f.chk_tailles->setChecked(false);
-    QVERIFY(f._analyse_en_cours);
+    QVERIFY(f.analyse().en_cours());
     attendre_fin(f);
     QVERIFY(f.tree->isColumnHidden(2));
 
     // Once the root is gone, the box starts nothing.
     QVERIFY(QDir(racine).removeRecursively());
     f.chk_tailles->setChecked(true);
-    QVERIFY(!f._analyse_en_cours);
+    QVERIFY(!f.analyse().en_cours());
 }
 
 void TstMainWindow::colonne_tailles_lisible()
@@ -949,7 +923,9 @@ void TstMainWindow::choix_dossier_depart()
     t.dossier("racine/sous");
 
     Fenetre f;
-    f.root_path = racine.isEmpty() ? QString() : t.chemin(racine);
+    if (!racine.isEmpty())
+        f.analyse().adopter(t.chemin(racine), {}, ScanReport());
+    const QString statut = f.status->currentMessage();
     f.reglages.dernier_dossier = dernier.isEmpty() ? QString() : t.chemin(dernier);
     QString depart;
     QTimer::singleShot(0, this, [&] {
@@ -962,10 +938,9 @@ void TstMainWindow::choix_dossier_depart()
 
     QCOMPARE(depart, attendu.isEmpty() ? QDir::homePath() : t.chemin(attendu));
     // Cancelled: nothing changed.
-    QVERIFY(!f._analyse_en_cours);
-    QCOMPARE(f.root_path, racine.isEmpty() ? QString() : t.chemin(racine));
-    QCOMPARE(f.status->currentMessage(),
-             QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
+    QVERIFY(!f.analyse().en_cours());
+    QCOMPARE(f.analyse().racine(), racine.isEmpty() ? QString() : t.chemin(racine));
+    QCOMPARE(f.status->currentMessage(), statut);
 }
 
 void TstMainWindow::choix_dossier_accepte()
@@ -982,9 +957,9 @@ void TstMainWindow::choix_dossier_accepte()
         picker->btn_ok->click();
     });
     f._clic_bouton_principal();
-    QVERIFY(f._analyse_en_cours);
+    QVERIFY(f.analyse().en_cours());
     attendre_fin(f);
-    QCOMPARE(f.root_path, t.chemin("racine"));
+    QCOMPARE(f.analyse().racine(), t.chemin("racine"));
     QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 1 dossier(s)."));
 }
 
@@ -1033,13 +1008,13 @@ void TstMainWindow::analyse_au_demarrage()
     QVERIFY(f.chk_files->isChecked() && f.chk_tailles->isChecked());
     f.analyser_au_demarrage(donne);
     if (analyse.isEmpty()) {
-        QVERIFY(!f._analyse_en_cours);
-        QVERIFY(f.root_path.isEmpty());
+        QVERIFY(!f.analyse().en_cours());
+        QVERIFY(f.analyse().racine().isEmpty());
         QCOMPARE(f.tree->topLevelItemCount(), 0);
     } else {
-        QVERIFY(f._analyse_en_cours);
+        QVERIFY(f.analyse().en_cours());
         attendre_fin(f);
-        QCOMPARE(f.root_path, t.chemin(analyse));
+        QCOMPARE(f.analyse().racine(), t.chemin(analyse));
         QVERIFY(!f.tree->isColumnHidden(2));
     }
     QCOMPARE(f.status->currentMessage(), statut);
@@ -1159,8 +1134,8 @@ void TstMainWindow::raccourcis()
     auto retenue = std::make_shared<Retenue>();
     const auto relacher = qScopeGuard([&] { retenue->relacher(); });
     if (etat == u"en cours") {
+        retenue = retenir_prochaine(f.analyse());
         f._lancer_analyse(t.chemin("grande"));
-        retenue = retenir(f._scan_thread.get());
     }
     f.tree->setFocus();
     const QString statut = f.status->currentMessage();
@@ -1208,7 +1183,7 @@ void TstMainWindow::raccourcis()
 
     retenue->relacher();
     if (effet == u"reanalyse") {
-        QVERIFY(f._analyse_en_cours);
+        QVERIFY(f.analyse().en_cours());
         attendre_fin(f);
         // With the check boxes as they are now.
         QCOMPARE(f.status->currentMessage(),
@@ -1220,7 +1195,7 @@ void TstMainWindow::raccourcis()
         QVERIFY(!f.btn_choose->isEnabled());
         attendre_fin(f);
     } else {
-        QCOMPARE(f._analyse_en_cours, etat == u"en cours");
+        QCOMPARE(f.analyse().en_cours(), etat == u"en cours");
         QCOMPARE(f.status->currentMessage(), statut);
         attendre_fin(f);
     }
@@ -1246,17 +1221,17 @@ void TstMainWindow::echap_dans_la_recherche()
     QTest::keyClick(f.champ_recherche, Qt::Key_Escape);
     QVERIFY(f.champ_recherche->text().isEmpty());
     QCOMPARE(f.status->currentMessage(), QStringLiteral("Filtre effacé — arborescence complète."));
-    QVERIFY(!f._analyse_en_cours);
+    QVERIFY(!f.analyse().en_cours());
 
+    const std::shared_ptr<Retenue> retenue = retenir_prochaine(f.analyse());
     QTest::keyClick(f.champ_recherche, Qt::Key_F5);
-    QVERIFY(f._analyse_en_cours);
-    const std::shared_ptr<Retenue> retenue = retenir(f._scan_thread.get());
+    QVERIFY(f.analyse().en_cours());
     const auto relacher = qScopeGuard([&] { retenue->relacher(); });
     QVERIFY(f.champ_recherche->isEnabled());
     QTest::keyClicks(f.champ_recherche, QStringLiteral("d"));
     QTest::keyClick(f.champ_recherche, Qt::Key_Escape);
     QVERIFY(f.champ_recherche->text().isEmpty());
-    QVERIFY(f._analyse_en_cours);
+    QVERIFY(f.analyse().en_cours());
     QVERIFY(f.status->currentMessage() != QStringLiteral("⛔ Interruption demandée…"));
     QTest::keyClick(f.champ_recherche, Qt::Key_Escape);
     QCOMPARE(f.status->currentMessage(), QStringLiteral("⛔ Interruption demandée…"));
@@ -1279,17 +1254,17 @@ void TstMainWindow::analyse_au_demarrage_nom_natif()
     Fenetre f;
     f.chk_tailles->setChecked(false);
     f.analyser_au_demarrage_natif("./caf\xE9");
-    QVERIFY(f._analyse_en_cours);
+    QVERIFY(f.analyse().en_cours());
     attendre_fin(f);
     const QString visible = t.racine() + u"/caf\\xE9"_qs;
-    QCOMPARE(f.root_path, visible);
+    QCOMPARE(f.analyse().racine(), visible);
     QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 1 dossier(s)."));
     QCOMPARE(f.tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("📂  d\\xFF"));
 
     f.chk_tailles->setChecked(true);
-    QVERIFY(f._analyse_en_cours);
+    QVERIFY(f.analyse().en_cours());
     attendre_fin(f);
-    QCOMPARE(f.root_path, visible);
+    QCOMPARE(f.analyse().racine(), visible);
     QCOMPARE(f.status->currentMessage(),
              QStringLiteral("✅ Analyse terminée — 1 dossier(s) — 0 o · 0 fichier(s)."));
 

@@ -3,6 +3,7 @@
 #include "app/vue_arbre.h"
 #include "favorites/panneau_favoris.h"
 #include "support/arbre_temporaire.h"
+#include "support/retenue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,10 +28,8 @@ public:
     explicit Fenetre(const QString& dossier_app)
         : MainWindow(dossier_app)
     {}
-    using MainWindow::_analyse_en_cours;
     using MainWindow::_lanceur;
     using MainWindow::_menu_contextuel_arbre;
-    using MainWindow::_on_scan_done;
     using MainWindow::_ouvrir_dans_explorateur;
     using MainWindow::dropEvent;
     using MainWindow::lancer_detache;
@@ -65,8 +64,7 @@ struct Fixture {
     void afficher(Fenetre& f) const
     {
         const Scan s = scanner(racine, true, false);
-        f.root_path = racine;
-        f._on_scan_done(s.arbre, s.rapport);
+        f.analyse().adopter(racine, s.arbre, s.rapport, OptionsAnalyse{.fichiers = true});
     }
 };
 
@@ -288,8 +286,7 @@ void TstMainWindowArbre::recherche_casse()
     ScanReport rapport;
     rapport.fichiers = arbre.size();
     Fenetre f(dossier_application_essai().path());
-    f.root_path = QStringLiteral("/r");
-    f._on_scan_done(arbre, rapport);
+    f.analyse().adopter(QStringLiteral("/r"), arbre, rapport, OptionsAnalyse{.fichiers = true});
     f.champ_recherche->setText(texte);
 
     QStringList vus;
@@ -367,8 +364,7 @@ void TstMainWindowArbre::frappes_rapprochees()
     rapport.dossiers = 40;
     rapport.fichiers = 40000;
     Fenetre f(dossier_application_essai().path());
-    f.root_path = QStringLiteral("/r");
-    f._on_scan_done(arbre, rapport);
+    f.analyse().adopter(QStringLiteral("/r"), arbre, rapport, OptionsAnalyse{.fichiers = true});
     auto* vue = qobject_cast<VueArbre*>(f.tree);
     QVERIFY(vue);
 
@@ -600,8 +596,8 @@ void TstMainWindowArbre::depot()
     // Outside a real drag the application does not deliver a drop: handed over directly.
     f.dropEvent(&depot);
     QVERIFY(depot.isAccepted());
-    QCOMPARE(f.root_path, fx.t.chemin(analyse));
-    QTRY_VERIFY_WITH_TIMEOUT(!f._analyse_en_cours, DELAI);
+    QCOMPARE(f.analyse().racine(), fx.t.chemin(analyse));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.analyse().en_cours(), DELAI);
     QCOMPARE(f.tree->topLevelItem(0)->text(1), fx.t.chemin(analyse));
     QCOMPARE(f.tree->topLevelItem(0)->text(0), QStringLiteral("🏠  ") + analyse.section(u'/', -1));
 }
@@ -609,8 +605,15 @@ void TstMainWindowArbre::depot()
 void TstMainWindowArbre::depot_pendant_une_analyse()
 {
     Fixture fx;
+    ArbreTemporaire grande; // held at its first progress report, the 100th folder
+    for (int i = 0; i < 150; ++i)
+        grande.dossier(QStringLiteral("d%1").arg(i));
     Fenetre f(dossier_application_essai().path());
-    f._analyse_en_cours = true; // as while a scan runs
+    const std::shared_ptr<Retenue> retenue = retenir_prochaine(f.analyse());
+    f.analyse().lancer(grande.racine(), {}, OptionsAnalyse());
+    QVERIFY(retenue->arrivee.tryAcquire(1, DELAI));
+    QCoreApplication::sendPostedEvents(); // its progress report, sent before it was held
+    const ScanThread* scan = f.analyse().scanner();
     f.status->showMessage(QStringLiteral("⏳ Analyse en cours…"));
     std::unique_ptr<QMimeData> donnees(donnees_urls({QUrl::fromLocalFile(fx.racine)}));
 
@@ -630,8 +633,8 @@ void TstMainWindowArbre::depot_pendant_une_analyse()
     f.dropEvent(&depot);
     QVERIFY(!depot.isAccepted());
     QCOMPARE(f.status->currentMessage(), QStringLiteral("⏳ Analyse en cours…"));
-    QVERIFY(f.root_path.isEmpty());
-    f._analyse_en_cours = false;
+    QCOMPARE(f.analyse().racine(), grande.racine());
+    QVERIFY(f.analyse().en_cours() && f.analyse().scanner() == scan);
 }
 
 QTEST_MAIN(TstMainWindowArbre)

@@ -29,8 +29,6 @@ public:
     explicit Fenetre(const QString& dossier_app)
         : MainWindow(dossier_app)
     {}
-    using MainWindow::_maj_indicateur_refuses;
-    using MainWindow::_refuses;
 };
 
 } // namespace
@@ -112,8 +110,9 @@ void TstMainWindowDialogues::refuses()
     QFETCH(Qt::MouseButton, bouton);
     QTemporaryDir app;
     Fenetre f(app.path());
-    f._refuses = QStringList{u"/a"_qs, u"/b/c"_qs};
-    f._maj_indicateur_refuses();
+    ScanReport rapport;
+    rapport.refuses = QStringList{u"/a"_qs, u"/b/c"_qs};
+    f.analyse().adopter(u"/r"_qs, {}, rapport);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QVERIFY(f.lbl_refuses->isVisible());

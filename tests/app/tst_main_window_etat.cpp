@@ -21,12 +21,9 @@ public:
     explicit Fenetre(const QString& dossier_app)
         : MainWindow(dossier_app)
     {}
-    using MainWindow::_analyse_en_cours;
     using MainWindow::_config_importee;
     using MainWindow::_lancer_analyse;
-    using MainWindow::_on_scan_done;
     using MainWindow::_relance_demandee;
-    using MainWindow::_scan_thread;
 };
 
 QByteArray contenu(const QString& chemin)
@@ -105,7 +102,7 @@ void TstMainWindowEtat::aller_retour()
     QCOMPARE(f.size(), QSize(1234, 777));
     QCOMPARE(f.tree->columnWidth(0), 250);
     QVERIFY(f.tree->isColumnHidden(2)); // ...hidden again at start-up
-    QVERIFY(!f._scan_thread);           // checking the sizes box analysed nothing
+    QVERIFY(!f.analyse().scanner());    // checking the sizes box analysed nothing
 }
 
 void TstMainWindowEtat::dernier_dossier()
@@ -115,7 +112,7 @@ void TstMainWindowEtat::dernier_dossier()
     {
         Fenetre f(_app.path());
         f._lancer_analyse(t.chemin(u"a"_qs));
-        QTRY_VERIFY_WITH_TIMEOUT(!f._analyse_en_cours, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.analyse().en_cours(), 30000);
         f.close();
     }
     QCOMPARE(Reglages::charger(donnees()).dernier_dossier, t.chemin(u"a"_qs));
@@ -142,8 +139,8 @@ void TstMainWindowEtat::reglages_appliques_sans_analyse()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QVERIFY(f.chk_files->isChecked());
     QVERIFY(f.chk_tailles->isChecked());
-    QVERIFY(!f._scan_thread);
-    QVERIFY(f.root_path.isEmpty());
+    QVERIFY(!f.analyse().scanner());
+    QVERIFY(f.analyse().racine().isEmpty());
     QCOMPARE(f.split->sizes().front(), PanneauFavoris::LARGEUR_DEFAUT);
     QCOMPARE(f.filtres, Filtres(QStringList{u"cache"_qs}, false, 4));
 }
@@ -254,10 +251,9 @@ void TstMainWindowEtat::colonne_chemin_retrecie()
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.tree->setColumnWidth(0, nom);
-        f.root_path = u"/r"_qs;
         // Twice: a second analysis starts again from the user's width.
         for (int i = 0; i < 2; ++i) {
-            f._on_scan_done(arbre, rapport);
+            f.analyse().adopter(u"/r"_qs, arbre, rapport);
             const int chemin = f.tree->columnWidth(1);
             QVERIFY2(chemin >= MainWindow::LARGEUR_MIN_CHEMIN, qPrintable(QString::number(chemin)));
             QVERIFY(chemin <= 420);

@@ -47,7 +47,6 @@ public:
     using MainWindow::_ecrire_fichier;
     using MainWindow::_export_defaut;
     using MainWindow::_maj_bouton_export_defaut;
-    using MainWindow::_on_scan_done;
     using MainWindow::_pret_a_exporter;
 };
 
@@ -122,8 +121,7 @@ class TstMainWindowExport : public QObject {
     void afficher(Fenetre& f) const
     {
         const Scan s = scanner(_racine, true, false);
-        f.root_path = _racine;
-        f._on_scan_done(s.arbre, s.rapport);
+        f.analyse().adopter(_racine, s.arbre, s.rapport, OptionsAnalyse{.fichiers = true});
     }
     QString donnees(const QString& nom) const
     {
@@ -295,10 +293,10 @@ void TstMainWindowExport::exporter()
 
     const auto generer = [&] {
         if (format == u"html")
-            return generate_html(_racine, f.folder_tree, false, 0, 0);
+            return generate_html(_racine, f.analyse().arbre(), false, 0, 0);
         if (format == u"markdown")
-            return generate_markdown(_racine, f.folder_tree);
-        return generate_csv(_racine, f.folder_tree);
+            return generate_markdown(_racine, f.analyse().arbre());
+        return generate_csv(_racine, f.analyse().arbre());
     };
     const auto demande = repondre_fichier(f, cible);
     const auto boite = repondre_boite(cliquer_ok);
@@ -371,7 +369,7 @@ void TstMainWindowExport::pas_pret()
     f._export_defaut();
     QCOMPARE(demande->nb, 0);
     // A root without a tree (an empty folder) is not ready either.
-    f.root_path = _racine;
+    f.analyse().adopter(_racine, {}, ScanReport());
     QVERIFY(!f._pret_a_exporter());
 }
 
@@ -602,7 +600,7 @@ void TstMainWindowExport::copier_ascii()
     afficher(f);
     const auto demande = repondre_fichier(f, QDir(_sortie).filePath(u"x"_qs));
     f.btn_export->menu()->actions().at(2)->trigger();
-    const QByteArray texte = generate_ascii(_racine, f.folder_tree);
+    const QByteArray texte = generate_ascii(_racine, f.analyse().arbre());
     QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(texte));
     QCOMPARE(f.status->currentMessage(),
              u"📋 Arbre ASCII copié dans le presse-papier (4 ligne(s))."_qs);

@@ -2,6 +2,8 @@
 #include "config/reglages.h"
 #include "favorites/liste_favoris.h"
 #include "favorites/panneau_favoris.h"
+#include "support/arbre_temporaire.h"
+#include "support/retenue.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +23,6 @@ public:
     explicit Fenetre(const QString& dossier_app)
         : MainWindow(dossier_app)
     {}
-    using MainWindow::_analyse_en_cours;
-    using MainWindow::_scan_thread;
 };
 
 // The next warning box's title and text, the box closed; runs from inside its event loop.
@@ -109,7 +109,7 @@ void TstMainWindowFavoris::ajouter_le_dossier_courant()
     QVERIFY(f.panneau_favoris->entrees().isEmpty());
     QVERIFY(!QFile::exists(donnees(u"favoris.json"_qs)));
 
-    f.root_path = _arbre.path();
+    f.analyse().adopter(_arbre.path(), {}, ScanReport());
     f.panneau_favoris->btn_ajouter->click();
     QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Ajouté aux favoris : ") + _arbre.path());
     QCOMPARE(f.panneau_favoris->entrees().size(), 1);
@@ -127,11 +127,12 @@ void TstMainWindowFavoris::ajouter_le_dossier_courant()
         return lu.open(QIODevice::ReadOnly) ? lu.readAll() : QByteArray();
     }();
     QVERIFY(QDir().mkpath(donnees(u"favoris.json.tmp"_qs)));
-    f.root_path = _arbre.filePath(u"autre"_qs);
+    f.analyse().adopter(_arbre.filePath(u"autre"_qs), {}, ScanReport());
     f.panneau_favoris->btn_ajouter->click();
     QCOMPARE(f.panneau_favoris->entrees().size(), 2);
     const QString message = f.status->currentMessage();
-    const QString debut = QStringLiteral("⚠ Favori non enregistré : ") + f.root_path + u" ("_qs;
+    const QString debut =
+        QStringLiteral("⚠ Favori non enregistré : ") + f.analyse().racine() + u" ("_qs;
     QVERIFY2(message.startsWith(debut) && message.endsWith(u')') &&
                  message.size() > debut.size() + 1,
              qPrintable(message));
@@ -147,9 +148,9 @@ void TstMainWindowFavoris::ouvrir_un_favori()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.panneau_favoris->ajouter(_arbre.path());
     double_clic(f.panneau_favoris->liste, 0);
-    QCOMPARE(f.root_path, _arbre.path());
-    QVERIFY(f._scan_thread);
-    QTRY_VERIFY(!f._analyse_en_cours);
+    QCOMPARE(f.analyse().racine(), _arbre.path());
+    QVERIFY(f.analyse().scanner());
+    QTRY_VERIFY(!f.analyse().en_cours());
 }
 
 void TstMainWindowFavoris::ouvrir_un_favori_disparu()
@@ -163,8 +164,8 @@ void TstMainWindowFavoris::ouvrir_un_favori_disparu()
     const auto texte = attendre_avertissement();
     double_clic(f.panneau_favoris->liste, 0);
     QCOMPARE(*texte, QStringLiteral("Favori introuvable|Ce dossier n'existe plus :\n\n") + disparu);
-    QVERIFY(f.root_path.isEmpty());
-    QVERIFY(!f._scan_thread);
+    QVERIFY(f.analyse().racine().isEmpty());
+    QVERIFY(!f.analyse().scanner());
     QCOMPARE(f.status->currentMessage(), avant);
 }
 
@@ -174,11 +175,15 @@ void TstMainWindowFavoris::ouvrir_pendant_une_analyse()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.panneau_favoris->ajouter(_arbre.path());
-    f._analyse_en_cours = true;
+    ArbreTemporaire grande; // held at its first progress report, the 100th folder
+    for (int i = 0; i < 150; ++i)
+        grande.dossier(QStringLiteral("d%1").arg(i));
+    const std::shared_ptr<Retenue> retenue = retenir_prochaine(f.analyse());
+    f.analyse().lancer(grande.racine(), {}, OptionsAnalyse());
+    const ScanThread* scan = f.analyse().scanner();
     double_clic(f.panneau_favoris->liste, 0);
-    QVERIFY(f.root_path.isEmpty());
-    QVERIFY(!f._scan_thread);
-    f._analyse_en_cours = false;
+    QCOMPARE(f.analyse().racine(), grande.racine());
+    QVERIFY(f.analyse().en_cours() && f.analyse().scanner() == scan);
 }
 
 void TstMainWindowFavoris::textes_d_etat()
