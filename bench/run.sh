@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arbre=${VIRLANE_BENCH_ARBRE:-/tmp/virlane-bench/arbre}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIRLANE_BENCH=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVIRLANE_BENCH=ON >/dev/null
 cmake --build build -j2 --target generer_arbre bench_scan bench_export bench_cli \
     affichage_arbre bench_docx bench_lecture_json bench_favoris bench_profondeur
 if [ ! -d "$arbre" ]; then
