@@ -145,7 +145,7 @@ void TstMainWindowFavoris::ouvrir_un_favori()
     Fenetre f(_app.path());
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.panneau_favoris->ajouter(_arbre.path());
+    (void)f.panneau_favoris->ajouter(_arbre.path());
     double_clic(f.panneau_favoris->liste, 0);
     QCOMPARE(f.root_path, _arbre.path());
     QVERIFY(f._scan_thread);
@@ -158,7 +158,7 @@ void TstMainWindowFavoris::ouvrir_un_favori_disparu()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     const QString disparu = _arbre.filePath(u"disparu"_qs);
-    f.panneau_favoris->ajouter(disparu);
+    (void)f.panneau_favoris->ajouter(disparu);
     const QString avant = f.status->currentMessage();
     const auto texte = attendre_avertissement();
     double_clic(f.panneau_favoris->liste, 0);
@@ -173,7 +173,7 @@ void TstMainWindowFavoris::ouvrir_pendant_une_analyse()
     Fenetre f(_app.path());
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.panneau_favoris->ajouter(_arbre.path());
+    (void)f.panneau_favoris->ajouter(_arbre.path());
     f._analyse_en_cours = true;
     double_clic(f.panneau_favoris->liste, 0);
     QVERIFY(f.root_path.isEmpty());
