@@ -233,15 +233,16 @@ void TstFichierFavoris::fichier_illisible()
             .match(noms.at(0))
             .hasMatch(),
         qPrintable(noms.at(0)));
-    QCOMPARE(mises.at(0).nouveau, donnees.filePath(noms.at(0)));
-    QCOMPARE(lire_fichier(mises.at(0).nouveau), octets);
+    QVERIFY2(mises.at(0).nouveau, qPrintable(mises.at(0).nouveau.erreur()));
+    QCOMPARE(*mises.at(0).nouveau, donnees.filePath(noms.at(0)));
+    QCOMPARE(lire_fichier(*mises.at(0).nouveau), octets);
 
     // The next change writes a new file with its one entry; the old bytes stay aside.
     const auto ajoute = panneau.ajouter(QStringLiteral("/data/a"));
     QVERIFY2(ajoute, qPrintable(ajoute.erreur()));
     QCOMPARE(*ajoute, PanneauFavoris::Ajout::Ajoute);
     QCOMPARE(dessin(lire_favoris(lire_json(fichier), APP)), QStringList{"/data/a | a"});
-    QCOMPARE(lire_fichier(mises.at(0).nouveau), octets);
+    QCOMPARE(lire_fichier(*mises.at(0).nouveau), octets);
 }
 
 void TstFichierFavoris::ecriture_data()
