@@ -64,8 +64,7 @@ Resultat<> creer_dossier_neuf(const QString& chemin)
 
 using Copie = std::unique_ptr<EcritureSure>;
 
-// Copies `nom` from `source` towards `dossier`: complete in `nom` + ".tmp" beside its target,
-// ready to replace it.
+// The failure to copy `nom` from `source` into `dossier`, for the system's `erreur`.
 Echec echec_de_copie(const QString& source, const QString& dossier, const QString& nom,
                      const QString& erreur)
 {
@@ -73,6 +72,8 @@ Echec echec_de_copie(const QString& source, const QString& dossier, const QStrin
                      .arg(natif(QDir(source).filePath(nom)), natif(dossier), erreur)};
 }
 
+// Copies `nom` from `source` towards `dossier`: complete in `nom` + ".tmp" beside its target,
+// ready to replace it.
 Resultat<Copie> copier_a_cote(const QString& source, const QString& dossier, const QString& nom)
 {
     Copie copie = std::make_unique<EcritureSure>(QDir(dossier).filePath(nom),
