@@ -88,10 +88,10 @@ int main(int argc, char** argv)
     });
     const double rafraichir = mediane_ms(21, [&] { panneau->_rafraichir(); });
     const double peinture = mediane_ms(21, [&] { panneau->liste->viewport()->repaint(); });
-    const double sauver = mediane_ms(21, [&] { panneau->_sauver(); });
+    const double sauver = mediane_ms(21, [&] { (void)panneau->_sauver(); });
     int numero = 0;
     const double ajouter = mediane_ms(11, [&] {
-        panneau->ajouter(racine.filePath(QStringLiteral("nouveau_%1").arg(numero++)));
+        (void)panneau->ajouter(racine.filePath(QStringLiteral("nouveau_%1").arg(numero++)));
         QCoreApplication::processEvents();
     });
     // What a drop leaves behind: the first row moved to the end, then the list's signal.

@@ -52,8 +52,8 @@ void ecrire_fichier(const QString& nom, const uint8_t* donnees, size_t taille)
 void oublier_mises_de_cote()
 {
     for (const MiseDeCote& mise : relever_mises_de_cote(dossier_essai())) {
-        if (!mise.nouveau.isEmpty())
-            QFile::remove(mise.nouveau);
+        if (mise.nouveau)
+            QFile::remove(*mise.nouveau);
     }
 }
 

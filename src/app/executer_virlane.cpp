@@ -24,7 +24,8 @@ int executer_virlane(const QString& dossier_application, const QString& executab
     if (fenetre.relance_demandee()) {
         if (instance)
             instance->liberer();
-        relancer_virlane(executable_relance);
+        // The window is gone: a restart that fails has nobody left to tell.
+        (void)relancer_virlane(executable_relance);
     }
     return code;
 }

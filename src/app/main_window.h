@@ -3,6 +3,7 @@
 #include "analysis/analyse.h"
 #include "analysis/filtres.h"
 #include "app/vue_arbre.h"
+#include "common/resultat.h"
 #include "config/reglages.h"
 
 #include <QKeySequence>
@@ -206,12 +207,11 @@ protected:
     // The local folder a dropped URL stands for.
     std::optional<QString> _dossier_depose(const QUrl& url) const;
 
-    // Starts a program without waiting for it; false with the system's description of the
-    // failure in `erreur`. Replaced in tests.
-    using Lanceur = std::function<bool(const QString& programme, const QStringList& arguments,
-                                       QString* erreur)>;
-    static bool lancer_detache(const QString& programme, const QStringList& arguments,
-                               QString* erreur);
+    // Starts a program without waiting for it; on failure, the system's description of it.
+    // Replaced in tests.
+    using Lanceur =
+        std::function<Resultat<>(const QString& programme, const QStringList& arguments)>;
+    static Resultat<> lancer_detache(const QString& programme, const QStringList& arguments);
     Lanceur _lanceur = &MainWindow::lancer_detache;
 
     // Memory between runs: the data folder and what it holds for this window.

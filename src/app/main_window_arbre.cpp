@@ -208,17 +208,14 @@ void MainWindow::_menu_contextuel_arbre(const QPoint& position)
     }
 }
 
-bool MainWindow::lancer_detache(const QString& programme, const QStringList& arguments,
-                                QString* erreur)
+Resultat<> MainWindow::lancer_detache(const QString& programme, const QStringList& arguments)
 {
     QProcess processus;
     processus.setProgram(programme);
     processus.setArguments(arguments);
     if (processus.startDetached())
-        return true;
-    if (erreur)
-        *erreur = processus.errorString();
-    return false;
+        return {};
+    return Echec{processus.errorString()};
 }
 
 void MainWindow::_ouvrir_dans_explorateur(const QString& path)
@@ -230,18 +227,15 @@ void MainWindow::_ouvrir_dans_explorateur(const QString& path)
     }
     // The file manager is started without waiting for it: one that stays in the foreground
     // must not hold up the window.
-    QString erreur;
-    bool lance = false;
+    Resultat<> lance;
 #ifdef Q_OS_WIN
     if (info.isDir()) {
-        lance = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        if (!lance)
-            erreur = QStringLiteral("l'action « open » a échoué");
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            lance = Echec{QStringLiteral("l'action « open » a échoué")};
     } else {
         lance = _lanceur(QStringLiteral("explorer"),
                          {QStringLiteral("/select,"),
-                          QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()))},
-                         &erreur);
+                          QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()))});
     }
 #else
     const QString cible = info.isDir() ? path : info.absolutePath();
@@ -250,12 +244,13 @@ void MainWindow::_ouvrir_dans_explorateur(const QString& path)
 #else
     const QString programme = QStringLiteral("xdg-open");
 #endif
-    lance = _lanceur(programme, {cible}, &erreur);
+    lance = _lanceur(programme, {cible});
 #endif
     if (lance)
         status->showMessage(QStringLiteral("🗂 Ouvert dans l'Explorateur : ") + path);
     else
-        status->showMessage(QStringLiteral("⚠ Impossible d'ouvrir dans l'Explorateur : ") + erreur);
+        status->showMessage(QStringLiteral("⚠ Impossible d'ouvrir dans l'Explorateur : ") +
+                            lance.erreur());
 }
 
 std::optional<QString> MainWindow::_dossier_depose(const QUrl& url) const

@@ -45,12 +45,12 @@ void MainWindow::_signaler_mises_de_cote()
     for (const MiseDeCote& mise : relever_mises_de_cote(_dossier_donnees())) {
         const QString nom = QFileInfo(mise.chemin).fileName();
         parties.append(
-            mise.nouveau.isEmpty()
+            !mise.nouveau
                 ? QStringLiteral("%1 illisible : impossible de le mettre de côté (%2), il ne sera "
                                  "pas remplacé")
-                      .arg(nom, mise.erreur)
+                      .arg(nom, mise.nouveau.erreur())
                 : QStringLiteral("%1 illisible : mis de côté sous « %2 »")
-                      .arg(nom, QFileInfo(mise.nouveau).fileName()));
+                      .arg(nom, QFileInfo(*mise.nouveau).fileName()));
     }
     if (!parties.isEmpty())
         status->showMessage(QStringLiteral("⚠ ") + parties.join(QStringLiteral(" ; ")));

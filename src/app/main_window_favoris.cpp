@@ -28,17 +28,19 @@ void MainWindow::_ajouter_favori_courant()
 
 void MainWindow::_ajouter_favori(const QString& path)
 {
-    QString erreur;
-    switch (panneau_favoris->ajouter(path, QString(), &erreur)) {
+    const Resultat<PanneauFavoris::Ajout> ajout = panneau_favoris->ajouter(path);
+    if (!ajout) {
+        const QString erreur = ajout.erreur();
+        status->showMessage(QStringLiteral("⚠ Favori non enregistré : ") + path +
+                            (erreur.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(erreur)));
+        return;
+    }
+    switch (*ajout) {
     case PanneauFavoris::Ajout::Ajoute:
         status->showMessage(QStringLiteral("★ Ajouté aux favoris : ") + path);
         break;
     case PanneauFavoris::Ajout::DejaPresent:
         status->showMessage(QStringLiteral("★ Déjà dans les favoris : ") + path);
-        break;
-    case PanneauFavoris::Ajout::NonEnregistre:
-        status->showMessage(QStringLiteral("⚠ Favori non enregistré : ") + path +
-                            (erreur.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(erreur)));
         break;
     case PanneauFavoris::Ajout::Aucun:
         break;

@@ -58,7 +58,7 @@ std::optional<JsonOrdonne> lire_configuration(const QString& chemin, JsonOrdonne
     const bool vide =
         octets && octets->sliced(octets->startsWith("\xEF\xBB\xBF") ? 3 : 0).trimmed().isEmpty();
     if (!vide && QFileInfo(chemin).isFile() && !ecriture_protegee(chemin))
-        noter_mise_de_cote(mettre_de_cote(chemin));
+        noter_mise_de_cote({chemin, mettre_de_cote(chemin)});
     return std::nullopt;
 }
 

@@ -37,6 +37,9 @@ std::optional<JsonOrdonne> analyser_json(const QByteArray& octets);
 // not UTF-8 JSON, has another top level) is set aside first (mettre_de_cote) and noted for the main
 // window, so that the next write cannot destroy it; when it cannot be moved, no write replaces it
 // until the program ends.
+// No value is not a failure to report (hence std::optional, not Resultat): every loader of a
+// configuration file falls back to its defaults, and what was set aside is told through
+// relever_mises_de_cote.
 std::optional<JsonOrdonne> lire_configuration(const QString& chemin, JsonOrdonne::value_t attendu);
 
 // Truth value of a stored setting: false, null, 0, "", [] and {} are false; anything else true.

@@ -40,25 +40,23 @@ QString nom_mis_de_cote(const QString& nom, const QDateTime& moment, int essai)
     return resultat;
 }
 
-MiseDeCote mettre_de_cote(const QString& chemin, const QDateTime& moment)
+Resultat<QString> mettre_de_cote(const QString& chemin, const QDateTime& moment)
 {
-    MiseDeCote mise{chemin, {}, {}};
     const QFileInfo info(chemin);
     const QDir dossier = info.dir();
     for (int essai = 1; essai <= ESSAIS_MAX; ++essai) {
         const QString cible = dossier.filePath(nom_mis_de_cote(info.fileName(), moment, essai));
-        switch (renommer_sans_remplacer(chemin, cible, &mise.erreur)) {
+        QString erreur;
+        switch (renommer_sans_remplacer(chemin, cible, &erreur)) {
         case Renommage::Fait:
-            mise.nouveau = cible;
-            return mise;
+            return cible;
         case Renommage::Pris:
             continue;
         case Renommage::Echec:
-            return mise;
+            return Echec{erreur};
         }
     }
-    mise.erreur = QStringLiteral("aucun nom libre");
-    return mise;
+    return Echec{QStringLiteral("aucun nom libre")};
 }
 
 void noter_mise_de_cote(const MiseDeCote& mise)
@@ -66,7 +64,7 @@ void noter_mise_de_cote(const MiseDeCote& mise)
     Registre& r = registre();
     const QMutexLocker verrou(&r.verrou);
     r.notees.append(mise);
-    if (mise.nouveau.isEmpty())
+    if (!mise.nouveau)
         r.protegees.insert(chemin_absolu(mise.chemin));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/resultat.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -13,15 +15,15 @@ QString nom_mis_de_cote(const QString& nom, const QDateTime& moment, int essai =
 
 // What setting one file aside gave.
 struct MiseDeCote {
-    QString chemin;  // the unreadable file, as it was named
-    QString nouveau; // where it is now; empty when it could not be moved
-    QString erreur;  // why it could not be moved (the system's words)
+    QString chemin;            // the unreadable file, as it was named
+    Resultat<QString> nouveau; // where it is now, or why it could not be moved
 };
 
 // Renames `chemin` to the first of its set-aside names at `moment` that nothing has; an
-// existing file is never replaced.
-MiseDeCote mettre_de_cote(const QString& chemin,
-                          const QDateTime& moment = QDateTime::currentDateTime());
+// existing file is never replaced. Gives the new path, or why the file could not be moved
+// (the system's words).
+Resultat<QString> mettre_de_cote(const QString& chemin,
+                                 const QDateTime& moment = QDateTime::currentDateTime());
 
 // The record of this run, shared by every reader of configuration files.
 //

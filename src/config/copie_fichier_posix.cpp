@@ -10,9 +10,9 @@
 
 namespace {
 
-QString texte_erreur(int code)
+Echec echec(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return Echec{QString::fromLocal8Bit(std::strerror(code))};
 }
 
 // Closes the source on every path out of the copy.
@@ -27,18 +27,18 @@ struct Descripteur {
 
 } // namespace
 
-QString copier_dans(const QString& source, EcritureSure& ecriture)
+Resultat<> copier_dans(const QString& source, EcritureSure& ecriture)
 {
     // Never waits for a pipe's writer: only a regular file is copied.
     Descripteur entree{
         ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     struct stat etat {};
     if (entree.fd < 0 || ::fstat(entree.fd, &etat) != 0)
-        return texte_erreur(errno);
+        return echec(errno);
     if (!S_ISREG(etat.st_mode))
-        return texte_erreur(S_ISDIR(etat.st_mode) ? EISDIR : EINVAL);
+        return echec(S_ISDIR(etat.st_mode) ? EISDIR : EINVAL);
     if (auto ouvert = ecriture.ouvrir(); !ouvert)
-        return ouvert.erreur();
+        return ouvert;
 
     char tampon[64 * 1024];
     for (;;) {
@@ -46,14 +46,14 @@ QString copier_dans(const QString& source, EcritureSure& ecriture)
         if (lus < 0) {
             if (errno == EINTR)
                 continue;
-            const QString erreur = texte_erreur(errno);
+            const Echec erreur = echec(errno);
             ecriture.abandonner();
             return erreur;
         }
         if (lus == 0)
             break;
         if (auto ecrit = ecriture.ecrire(QByteArrayView(tampon, lus)); !ecrit)
-            return ecrit.erreur();
+            return ecrit;
     }
 
 #ifdef __APPLE__
@@ -62,10 +62,10 @@ QString copier_dans(const QString& source, EcritureSure& ecriture)
     const struct timespec temps[2] = {etat.st_atim, etat.st_mtim};
 #endif
     if (!ecriture.direct() && ::futimens(int(ecriture.descripteur()), temps) != 0) {
-        const QString erreur = texte_erreur(errno);
+        const Echec erreur = echec(errno);
         ecriture.abandonner();
         return erreur;
     }
     ecriture.imposer_droits(etat.st_mode & 0777);
-    return QString();
+    return {};
 }

@@ -4,23 +4,23 @@
 
 #include <windows.h>
 
-QString copier_dans(const QString& source, EcritureSure& ecriture)
+Resultat<> copier_dans(const QString& source, EcritureSure& ecriture)
 {
     QFile entree(source);
     if (!entree.open(QIODevice::ReadOnly))
-        return entree.errorString();
+        return Echec{entree.errorString()};
     if (auto ouvert = ecriture.ouvrir(); !ouvert)
-        return ouvert.erreur();
+        return ouvert;
     for (;;) {
         const QByteArray morceau = entree.read(64 * 1024);
         if (entree.error() != QFileDevice::NoError) {
             ecriture.abandonner();
-            return entree.errorString();
+            return Echec{entree.errorString()};
         }
         if (morceau.isEmpty())
             break;
         if (auto ecrit = ecriture.ecrire(morceau); !ecrit)
-            return ecrit.erreur();
+            return ecrit;
     }
     // The times of the source, set on the copy being written.
     const QDateTime acces = entree.fileTime(QFileDevice::FileAccessTime);
@@ -36,5 +36,5 @@ QString copier_dans(const QString& source, EcritureSure& ecriture)
     const FILETIME m = temps(modification);
     if (!ecriture.direct())
         SetFileTime(reinterpret_cast<HANDLE>(ecriture.descripteur()), nullptr, &a, &m);
-    return QString();
+    return {};
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,11 @@ QByteArrayList arguments_a_repasser()
     for (qsizetype i = 1; i < recus.size(); ++i)
         arguments.append(QFile::encodeName(recus.at(i)));
     return arguments;
+}
+
+Echec echec(int code)
+{
+    return Echec{QString::fromLocal8Bit(std::strerror(code))};
 }
 
 bool tube_sans_heritage(int tube[2])
@@ -104,7 +110,7 @@ void remplacer_argument_retenu(int indice, const QByteArray& argument)
         arguments[indice - 1] = argument;
 }
 
-bool lancer_detache(const QString& programme, const QString& dossier)
+Resultat<> lancer_detache(const QString& programme, const QString& dossier)
 {
     // Everything the children need is prepared before forking.
     QByteArrayList morceaux{QFile::encodeName(programme)};
@@ -118,12 +124,13 @@ bool lancer_detache(const QString& programme, const QString& dossier)
 
     int tube[2];
     if (!tube_sans_heritage(tube))
-        return false;
+        return echec(errno);
     const pid_t intermediaire = ::fork();
     if (intermediaire < 0) {
+        const int code = errno;
         ::close(tube[0]);
         ::close(tube[1]);
-        return false;
+        return echec(code);
     }
     if (intermediaire == 0) {
         // The intermediate child ends at once, so the program is adopted by the system and
@@ -145,6 +152,14 @@ bool lancer_detache(const QString& programme, const QString& dossier)
     do {
         lus = ::read(tube[0], &code, sizeof code);
     } while (lus < 0 && errno == EINTR);
+    const int erreur_lecture = errno;
     ::close(tube[0]);
-    return lus == 0 && WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
+    if (lus == ssize_t(sizeof code))
+        return echec(code);
+    if (lus < 0)
+        return echec(erreur_lecture);
+    if (lus != 0 || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0)
+        return Echec{
+            QStringLiteral("le lancement s'est interrompu avant le démarrage du programme")};
+    return {};
 }

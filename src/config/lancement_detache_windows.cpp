@@ -43,7 +43,7 @@ void remplacer_argument_retenu(int indice, const QByteArray& argument)
         remplaces().insert(indice, QString::fromUtf8(argument));
 }
 
-bool lancer_detache(const QString& programme, const QString& dossier)
+Resultat<> lancer_detache(const QString& programme, const QString& dossier)
 {
     QProcess processus;
     processus.setProgram(programme);
@@ -54,5 +54,7 @@ bool lancer_detache(const QString& programme, const QString& dossier)
         args->flags |= DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP;
         args->inheritHandles = FALSE;
     });
-    return processus.startDetached();
+    if (processus.startDetached())
+        return {};
+    return Echec{processus.errorString()};
 }

@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool relancer_virlane(const QString& executable)
+Resultat<> relancer_virlane(const QString& executable)
 {
     const QString programme =
         executable.isEmpty() ? QCoreApplication::applicationFilePath() : executable;
     if (programme.isEmpty())
-        return false;
+        return Echec{QStringLiteral("le programme en cours est introuvable")};
     const QString dossier = QFileInfo(programme).absolutePath();
     return lancer_detache(QDir::toNativeSeparators(programme), QDir::toNativeSeparators(dossier));
 }

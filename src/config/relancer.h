@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/resultat.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,7 +20,7 @@ void remplacer_argument_retenu(int indice, const QByteArray& argument);
 // Starts the program again in a new, independent process and returns at once: the same
 // arguments after the program name, unchanged and in order; the executable's folder as
 // working folder; a new session (a detached process in a new process group on Windows); no
-// inherited handle beyond the standard ones; not waited for. True when the new process
-// started (its executable was loaded), false on any failure.
+// inherited handle beyond the standard ones; not waited for. Succeeds when the new process
+// started (its executable was loaded); otherwise the system's description of the failure.
 // `executable` replaces the running program's own file when given (tests start a probe).
-bool relancer_virlane(const QString& executable = QString());
+Resultat<> relancer_virlane(const QString& executable = QString());

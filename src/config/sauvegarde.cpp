@@ -16,16 +16,6 @@ namespace {
 
 constexpr int SUFFIXE_MAX = 99;
 
-[[noreturn]] void refuser(const QString& message)
-{
-    throw ErreurSauvegarde(ErreurSauvegarde::Genre::Refus, message);
-}
-
-[[noreturn]] void echouer(const QString& message)
-{
-    throw ErreurSauvegarde(ErreurSauvegarde::Genre::Systeme, message);
-}
-
 QString natif(const QString& chemin)
 {
     return QDir::toNativeSeparators(chemin);
@@ -58,7 +48,7 @@ bool est_dossier_existant(const QString& chemin)
 }
 
 // Creates `chemin` (missing parents too); the last component must not exist yet.
-void creer_dossier_neuf(const QString& chemin)
+Resultat<> creer_dossier_neuf(const QString& chemin)
 {
     const std::filesystem::path p = QFileInfo(chemin).filesystemFilePath();
     std::error_code erreur;
@@ -67,46 +57,60 @@ void creer_dossier_neuf(const QString& chemin)
     if (!erreur && !std::filesystem::create_directory(p, erreur) && !erreur)
         erreur = std::make_error_code(std::errc::file_exists);
     if (erreur)
-        echouer(QStringLiteral("Impossible de créer le dossier « %1 » : %2")
-                    .arg(natif(chemin), QString::fromStdString(erreur.message())));
+        return Echec{QStringLiteral("Impossible de créer le dossier « %1 » : %2")
+                         .arg(natif(chemin), QString::fromStdString(erreur.message()))};
+    return {};
 }
 
 using Copie = std::unique_ptr<EcritureSure>;
 
+// The failure to copy `nom` from `source` into `dossier`, for the system's `erreur`.
+Echec echec_de_copie(const QString& source, const QString& dossier, const QString& nom,
+                     const QString& erreur)
+{
+    return Echec{QStringLiteral("Impossible de copier « %1 » dans « %2 » : %3")
+                     .arg(natif(QDir(source).filePath(nom)), natif(dossier), erreur)};
+}
+
 // Copies `nom` from `source` towards `dossier`: complete in `nom` + ".tmp" beside its target,
 // ready to replace it.
-Copie copier_a_cote(const QString& source, const QString& dossier, const QString& nom)
+Resultat<Copie> copier_a_cote(const QString& source, const QString& dossier, const QString& nom)
 {
-    const QString origine = QDir(source).filePath(nom);
     Copie copie = std::make_unique<EcritureSure>(QDir(dossier).filePath(nom),
                                                  EcritureSure::Provisoire::NomTmp);
-    const QString erreur = copier_dans(origine, *copie);
-    if (!erreur.isEmpty())
-        echouer(QStringLiteral("Impossible de copier « %1 » dans « %2 » : %3")
-                    .arg(natif(origine), natif(dossier), erreur));
+    if (auto copiee = copier_dans(QDir(source).filePath(nom), *copie); !copiee)
+        return echec_de_copie(source, dossier, nom, copiee.erreur());
     return copie;
 }
 
 // Puts a finished copy in place of its target.
-void mettre_en_place(EcritureSure& copie, const QString& cible)
+Resultat<> mettre_en_place(EcritureSure& copie, const QString& cible)
 {
     if (auto valide = copie.valider(); !valide)
-        echouer(QStringLiteral("Impossible de remplacer « %1 » : %2")
-                    .arg(natif(cible), valide.erreur()));
+        return Echec{QStringLiteral("Impossible de remplacer « %1 » : %2")
+                         .arg(natif(cible), valide.erreur())};
+    return {};
 }
 
 // Copies the named files of `source` into `dossier`, one complete file after another.
-void copier_tout(const QString& source, const QString& dossier, const QStringList& noms)
+Resultat<> copier_tout(const QString& source, const QString& dossier, const QStringList& noms)
 {
-    for (const QString& nom : noms)
-        mettre_en_place(*copier_a_cote(source, dossier, nom), QDir(dossier).filePath(nom));
+    for (const QString& nom : noms) {
+        Resultat<Copie> copie = copier_a_cote(source, dossier, nom);
+        if (!copie)
+            return Echec{copie.erreur()};
+        if (auto mise = mettre_en_place(**copie, QDir(dossier).filePath(nom)); !mise)
+            return mise;
+    }
+    return {};
 }
 
 // A new folder named after `voulu` (suffixed when taken) in `parent`; returns its full path.
-QString creer_dossier_libre(const QString& parent, const QString& voulu)
+Resultat<QString> creer_dossier_libre(const QString& parent, const QString& voulu)
 {
     const QString chemin = absolu(QDir(parent).filePath(nom_de_dossier_libre(parent, voulu)));
-    creer_dossier_neuf(chemin);
+    if (auto cree = creer_dossier_neuf(chemin); !cree)
+        return Echec{cree.erreur()};
     return chemin;
 }
 
@@ -131,11 +135,11 @@ QString defaut_nom_sauvegarde(const QDateTime& moment)
     return nom_sauvegarde(moment);
 }
 
-QString probleme_de_nom(const QString& nom)
+Resultat<> verifier_nom(const QString& nom)
 {
     const QString n = nom.trimmed();
     if (n.isEmpty())
-        return QStringLiteral("Donnez un nom au dossier de sauvegarde.");
+        return Echec{QStringLiteral("Donnez un nom au dossier de sauvegarde.")};
     QList<QChar> trouves;
     for (const QChar c : CARACTERES_INTERDITS) {
         if (n.contains(c))
@@ -146,14 +150,15 @@ QString probleme_de_nom(const QString& nom)
         QStringList morceaux;
         for (const QChar c : trouves)
             morceaux.append(QString(c));
-        return QStringLiteral("Un nom de dossier ne peut pas contenir : ") + morceaux.join(u' ');
+        return Echec{QStringLiteral("Un nom de dossier ne peut pas contenir : ") +
+                     morceaux.join(u' ')};
     }
     if (n.endsWith(u'.'))
-        return QStringLiteral(
-            "Un nom de dossier ne peut pas se terminer par un point ou une espace.");
+        return Echec{QStringLiteral(
+            "Un nom de dossier ne peut pas se terminer par un point ou une espace.")};
     if (n.toUcs4().size() > LONGUEUR_NOM_MAX)
-        return QStringLiteral("Ce nom est trop long (120 caractères au maximum).");
-    return QString();
+        return Echec{QStringLiteral("Ce nom est trop long (120 caractères au maximum).")};
+    return {};
 }
 
 QString nom_de_dossier_libre(const QString& parent, const QString& voulu)
@@ -226,50 +231,61 @@ QList<SauvegardeTrouvee> sauvegardes_disponibles(const QString& dossier)
     return resultat;
 }
 
-SauvegardeEffectuee effectuer_sauvegarde(const QString& dossier_donnees, const QString& cible,
-                                         const QDateTime& moment, const QString& nom)
+Resultat<SauvegardeEffectuee> effectuer_sauvegarde(const QString& dossier_donnees,
+                                                   const QString& cible, const QDateTime& moment,
+                                                   const QString& nom)
 {
+    // Refusals first: nothing is written before every one of them is ruled out.
     if (cible.isEmpty())
-        refuser(QStringLiteral("Aucun dossier de sauvegarde n'a été choisi."));
+        return Echec{QStringLiteral("Aucun dossier de sauvegarde n'a été choisi.")};
     if (!est_dossier_existant(cible))
-        refuser(QStringLiteral("Ce dossier n'existe pas :\n") + cible);
+        return Echec{QStringLiteral("Ce dossier n'existe pas :\n") + cible};
     const QStringList fichiers = fichiers_a_sauver(dossier_donnees);
     if (fichiers.isEmpty())
-        refuser(QStringLiteral("Aucun fichier de configuration à sauvegarder."));
+        return Echec{QStringLiteral("Aucun fichier de configuration à sauvegarder.")};
     const QString nom_choisi = nom.trimmed().isEmpty() ? nom_sauvegarde(moment) : nom.trimmed();
-    if (const QString probleme = probleme_de_nom(nom_choisi); !probleme.isEmpty())
-        refuser(probleme);
+    if (auto nom_valide = verifier_nom(nom_choisi); !nom_valide)
+        return Echec{nom_valide.erreur()};
 
-    const QString dossier = creer_dossier_libre(cible, nom_choisi);
-    copier_tout(dossier_donnees, dossier, fichiers);
-    return {dossier, fichiers};
+    const Resultat<QString> dossier = creer_dossier_libre(cible, nom_choisi);
+    if (!dossier)
+        return Echec{dossier.erreur()};
+    if (auto copie = copier_tout(dossier_donnees, *dossier, fichiers); !copie)
+        return Echec{copie.erreur()};
+    return SauvegardeEffectuee{*dossier, fichiers};
 }
 
-ImportEffectue restaurer_sauvegarde(const QString& choix, const QString& dossier_donnees,
-                                    const QString& parent_securite, const QDateTime& moment)
+Resultat<ImportEffectue> restaurer_sauvegarde(const QString& choix, const QString& dossier_donnees,
+                                              const QString& parent_securite,
+                                              const QDateTime& moment)
 {
     if (choix.isEmpty())
-        refuser(QStringLiteral("Aucune sauvegarde n'a été choisie."));
+        return Echec{QStringLiteral("Aucune sauvegarde n'a été choisie.")};
     if (!est_dossier_existant(choix))
-        refuser(QStringLiteral("Ce dossier n'existe pas :\n") + choix);
+        return Echec{QStringLiteral("Ce dossier n'existe pas :\n") + choix};
     if (!est_dossier_existant(dossier_donnees))
-        refuser(QStringLiteral("Le dossier de configuration de Virlane est introuvable."));
+        return Echec{QStringLiteral("Le dossier de configuration de Virlane est introuvable.")};
     const QStringList a_restaurer = fichiers_a_sauver(choix);
     if (a_restaurer.isEmpty())
-        refuser(
+        return Echec{
             QStringLiteral("Ce dossier ne contient aucun fichier de configuration (.json) :\n") +
-            choix);
+            choix};
     if (meme_dossier(choix, dossier_donnees))
-        refuser(QStringLiteral("Cette sauvegarde EST le dossier de configuration de Virlane."));
+        return Echec{
+            QStringLiteral("Cette sauvegarde EST le dossier de configuration de Virlane.")};
 
     ImportEffectue resultat;
     const QStringList actuels = fichiers_a_sauver(dossier_donnees);
     if (!actuels.isEmpty()) {
         const QString parent =
             parent_securite.isEmpty() ? QFileInfo(absolu(choix)).absolutePath() : parent_securite;
-        resultat.copie_securite =
+        const Resultat<QString> securite =
             creer_dossier_libre(parent, PREFIXE_AVANT_IMPORT + u'_' + horodatage(moment));
-        copier_tout(dossier_donnees, resultat.copie_securite, actuels);
+        if (!securite)
+            return Echec{securite.erreur()};
+        resultat.copie_securite = *securite;
+        if (auto copie = copier_tout(dossier_donnees, resultat.copie_securite, actuels); !copie)
+            return Echec{copie.erreur()};
     }
 
     // Every file is complete beside its target before the first one replaces anything; a
@@ -277,14 +293,18 @@ ImportEffectue restaurer_sauvegarde(const QString& choix, const QString& dossier
     // while it waits, so a backup of any size stays within the open-files limit.
     std::vector<Copie> prets;
     for (const QString& nom : a_restaurer) {
-        prets.push_back(copier_a_cote(choix, dossier_donnees, nom));
-        if (auto termine = prets.back()->terminer(); !termine)
-            echouer(QStringLiteral("Impossible de copier « %1 » dans « %2 » : %3")
-                        .arg(natif(QDir(choix).filePath(nom)), natif(dossier_donnees),
-                             termine.erreur()));
+        Resultat<Copie> copie = copier_a_cote(choix, dossier_donnees, nom);
+        if (!copie)
+            return Echec{copie.erreur()};
+        if (auto termine = (*copie)->terminer(); !termine)
+            return echec_de_copie(choix, dossier_donnees, nom, termine.erreur());
+        prets.push_back(std::move(*copie));
     }
-    for (qsizetype i = 0; i < a_restaurer.size(); ++i)
-        mettre_en_place(*prets[size_t(i)], QDir(dossier_donnees).filePath(a_restaurer.at(i)));
+    for (qsizetype i = 0; i < a_restaurer.size(); ++i) {
+        const QString cible = QDir(dossier_donnees).filePath(a_restaurer.at(i));
+        if (auto mise = mettre_en_place(*prets[size_t(i)], cible); !mise)
+            return Echec{mise.erreur()};
+    }
     resultat.fichiers = a_restaurer;
     return resultat;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/erreur_sauvegarde.h"
+#include "common/resultat.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,8 +13,13 @@
 // to one) whose name ends in ".json", letter case ignored. Names of configuration files are
 // always handled sorted by code point. Copies keep content, times and permission bits, and
 // each one is written under a temporary name then renamed, so no file is ever seen half
-// copied. Every function runs synchronously; failures are raised as ErreurSauvegarde (see
-// there), refusals always before anything is written.
+// copied. Every function runs synchronously. A failure's description is shown to the user as
+// it is, whichever its kind:
+// - a refusal: the request cannot be carried out (no folder chosen, nothing to save, a name
+//   the file system would refuse...); the French text for the user, and nothing has been
+//   written;
+// - a failure of the file system while folders were created or files copied: the text names
+//   the file or folder concerned and ends with the system's own error text.
 
 inline const QString PREFIXE = QStringLiteral("Virlane_sauvegarde");
 inline const QString PREFIXE_AVANT_IMPORT = QStringLiteral("Virlane_avant_import");
@@ -27,8 +32,8 @@ QString nom_sauvegarde(const QDateTime& moment = QDateTime::currentDateTime());
 // The name proposed by the naming dialog: the same as nom_sauvegarde.
 QString defaut_nom_sauvegarde(const QDateTime& moment = QDateTime::currentDateTime());
 
-// Why `nom` (trimmed) cannot name a backup folder, as a French sentence, or empty text.
-QString probleme_de_nom(const QString& nom);
+// Whether `nom` (trimmed) can name a backup folder; when it cannot, why, as a French sentence.
+Resultat<> verifier_nom(const QString& nom);
 
 // `voulu` if nothing of that name exists in `parent`, else the first free of voulu_2 ...
 // voulu_99, else voulu_SS with the current seconds (not checked).
@@ -59,10 +64,11 @@ struct SauvegardeEffectuee {
 
 // Copies every configuration file of `dossier_donnees` into a new folder of `cible`, named
 // `nom` (trimmed) or, when it is blank, nom_sauvegarde(moment), with a suffix when the name
-// is taken. Throws ErreurSauvegarde.
-SauvegardeEffectuee effectuer_sauvegarde(const QString& dossier_donnees, const QString& cible,
-                                         const QDateTime& moment = QDateTime::currentDateTime(),
-                                         const QString& nom = QString());
+// is taken.
+Resultat<SauvegardeEffectuee>
+effectuer_sauvegarde(const QString& dossier_donnees, const QString& cible,
+                     const QDateTime& moment = QDateTime::currentDateTime(),
+                     const QString& nom = QString());
 
 struct ImportEffectue {
     QStringList fichiers;   // names restored, sorted
@@ -74,8 +80,8 @@ struct ImportEffectue {
 // `parent_securite` (the folder holding `choix` when empty). Then every file of the backup is
 // copied beside its target under a temporary name, and only when all of them are complete
 // are they renamed over the data folder's files: a failure while copying leaves the data
-// folder as it was. Files the backup lacks are left alone; nothing is deleted. Throws
-// ErreurSauvegarde.
-ImportEffectue restaurer_sauvegarde(const QString& choix, const QString& dossier_donnees,
-                                    const QString& parent_securite = QString(),
-                                    const QDateTime& moment = QDateTime::currentDateTime());
+// folder as it was. Files the backup lacks are left alone; nothing is deleted.
+Resultat<ImportEffectue>
+restaurer_sauvegarde(const QString& choix, const QString& dossier_donnees,
+                     const QString& parent_securite = QString(),
+                     const QDateTime& moment = QDateTime::currentDateTime());

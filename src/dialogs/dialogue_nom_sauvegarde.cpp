@@ -123,9 +123,8 @@ void DialogueNomSauvegarde::_parcourir()
 void DialogueNomSauvegarde::_valider()
 {
     const QString n = nom();
-    const QString probleme = probleme_de_nom(n);
-    if (!probleme.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Nom impossible"), probleme);
+    if (auto nom_valide = verifier_nom(n); !nom_valide) {
+        QMessageBox::warning(this, QStringLiteral("Nom impossible"), nom_valide.erreur());
         champ_nom->setFocus();
         return;
     }

@@ -372,18 +372,17 @@ void DialogueOptions::_sauvegarder_maintenant()
     if (_reglages)
         _reglages->sauver(donnees);
 
-    SauvegardeEffectuee faite;
-    try {
-        faite = effectuer_sauvegarde(donnees, destination, maintenant, nom);
-    } catch (const ErreurSauvegarde& erreur) {
-        QMessageBox::critical(this, QStringLiteral("Sauvegarde impossible"), erreur.message());
+    const Resultat<SauvegardeEffectuee> faite =
+        effectuer_sauvegarde(donnees, destination, maintenant, nom);
+    if (!faite) {
+        QMessageBox::critical(this, QStringLiteral("Sauvegarde impossible"), faite.erreur());
         return;
     }
     QMessageBox::information(this, QStringLiteral("Sauvegarde effectuée"),
                              QStringLiteral("%1 fichier(s) copié(s) dans :\n\n%2\n\n")
-                                     .arg(faite.fichiers.size())
-                                     .arg(faite.dossier) +
-                                 liste_a_puces(faite.fichiers));
+                                     .arg(faite->fichiers.size())
+                                     .arg(faite->dossier) +
+                                 liste_a_puces(faite->fichiers));
 }
 
 void DialogueOptions::_importer()
@@ -410,11 +409,9 @@ void DialogueOptions::_importer()
     if (reponse != QMessageBox::Yes)
         return;
 
-    ImportEffectue fait;
-    try {
-        fait = restaurer_sauvegarde(source, donnees, dossier);
-    } catch (const ErreurSauvegarde& erreur) {
-        QMessageBox::critical(this, QStringLiteral("Import impossible"), erreur.message());
+    const Resultat<ImportEffectue> fait = restaurer_sauvegarde(source, donnees, dossier);
+    if (!fait) {
+        QMessageBox::critical(this, QStringLiteral("Import impossible"), fait.erreur());
         return;
     }
     // The import is final before anything else may run (the result box turns the event
@@ -423,12 +420,12 @@ void DialogueOptions::_importer()
     _import_effectue = true;
     emit importee();
     QString texte = QStringLiteral("%1 fichier(s) restauré(s) depuis :\n%2\n\n")
-                        .arg(fait.fichiers.size())
+                        .arg(fait->fichiers.size())
                         .arg(source) +
-                    liste_a_puces(fait.fichiers);
-    if (!fait.copie_securite.isEmpty())
+                    liste_a_puces(fait->fichiers);
+    if (!fait->copie_securite.isEmpty())
         texte += QStringLiteral("\n\nAncienne configuration mise de côté dans :\n") +
-                 fait.copie_securite;
+                 fait->copie_securite;
     texte += QStringLiteral("\n\nVirlane va redémarrer pour repartir sur cette configuration.");
     QMessageBox::information(this, QStringLiteral("Sauvegarde importée"), texte);
 

@@ -109,13 +109,9 @@ JsonOrdonne PanneauFavoris::_a_enregistrer() const
     return favoris_a_enregistrer(_entrees, _dossier_application);
 }
 
-bool PanneauFavoris::_sauver(QString* erreur)
+Resultat<> PanneauFavoris::_sauver()
 {
-    // A failed write leaves the change on screen; the next change retries.
-    const Resultat<> ecrit = ecrire_json(_fichier, _a_enregistrer());
-    if (!ecrit && erreur)
-        *erreur = ecrit.erreur();
-    return ecrit.ok();
+    return ecrire_json(_fichier, _a_enregistrer());
 }
 
 void PanneauFavoris::_rafraichir()
@@ -209,8 +205,7 @@ void PanneauFavoris::_on_double_clic(QListWidgetItem* item)
         emit favori_choisi(chemin);
 }
 
-PanneauFavoris::Ajout PanneauFavoris::ajouter(const QString& chemin, const QString& nom,
-                                              QString* erreur)
+Resultat<PanneauFavoris::Ajout> PanneauFavoris::ajouter(const QString& chemin, const QString& nom)
 {
     if (chemin.isEmpty())
         return Ajout::Aucun;
@@ -220,10 +215,12 @@ PanneauFavoris::Ajout PanneauFavoris::ajouter(const QString& chemin, const QStri
         return Ajout::DejaPresent;
     }
     _entrees.append(Entree::favori(normal, nom.isEmpty() ? nom_par_defaut(normal) : nom));
-    const bool enregistre = _sauver(erreur);
+    const Resultat<> enregistre = _sauver();
     _rafraichir();
     liste->setCurrentRow(int(_entrees.size()) - 1);
-    return enregistre ? Ajout::Ajoute : Ajout::NonEnregistre;
+    if (!enregistre)
+        return Echec{enregistre.erreur()};
+    return Ajout::Ajoute;
 }
 
 QString PanneauFavoris::dossier_export(const QString& chemin) const

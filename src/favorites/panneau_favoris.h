@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/resultat.h"
 #include "favorites/entree_favori.h"
 
 #include <QFrame>
@@ -30,15 +31,15 @@ public:
 
     // What ajouter did.
     enum class Ajout {
-        Ajoute,        // a new favourite, saved
-        DejaPresent,   // the folder already was a favourite: its row is made current
-        NonEnregistre, // a new favourite, shown but not saved (the next change retries)
-        Aucun,         // no folder given
+        Ajoute,      // a new favourite, saved
+        DejaPresent, // the folder already was a favourite: its row is made current
+        Aucun,       // no folder given
     };
     // Adds a favourite for `chemin` (normalised), named `nom` or after the folder, at the end.
     // A folder that already is a favourite (same canonical key) only has its row made current.
-    // When the file cannot be written, `erreur` (when given) receives the reason.
-    Ajout ajouter(const QString& chemin, const QString& nom = QString(), QString* erreur = nullptr);
+    // When the file cannot be written, the new favourite is shown all the same (the next change
+    // retries) and the reason comes back as the failure.
+    Resultat<Ajout> ajouter(const QString& chemin, const QString& nom = QString());
     // The export folder of the favourite for `chemin`; empty when it has none or there is no
     // such favourite.
     QString dossier_export(const QString& chemin) const;
@@ -71,7 +72,8 @@ protected:
     // The file.
     void _charger();
     JsonOrdonne _a_enregistrer() const;
-    bool _sauver(QString* erreur = nullptr);
+    // Writes favoris.json; a failed write leaves the change on screen, the next change retries.
+    Resultat<> _sauver();
 
     // Rebuilds every row from the sequence; no row is current afterwards.
     void _rafraichir();

@@ -23,7 +23,7 @@ void PanneauFavoris::_renommer_selection()
     if (!accepte || nom.isEmpty())
         return;
     _entrees[i].nom = nom;
-    _sauver();
+    (void)_sauver();
     _rafraichir();
     liste->setCurrentRow(i);
 }
@@ -39,7 +39,7 @@ void PanneauFavoris::_choisir_apparence()
         return;
     _entrees[i].definir_apparence(dialogue.apparence());
     const QString chemin = _entrees.at(i).chemin;
-    _sauver();
+    (void)_sauver();
     _rafraichir();
     liste->setCurrentRow(i);
     emit apparence_modifiee(chemin);
@@ -57,7 +57,7 @@ void PanneauFavoris::_choisir_dossier_export()
     const QString dossier = dialogue.dossier_choisi();
     _entrees[i].definir_export(dossier);
     const QString chemin = _entrees.at(i).chemin;
-    _sauver();
+    (void)_sauver();
     _rafraichir();
     liste->setCurrentRow(i);
     emit export_modifie(chemin, dossier);
@@ -67,7 +67,7 @@ void PanneauFavoris::_ajouter_separateur(const QString& type, int index)
 {
     const int position = qBound(0, index, int(_entrees.size()));
     _entrees.insert(position, type == TYPE_LIGNE ? Entree::ligne() : Entree::espace());
-    _sauver();
+    (void)_sauver();
     _rafraichir();
     liste->setCurrentRow(position);
 }
@@ -84,7 +84,7 @@ void PanneauFavoris::_regler_separateur()
     if (dialogue.exec() != QDialog::Accepted)
         return;
     _entrees[index] = dialogue.valeurs();
-    _sauver();
+    (void)_sauver();
     _rafraichir();
     liste->setCurrentRow(index);
 }
@@ -95,7 +95,7 @@ void PanneauFavoris::_retirer_selection()
     if (index < 0 || index >= _entrees.size())
         return;
     _entrees.removeAt(index);
-    _sauver();
+    (void)_sauver();
     _rafraichir();
     liste->setCurrentItem(nullptr);
 }
@@ -123,6 +123,6 @@ void PanneauFavoris::_reordonner()
     _entrees = std::move(ordre);
     for (int r = 0; r < liste->count(); ++r)
         liste->item(r)->setData(ROLE_RANG, r);
-    _sauver();
+    (void)_sauver();
     emit ordre_modifie();
 }

@@ -441,7 +441,10 @@ void TstMainWindowArbre::menu_contextuel()
     if (supprime)
         QVERIFY(QDir(i->text(1)).removeRecursively());
     int lancements = 0;
-    f._lanceur = [&](const QString&, const QStringList&, QString*) { return ++lancements; };
+    f._lanceur = [&](const QString&, const QStringList&) {
+        ++lancements;
+        return Resultat<>();
+    };
 
     auto lu = repondre_au_menu(QString());
     f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
@@ -523,9 +526,9 @@ void TstMainWindowArbre::ouvrir_dans_explorateur()
     Fixture fx;
     Fenetre f(dossier_application_essai().path());
     QStringList lances;
-    f._lanceur = [&](const QString& programme, const QStringList& arguments, QString*) {
+    f._lanceur = [&](const QString& programme, const QStringList& arguments) {
         lances << programme + u' ' + arguments.join(u'|');
-        return true;
+        return Resultat<>();
     };
     f._ouvrir_dans_explorateur(fx.t.chemin(relatif));
     QCOMPARE(lances, QStringList{QStringLiteral("xdg-open ") + fx.t.chemin(cible)});
@@ -536,16 +539,15 @@ void TstMainWindowArbre::ouvrir_dans_explorateur()
 void TstMainWindowArbre::lancement_impossible()
 {
     // The real launcher reports the system's description of the failure.
-    QString erreur;
-    QVERIFY(!Fenetre::lancer_detache(QStringLiteral("virlane-programme-inexistant"), {}, &erreur));
+    const Resultat<> lance =
+        Fenetre::lancer_detache(QStringLiteral("virlane-programme-inexistant"), {});
+    QVERIFY(!lance);
+    const QString erreur = lance.erreur();
     QVERIFY(!erreur.isEmpty());
 
     Fixture fx;
     Fenetre f(dossier_application_essai().path());
-    f._lanceur = [&](const QString&, const QStringList&, QString* e) {
-        *e = erreur;
-        return false;
-    };
+    f._lanceur = [&](const QString&, const QStringList&) { return Resultat<>(Echec{erreur}); };
     f._ouvrir_dans_explorateur(fx.racine);
     QCOMPARE(f.status->currentMessage(),
              QStringLiteral("⚠ Impossible d'ouvrir dans l'Explorateur : ") + erreur);

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "common/mise_de_cote.h"
 #include "favorites/panneau_favoris.h"
 #include "support/arbre_temporaire.h"
 
@@ -64,6 +65,7 @@ private slots:
     void infobulle_export_defaut_data();
     void infobulle_export_defaut();
     void fichiers_illisibles_mis_de_cote();
+    void fichier_illisible_laisse_en_place();
 };
 
 void TstMainWindowEtat::init()
@@ -326,6 +328,21 @@ void TstMainWindowEtat::fichiers_illisibles_mis_de_cote()
     Fenetre f(_app.path());
     QCOMPARE(f.status->currentMessage(),
              QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
+}
+
+// A file that could not be set aside is named with the reason, and said to stay as it is.
+void TstMainWindowEtat::fichier_illisible_laisse_en_place()
+{
+    // A folder of its own: no write replaces such a file until the program ends.
+    QTemporaryDir app;
+    const QString dossier = app.filePath(u"Backup_relatif"_qs);
+    QVERIFY(QDir().mkpath(dossier));
+    noter_mise_de_cote(
+        {QDir(dossier).filePath(u"favoris.json"_qs), Echec{u"Permission denied"_qs}});
+    Fenetre f(app.path());
+    QCOMPARE(f.status->currentMessage(),
+             u"⚠ favoris.json illisible : impossible de le mettre de côté (Permission denied), il "
+             "ne sera pas remplacé"_qs);
 }
 
 QTEST_MAIN(TstMainWindowEtat)

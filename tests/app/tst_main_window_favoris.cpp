@@ -146,7 +146,7 @@ void TstMainWindowFavoris::ouvrir_un_favori()
     Fenetre f(_app.path());
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.panneau_favoris->ajouter(_arbre.path());
+    (void)f.panneau_favoris->ajouter(_arbre.path());
     double_clic(f.panneau_favoris->liste, 0);
     QCOMPARE(f.analyse().racine(), _arbre.path());
     QVERIFY(f.analyse().scanner());
@@ -159,7 +159,7 @@ void TstMainWindowFavoris::ouvrir_un_favori_disparu()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     const QString disparu = _arbre.filePath(u"disparu"_qs);
-    f.panneau_favoris->ajouter(disparu);
+    (void)f.panneau_favoris->ajouter(disparu);
     const QString avant = f.status->currentMessage();
     const auto texte = attendre_avertissement();
     double_clic(f.panneau_favoris->liste, 0);
@@ -174,7 +174,7 @@ void TstMainWindowFavoris::ouvrir_pendant_une_analyse()
     Fenetre f(_app.path());
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    f.panneau_favoris->ajouter(_arbre.path());
+    (void)f.panneau_favoris->ajouter(_arbre.path());
     ArbreTemporaire grande; // held at its first progress report, the 100th folder
     for (int i = 0; i < 150; ++i)
         grande.dossier(QStringLiteral("d%1").arg(i));

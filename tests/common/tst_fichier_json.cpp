@@ -353,17 +353,17 @@ void TstFichierJson::configuration()
     // Renamed beside itself, bytes untouched; the next write makes a new file.
     QCOMPARE(mises.size(), 1);
     QCOMPARE(mises.at(0).chemin, chemin);
-    QVERIFY2(mises.at(0).erreur.isEmpty(), qPrintable(mises.at(0).erreur));
+    QVERIFY2(mises.at(0).nouveau, qPrintable(mises.at(0).nouveau.erreur()));
     QCOMPARE(apres.size(), 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^x\\.json\\.illisible-\\d{8}-\\d{6}$"))
                  .match(apres.at(0))
                  .hasMatch(),
              qPrintable(apres.at(0)));
-    QCOMPARE(mises.at(0).nouveau, dossier.filePath(apres.at(0)));
-    QCOMPARE(lire_octets(mises.at(0).nouveau), avant);
+    QCOMPARE(*mises.at(0).nouveau, dossier.filePath(apres.at(0)));
+    QCOMPARE(lire_octets(*mises.at(0).nouveau), avant);
     QVERIFY(ecrire_json(chemin, JsonOrdonne::object()));
     QCOMPARE(lire_octets(chemin), QByteArray("{}"));
-    QCOMPARE(lire_octets(mises.at(0).nouveau), avant);
+    QCOMPARE(lire_octets(*mises.at(0).nouveau), avant);
     QCOMPARE(relever_mises_de_cote(dossier.path()).size(), 0); // reported once
 }
 
@@ -380,10 +380,11 @@ void TstFichierJson::mise_de_cote_sans_remplacer()
     ecrire_octets(premier, "plus ancien");
     for (const QByteArray& contenu : {QByteArray("a"), QByteArray("b")}) {
         ecrire_octets(chemin, contenu);
-        const MiseDeCote mise = mettre_de_cote(chemin, moment);
-        QCOMPARE(mise.nouveau,
+        const Resultat<QString> nouveau = mettre_de_cote(chemin, moment);
+        QVERIFY2(nouveau, qPrintable(nouveau.erreur()));
+        QCOMPARE(*nouveau,
                  premier + (contenu == "a" ? QStringLiteral("-2") : QStringLiteral("-3")));
-        QCOMPARE(lire_octets(mise.nouveau), contenu);
+        QCOMPARE(lire_octets(*nouveau), contenu);
         QVERIFY(!QFileInfo::exists(chemin));
     }
     QCOMPARE(lire_octets(premier), QByteArray("plus ancien"));
@@ -399,8 +400,8 @@ void TstFichierJson::mise_de_cote_impossible()
     QVERIFY(!lire_configuration(chemin, JsonOrdonne::value_t::object));
     const QList<MiseDeCote> mises = relever_mises_de_cote(dossier.path());
     QCOMPARE(mises.size(), 1);
-    QVERIFY(mises.at(0).nouveau.isEmpty());
-    QVERIFY(!mises.at(0).erreur.isEmpty());
+    QVERIFY(!mises.at(0).nouveau);
+    QVERIFY(!mises.at(0).nouveau.erreur().isEmpty());
     QVERIFY(ecriture_protegee(chemin));
 
     const Resultat<> ecrit = ecrire_json(chemin, JsonOrdonne::object());

@@ -38,10 +38,10 @@ void TstRelance::nouveau_processus_memes_arguments()
     const QString courant = QDir::currentPath();
     QDir::setCurrent(dossier.path()); // the new process must not start here
 
-    const bool lance = relancer_virlane(QStringLiteral(SONDE_RELANCE));
+    const Resultat<> lance = relancer_virlane(QStringLiteral(SONDE_RELANCE));
     QDir::setCurrent(courant);
     ::close(herite);
-    QVERIFY(lance);
+    QVERIFY2(lance, qPrintable(lance.erreur()));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sortie), 10000);
 
     QByteArrayList champs = lire_octets(sortie).split('\0');
@@ -67,9 +67,9 @@ void TstRelance::argument_remplace()
     remplacer_argument_retenu(4, "/tmp/caf\xE9");
     remplacer_argument_retenu(int(ARGUMENTS.size()) + 1, "hors de la ligne");
     remplacer_argument_retenu(0, "pas le programme");
-    const bool lance = relancer_virlane(QStringLiteral(SONDE_RELANCE));
+    const Resultat<> lance = relancer_virlane(QStringLiteral(SONDE_RELANCE));
     remplacer_argument_retenu(4, ARGUMENTS.at(3).toUtf8());
-    QVERIFY(lance);
+    QVERIFY2(lance, qPrintable(lance.erreur()));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sortie), 10000);
 
     QByteArrayList champs = lire_octets(sortie).split('\0');
@@ -84,18 +84,23 @@ void TstRelance::argument_remplace()
 void TstRelance::echec_data()
 {
     QTest::addColumn<QString>("programme");
-    QTest::newRow("missing") << "absent";
-    QTest::newRow("not executable") << "simple_fichier";
-    QTest::newRow("a folder") << "dossier";
+    QTest::addColumn<QString>("erreur"); // the system's description, from the new process
+    QTest::newRow("missing") << "absent"
+                             << "No such file or directory";
+    QTest::newRow("not executable") << "simple_fichier"
+                                    << "Permission denied";
+    QTest::newRow("a folder") << "dossier"
+                              << "Permission denied";
 }
 
 void TstRelance::echec()
 {
     QFETCH(QString, programme);
+    QFETCH(QString, erreur);
     QTemporaryDir racine;
     QVERIFY(ecrire_octets(racine.filePath("simple_fichier"), "#!/bin/sh\ntrue\n"));
     QDir(racine.path()).mkdir("dossier");
-    QVERIFY(!relancer_virlane(racine.filePath(programme)));
+    QCOMPARE(relancer_virlane(racine.filePath(programme)).erreur(), erreur);
 }
 
 int main(int argc, char* argv[])

@@ -117,19 +117,6 @@ QMap<QString, Empreinte> seulement(const QMap<QString, Empreinte>& m, const QStr
     return r;
 }
 
-// Runs `action` and returns the failure it raised ("" when none), with its kind.
-template <typename F> QString echec(F action, ErreurSauvegarde::Genre* genre = nullptr)
-{
-    try {
-        action();
-    } catch (const ErreurSauvegarde& e) {
-        if (genre)
-            *genre = e.genre();
-        return e.message();
-    }
-    return QString();
-}
-
 void dater_dossier(const QString& chemin, int minutes_avant)
 {
     std::error_code e;
@@ -144,8 +131,8 @@ class TstSauvegarde : public QObject {
     Q_OBJECT
 private slots:
     void noms_horodates();
-    void probleme_de_nom_test_data();
-    void probleme_de_nom_test();
+    void verifier_nom_test_data();
+    void verifier_nom_test();
     void fichiers_de_configuration();
     void est_sauvegarde_test();
     void liste_des_sauvegardes();
@@ -177,7 +164,7 @@ void TstSauvegarde::noms_horodates()
     QCOMPARE(CARACTERES_INTERDITS.size(), 9);
 }
 
-void TstSauvegarde::probleme_de_nom_test_data()
+void TstSauvegarde::verifier_nom_test_data()
 {
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QString>("probleme");
@@ -211,11 +198,11 @@ void TstSauvegarde::probleme_de_nom_test_data()
     QTest::newRow("121 characters beyond U+FFFF") << QString("😀").repeated(121) << long_;
 }
 
-void TstSauvegarde::probleme_de_nom_test()
+void TstSauvegarde::verifier_nom_test()
 {
     QFETCH(QString, nom);
     QFETCH(QString, probleme);
-    QCOMPARE(probleme_de_nom(nom), probleme);
+    QCOMPARE(verifier_nom(nom).erreur(), probleme);
 }
 
 void TstSauvegarde::fichiers_de_configuration()
@@ -307,14 +294,14 @@ void TstSauvegarde::sauvegardes_de_la_meme_minute()
     QStringList noms;
     for (int i = 0; i < 3; ++i) {
         const QMap<QString, QDateTime> source = acces(donnees); // moved by the previous copy
-        const SauvegardeEffectuee faite =
-            effectuer_sauvegarde(donnees, cible, MOMENT.addSecs(i * 5));
-        QCOMPARE(acces(faite.dossier), source);
-        QCOMPARE(faite.fichiers, QUATRE);
-        QCOMPARE(QFileInfo(faite.dossier).absolutePath(), cible);
-        noms.append(QFileInfo(faite.dossier).fileName());
-        QCOMPARE(contenu(faite.dossier), QUATRE); // no .tmp, nothing else
-        QCOMPARE(empreintes(faite.dossier), seulement(avant, QUATRE));
+        const auto faite = effectuer_sauvegarde(donnees, cible, MOMENT.addSecs(i * 5));
+        QVERIFY2(faite, qPrintable(faite.erreur()));
+        QCOMPARE(acces(faite->dossier), source);
+        QCOMPARE(faite->fichiers, QUATRE);
+        QCOMPARE(QFileInfo(faite->dossier).absolutePath(), cible);
+        noms.append(QFileInfo(faite->dossier).fileName());
+        QCOMPARE(contenu(faite->dossier), QUATRE); // no .tmp, nothing else
+        QCOMPARE(empreintes(faite->dossier), seulement(avant, QUATRE));
     }
     QCOMPARE(noms, (QStringList{"Virlane_sauvegarde_03-11-2025_09h05",
                                 "Virlane_sauvegarde_03-11-2025_09h05_2",
@@ -332,12 +319,15 @@ void TstSauvegarde::nom_choisi()
     QDir().mkpath(cible);
     QVERIFY(ecrire_octets(QDir(cible).filePath("Projet X"), "un fichier prend le nom"));
 
-    SauvegardeEffectuee faite = effectuer_sauvegarde(donnees, cible, MOMENT, "  Projet X  ");
-    QCOMPARE(faite.dossier, QDir(cible).filePath("Projet X_2"));
+    auto faite = effectuer_sauvegarde(donnees, cible, MOMENT, "  Projet X  ");
+    QVERIFY2(faite, qPrintable(faite.erreur()));
+    QCOMPARE(faite->dossier, QDir(cible).filePath("Projet X_2"));
     faite = effectuer_sauvegarde(donnees, cible, MOMENT, " \t ");
-    QCOMPARE(QFileInfo(faite.dossier).fileName(), nom_sauvegarde(MOMENT));
+    QVERIFY2(faite, qPrintable(faite.erreur()));
+    QCOMPARE(QFileInfo(faite->dossier).fileName(), nom_sauvegarde(MOMENT));
     faite = effectuer_sauvegarde(donnees, cible, MOMENT, QString(120, u'n'));
-    QCOMPARE(QFileInfo(faite.dossier).fileName(), QString(120, u'n'));
+    QVERIFY2(faite, qPrintable(faite.erreur()));
+    QCOMPARE(QFileInfo(faite->dossier).fileName(), QString(120, u'n'));
 }
 
 void TstSauvegarde::refus_de_sauvegarde_data()
@@ -387,10 +377,9 @@ void TstSauvegarde::refus_de_sauvegarde()
     const QString chemin_cible = cible.isEmpty() ? cible : racine.filePath(cible);
     const QStringList avant = contenu(racine.path()) + contenu(racine.filePath("cible"));
 
-    ErreurSauvegarde::Genre genre = ErreurSauvegarde::Genre::Systeme;
-    QCOMPARE(echec([&] { effectuer_sauvegarde(donnees, chemin_cible, MOMENT, nom); }, &genre),
+    // A refusal: nothing written.
+    QCOMPARE(effectuer_sauvegarde(donnees, chemin_cible, MOMENT, nom).erreur(),
              QString(message).replace("{cible}", chemin_cible));
-    QCOMPARE(genre, ErreurSauvegarde::Genre::Refus);
     QCOMPARE(contenu(racine.path()) + contenu(racine.filePath("cible")), avant);
 }
 
@@ -411,10 +400,7 @@ void TstSauvegarde::noms_epuises()
 
     for (int s = 0; s < 10; ++s)
         QDir().mkpath(QDir(cible).filePath(voulu + "_0" + QString::number(s)));
-    ErreurSauvegarde::Genre genre = ErreurSauvegarde::Genre::Refus;
-    const QString message =
-        echec([&] { effectuer_sauvegarde(donnees, cible, MOMENT, voulu); }, &genre);
-    QCOMPARE(genre, ErreurSauvegarde::Genre::Systeme);
+    const QString message = effectuer_sauvegarde(donnees, cible, MOMENT, voulu).erreur();
     QVERIFY2(message.startsWith(QStringLiteral("Impossible de créer le dossier « ") + cible +
                                 "/Projet_"),
              qPrintable(message));
@@ -439,16 +425,17 @@ void TstSauvegarde::import_d_un_seul_fichier()
     const QMap<QString, QDateTime> acces_importe = acces(choix, {"favoris.json"});
     const Empreinte importee = empreinte(QDir(choix).filePath("favoris.json"));
 
-    const ImportEffectue fait = restaurer_sauvegarde(choix, donnees, QString(), MOMENT);
-    QCOMPARE(fait.fichiers, QStringList{"favoris.json"});
-    QCOMPARE(fait.copie_securite,
+    const auto fait = restaurer_sauvegarde(choix, donnees, QString(), MOMENT);
+    QVERIFY2(fait, qPrintable(fait.erreur()));
+    QCOMPARE(fait->fichiers, QStringList{"favoris.json"});
+    QCOMPARE(fait->copie_securite,
              racine.filePath("sauvegardes/Virlane_avant_import_03-11-2025_09h05"));
 
     QMap<QString, Empreinte> attendu = avant;
     attendu["favoris.json"] = importee;
     QCOMPARE(empreintes(donnees), attendu); // no .tmp left, nothing else touched
-    QCOMPARE(empreintes(fait.copie_securite), seulement(avant, QUATRE));
-    QCOMPARE(acces(fait.copie_securite), acces_avant);
+    QCOMPARE(empreintes(fait->copie_securite), seulement(avant, QUATRE));
+    QCOMPARE(acces(fait->copie_securite), acces_avant);
     QCOMPARE(acces(donnees, {"favoris.json"}), acces_importe);
     QCOMPARE(contenu(racine.filePath("sauvegardes")),
              (QStringList{"Virlane_avant_import_03-11-2025_09h05", "ancienne"}));
@@ -463,12 +450,15 @@ void TstSauvegarde::import_parent_de_securite()
     poser(choix, "reglages.json", "{}", 3);
     const QString parent = racine.filePath("pas/encore/là");
 
-    ImportEffectue fait = restaurer_sauvegarde(choix, donnees, parent, MOMENT);
-    QCOMPARE(fait.copie_securite, QDir(parent).filePath("Virlane_avant_import_03-11-2025_09h05"));
-    QCOMPARE(contenu(fait.copie_securite), QUATRE);
+    auto fait = restaurer_sauvegarde(choix, donnees, parent, MOMENT);
+    QVERIFY2(fait, qPrintable(fait.erreur()));
+    QCOMPARE(fait->copie_securite, QDir(parent).filePath("Virlane_avant_import_03-11-2025_09h05"));
+    QCOMPARE(contenu(fait->copie_securite), QUATRE);
     fait = restaurer_sauvegarde(choix, donnees, parent, MOMENT.addSecs(10));
-    QCOMPARE(fait.copie_securite, QDir(parent).filePath("Virlane_avant_import_03-11-2025_09h05_2"));
-    QCOMPARE(lire_octets(QDir(fait.copie_securite).filePath("reglages.json")), QByteArray("{}"));
+    QVERIFY2(fait, qPrintable(fait.erreur()));
+    QCOMPARE(fait->copie_securite,
+             QDir(parent).filePath("Virlane_avant_import_03-11-2025_09h05_2"));
+    QCOMPARE(lire_octets(QDir(fait->copie_securite).filePath("reglages.json")), QByteArray("{}"));
     QVERIFY(!QFileInfo::exists(QDir(choix).filePath("Virlane_avant_import_03-11-2025_09h05")));
 }
 
@@ -477,15 +467,15 @@ void TstSauvegarde::import_dans_un_dossier_vide()
     QTemporaryDir racine;
     const QString donnees = racine.filePath("Backup_relatif");
     QDir().mkpath(donnees);
-    ErreurSauvegarde::Genre genre = ErreurSauvegarde::Genre::Systeme;
-    QCOMPARE(echec([&] { effectuer_sauvegarde(donnees, racine.path(), MOMENT); }, &genre),
+    QCOMPARE(effectuer_sauvegarde(donnees, racine.path(), MOMENT).erreur(),
              QStringLiteral("Aucun fichier de configuration à sauvegarder."));
-    QCOMPARE(genre, ErreurSauvegarde::Genre::Refus);
+    QCOMPARE(contenu(racine.path()), QStringList{"Backup_relatif"}); // a refusal: nothing written
 
     const QString choix = donnees_completes(racine, "choix");
-    const ImportEffectue fait = restaurer_sauvegarde(choix, donnees, QString(), MOMENT);
-    QCOMPARE(fait.copie_securite, QString());
-    QCOMPARE(fait.fichiers, QUATRE);
+    const auto fait = restaurer_sauvegarde(choix, donnees, QString(), MOMENT);
+    QVERIFY2(fait, qPrintable(fait.erreur()));
+    QCOMPARE(fait->copie_securite, QString());
+    QCOMPARE(fait->fichiers, QUATRE);
     QCOMPARE(empreintes(donnees), seulement(empreintes(choix), QUATRE));
     QCOMPARE(contenu(racine.path()), (QStringList{"Backup_relatif", "choix"}));
 }
@@ -540,11 +530,9 @@ void TstSauvegarde::refus_d_import()
     const QStringList dossiers_avant = contenu(racine.path());
     const auto avant = empreintes(racine.filePath("Backup_relatif"));
 
-    ErreurSauvegarde::Genre genre = ErreurSauvegarde::Genre::Systeme;
-    QCOMPARE(echec([&] { restaurer_sauvegarde(chemin_choix, chemin_donnees, QString(), MOMENT); },
-                   &genre),
+    // A refusal: nothing written.
+    QCOMPARE(restaurer_sauvegarde(chemin_choix, chemin_donnees, QString(), MOMENT).erreur(),
              QString(message).replace("{choix}", chemin_choix));
-    QCOMPARE(genre, ErreurSauvegarde::Genre::Refus);
     QCOMPARE(contenu(racine.path()), dossiers_avant);
     QCOMPARE(empreintes(racine.filePath("Backup_relatif")), avant);
 }
@@ -568,10 +556,8 @@ void TstSauvegarde::import_interrompu_pendant_la_copie()
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     const auto avant = empreintes(donnees);
 
-    ErreurSauvegarde::Genre genre = ErreurSauvegarde::Genre::Refus;
-    const QString message = echec(
-        [&] { restaurer_sauvegarde(choix, donnees, racine.filePath("securite"), MOMENT); }, &genre);
-    QCOMPARE(genre, ErreurSauvegarde::Genre::Systeme);
+    const QString message =
+        restaurer_sauvegarde(choix, donnees, racine.filePath("securite"), MOMENT).erreur();
     QVERIFY2(message.startsWith(QStringLiteral("Impossible de copier « ") +
                                 QDir(choix).filePath("reglages.json") + " » dans « " + donnees +
                                 " » : "),
@@ -594,10 +580,7 @@ void TstSauvegarde::import_interrompu_pendant_la_copie_de_securite()
     const QString fichier = racine.filePath("un_fichier");
     QVERIFY(ecrire_octets(fichier, "x"));
 
-    ErreurSauvegarde::Genre genre = ErreurSauvegarde::Genre::Refus;
-    const QString message =
-        echec([&] { restaurer_sauvegarde(choix, donnees, fichier, MOMENT); }, &genre);
-    QCOMPARE(genre, ErreurSauvegarde::Genre::Systeme);
+    const QString message = restaurer_sauvegarde(choix, donnees, fichier, MOMENT).erreur();
     QVERIFY2(message.startsWith(QStringLiteral("Impossible de créer le dossier « ") + fichier),
              qPrintable(message));
     QCOMPARE(empreintes(donnees), avant);
@@ -623,7 +606,7 @@ void TstSauvegarde::import_au_dela_de_la_limite_de_fichiers_ouverts()
     basse.rlim_cur = 256;
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &basse), 0);
     const QString message =
-        echec([&] { restaurer_sauvegarde(choix, donnees, racine.filePath("securite"), MOMENT); });
+        restaurer_sauvegarde(choix, donnees, racine.filePath("securite"), MOMENT).erreur();
     ::setrlimit(RLIMIT_NOFILE, &avant);
     QCOMPARE(message, QString());
 

@@ -228,13 +228,16 @@ void TstFichierFavoris::fichier_illisible()
             .match(noms.at(0))
             .hasMatch(),
         qPrintable(noms.at(0)));
-    QCOMPARE(mises.at(0).nouveau, donnees.filePath(noms.at(0)));
-    QCOMPARE(lire_fichier(mises.at(0).nouveau), octets);
+    QVERIFY2(mises.at(0).nouveau, qPrintable(mises.at(0).nouveau.erreur()));
+    QCOMPARE(*mises.at(0).nouveau, donnees.filePath(noms.at(0)));
+    QCOMPARE(lire_fichier(*mises.at(0).nouveau), octets);
 
     // The next change writes a new file with its one entry; the old bytes stay aside.
-    QCOMPARE(panneau.ajouter(QStringLiteral("/data/a")), PanneauFavoris::Ajout::Ajoute);
+    const auto ajoute = panneau.ajouter(QStringLiteral("/data/a"));
+    QVERIFY2(ajoute, qPrintable(ajoute.erreur()));
+    QCOMPARE(*ajoute, PanneauFavoris::Ajout::Ajoute);
     QCOMPARE(dessin(lire_favoris(lire_json(fichier), APP)), QStringList{"/data/a | a"});
-    QCOMPARE(lire_fichier(mises.at(0).nouveau), octets);
+    QCOMPARE(lire_fichier(*mises.at(0).nouveau), octets);
 }
 
 void TstFichierFavoris::ecriture_data()
@@ -309,10 +312,10 @@ void TstFichierFavoris::ecriture()
     PanneauFavoris panneau(donnees.path(), nullptr, APP);
     for (const Entree& e : entrees) {
         if (type_entree(e) == TYPE_FAVORI)
-            panneau.ajouter(e.chemin, e.nom);
+            (void)panneau.ajouter(e.chemin, e.nom);
     }
     if (entrees.isEmpty()) {
-        panneau.ajouter(QStringLiteral("/tmp"));
+        (void)panneau.ajouter(QStringLiteral("/tmp"));
         panneau.liste->setCurrentRow(0);
         panneau.btn_retirer->click();
         QCOMPARE(lire_fichier(donnees.filePath(FICHIER_FAVORIS)), attendu);
@@ -410,8 +413,8 @@ void TstFichierFavoris::dossier_application_deplace()
     const QString exterieur = racine.filePath(QStringLiteral("dehors"));
     {
         PanneauFavoris panneau(avant + QStringLiteral("/Backup_relatif"), nullptr, avant);
-        panneau.ajouter(avant + QStringLiteral("/projets/site"));
-        panneau.ajouter(exterieur);
+        (void)panneau.ajouter(avant + QStringLiteral("/projets/site"));
+        (void)panneau.ajouter(exterieur);
     }
     const QByteArray ecrit = lire_fichier(avant + QStringLiteral("/Backup_relatif/favoris.json"));
     QVERIFY2(ecrit.contains("\"chemin\": \"projets/site\""), ecrit.constData());

@@ -486,7 +486,7 @@ void TstPanneauFavoris::changements()
         repondre(commande, rang >= 0 ? p.entrees().at(rang) : Entree());
 
     if (commande.startsWith(u"ajouter ")) {
-        p.ajouter(dossier(commande.mid(8)));
+        (void)p.ajouter(dossier(commande.mid(8)));
     } else if (commande == u"－") {
         p.btn_retirer->click();
     } else if (commande == u"régler") {
@@ -650,14 +650,18 @@ void TstPanneauFavoris::ajouter()
     QFETCH(QString, attendu);
     Panneau p(_donnees.path());
     if (attendu.isEmpty()) {
-        QCOMPARE(p.ajouter(chemin, nom), PanneauFavoris::Ajout::Aucun);
+        const auto aucun = p.ajouter(chemin, nom);
+        QVERIFY2(aucun, qPrintable(aucun.erreur()));
+        QCOMPARE(*aucun, PanneauFavoris::Ajout::Aucun);
         QVERIFY(p.entrees().isEmpty());
         QVERIFY(!QFile::exists(fichier()));
         return;
     }
-    p.ajouter(QStringLiteral("/ailleurs"));
+    (void)p.ajouter(QStringLiteral("/ailleurs"));
     p.liste->setCurrentRow(-1);
-    QCOMPARE(p.ajouter(chemin, nom), PanneauFavoris::Ajout::Ajoute);
+    const auto ajoute = p.ajouter(chemin, nom);
+    QVERIFY2(ajoute, qPrintable(ajoute.erreur()));
+    QCOMPARE(*ajoute, PanneauFavoris::Ajout::Ajoute);
     QCOMPARE(p.entrees().size(), 2);
     QCOMPARE(p.entrees().back().chemin + " | " + p.entrees().back().nom, attendu);
     QCOMPARE(p.liste->currentRow(), 1);
@@ -665,7 +669,9 @@ void TstPanneauFavoris::ajouter()
     QFETCH(QString, autre_forme);
     const QByteArray avant = lire_octets(fichier());
     p.liste->setCurrentRow(0);
-    QCOMPARE(p.ajouter(autre_forme, QStringLiteral("Autre")), PanneauFavoris::Ajout::DejaPresent);
+    const auto present = p.ajouter(autre_forme, QStringLiteral("Autre"));
+    QVERIFY2(present, qPrintable(present.erreur()));
+    QCOMPARE(*present, PanneauFavoris::Ajout::DejaPresent);
     QCOMPARE(p.entrees().size(), 2);
     QCOMPARE(p.liste->currentRow(), 1);
     QCOMPARE(lire_octets(fichier()), avant);
@@ -759,9 +765,9 @@ void TstPanneauFavoris::ecriture_impossible()
     // created.
     const QString absent = _donnees.filePath(u"absent"_qs);
     Panneau p(absent);
-    QString erreur;
-    QCOMPARE(p.ajouter(dossier(u"a"_qs), QString(), &erreur), PanneauFavoris::Ajout::NonEnregistre);
-    QVERIFY(!erreur.isEmpty());
+    const auto non_enregistre = p.ajouter(dossier(u"a"_qs));
+    QVERIFY(!non_enregistre);
+    QVERIFY(!non_enregistre.erreur().isEmpty());
     QCOMPARE(p.liste->count(), 1);
     QCOMPARE(p.liste->item(0)->text(), QStringLiteral("📁  a"));
     QVERIFY(!QFileInfo::exists(absent));
