@@ -330,6 +330,7 @@ void MainWindow::_maj_bouton_export_defaut()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    _arreter_export();
     _abandonner_analyse();
     if (!_config_importee) {
         _sauver_geometrie();

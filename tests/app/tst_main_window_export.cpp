@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +42,7 @@ public:
     explicit Fenetre(const QString& dossier_app)
         : MainWindow(dossier_app)
     {}
+    using MainWindow::_demande_export;
     using MainWindow::_demander_fichier;
     using MainWindow::_dossier_depart_export;
     using MainWindow::_ecrire_fichier;
@@ -83,7 +86,7 @@ std::shared_ptr<BoiteLue> repondre_boite(std::function<void(QWidget*)> repondre)
     minuterie->setInterval(0);
     QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, lu, repondre] {
         QWidget* boite = QApplication::activeModalWidget();
-        if (!boite)
+        if (!boite || qobject_cast<QProgressDialog*>(boite))
             return;
         minuterie->stop();
         minuterie->deleteLater();
@@ -111,6 +114,14 @@ QByteArray lire(const QString& chemin)
 }
 
 const QByteArray BOM("\xEF\xBB\xBF");
+
+// Runs `declencher`, which starts an export, and waits until its outcome has been shown.
+bool attendre_export(Fenetre& f, const std::function<void()>& declencher)
+{
+    QSignalSpy fini(&f, &MainWindow::export_fini);
+    declencher();
+    return fini.count() == 1 || fini.wait(60000);
+}
 
 } // namespace
 
@@ -307,7 +318,7 @@ void TstMainWindowExport::exporter()
     const auto demande = repondre_fichier(f, cible);
     const auto boite = repondre_boite(cliquer_ok);
     const QByteArray avant = generer();
-    f.btn_export->menu()->actions().at(entree)->trigger();
+    QVERIFY(attendre_export(f, [&] { f.btn_export->menu()->actions().at(entree)->trigger(); }));
     const QByteArray apres = generer(); // the document is dated: either minute will do
 
     QCOMPARE(demande->nb, 1);
@@ -342,7 +353,7 @@ void TstMainWindowExport::exporter_en_word()
     const QString cible = QDir(_sortie).filePath(u"w.docx"_qs);
     const auto demande = repondre_fichier(f, cible);
     const auto boite = repondre_boite(cliquer_ok);
-    f.btn_export->menu()->actions().at(5)->trigger();
+    QVERIFY(attendre_export(f, [&] { f.btn_export->menu()->actions().at(5)->trigger(); }));
 
     QCOMPARE(demande->titre, u"Exporter l'arborescence (Word)"_qs);
     QCOMPARE(demande->selection, QDir(_maison.path()).filePath(u"arborescence_R.docx"_qs));
@@ -358,7 +369,7 @@ void TstMainWindowExport::annuler()
     afficher(f);
     const QString statut = f.status->currentMessage();
     const auto demande = repondre_fichier(f, QString());
-    QVERIFY(!f._ecrire_fichier(QByteArray("x\n"), u"t"_qs, u"n.txt"_qs, u"*"_qs));
+    QVERIFY(!f._ecrire_fichier(f._demande_export(u"csv"_qs), u"t"_qs, u"n.txt"_qs, u"*"_qs));
     QCOMPARE(demande->nb, 1);
     QCOMPARE(f.status->currentMessage(), statut);
     QCOMPARE(f.btn_export_defaut->objectName(), NOM_BOUTON_ACTION);
@@ -468,10 +479,12 @@ void TstMainWindowExport::ecriture_interrompue()
     limite.rlim_cur = 64;
     const auto signal_avant = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    f.btn_export->menu()->actions().at(entree)->trigger();
+    const bool fini =
+        attendre_export(f, [&] { f.btn_export->menu()->actions().at(entree)->trigger(); });
     setrlimit(RLIMIT_FSIZE, &avant);
     std::signal(SIGXFSZ, signal_avant);
 
+    QVERIFY(fini);
     QVERIFY(boite->vue);
     QCOMPARE(boite->titre, u"Erreur d'export"_qs);
     QVERIFY2(boite->texte.contains(u"File too large"_qs), qPrintable(boite->texte));
@@ -534,7 +547,11 @@ void TstMainWindowExport::tube_nomme()
 
     repondre_fichier(f, tube);
     const auto boite = repondre_boite(cliquer_ok);
+    QSignalSpy fini(&f, &MainWindow::export_fini);
     f.btn_export->menu()->actions().at(entree)->trigger();
+    // With no reader the failure is known at once; otherwise the export runs on.
+    if (avec_lecteur)
+        QVERIFY(fini.wait(60000));
     {
         const std::lock_guard<std::mutex> garde(verrou);
         termine = true;
@@ -602,7 +619,7 @@ void TstMainWindowExport::quitter_ferme_la_fenetre()
     f.reglages.format_export_defaut = u"markdown"_qs;
     repondre_fichier(f, QDir(_sortie).filePath(u"q.md"_qs));
     repondre_boite([](QWidget* b) { qobject_cast<BoiteExportReussi*>(b)->btn_quitter->click(); });
-    QVERIFY(f._ecrire_fichier(QByteArray("x\n"), u"t"_qs, u"q.md"_qs, u"*"_qs));
+    QVERIFY(f._ecrire_fichier(f._demande_export(u"markdown"_qs), u"t"_qs, u"q.md"_qs, u"*"_qs));
     // The window closes only once the routine has returned.
     QVERIFY(f.isVisible());
     QTRY_VERIFY(!f.isVisible());
@@ -614,7 +631,7 @@ void TstMainWindowExport::copier_ascii()
     Fenetre f(_app.path());
     afficher(f);
     const auto demande = repondre_fichier(f, QDir(_sortie).filePath(u"x"_qs));
-    f.btn_export->menu()->actions().at(2)->trigger();
+    QVERIFY(attendre_export(f, [&] { f.btn_export->menu()->actions().at(2)->trigger(); }));
     const QByteArray texte = generate_ascii(_racine, f.folder_tree);
     QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(texte));
     QCOMPARE(f.status->currentMessage(),
@@ -663,7 +680,12 @@ void TstMainWindowExport::export_par_defaut()
                  u" (Ctrl+E)"_qs);
     QApplication::clipboard()->clear();
     const auto demande = repondre_fichier(f, QString());
-    QTest::mouseClick(f.btn_export_defaut, Qt::LeftButton);
+    // Only the copy to the clipboard starts an export here: every save dialog is cancelled.
+    if (titre.isEmpty())
+        QVERIFY(
+            attendre_export(f, [&] { QTest::mouseClick(f.btn_export_defaut, Qt::LeftButton); }));
+    else
+        QTest::mouseClick(f.btn_export_defaut, Qt::LeftButton);
     QCOMPARE(demande->nb, titre.isEmpty() ? 0 : 1);
     QCOMPARE(demande->titre, titre);
     QCOMPARE(f.status->currentMessage().startsWith(u"📋"_qs), titre.isEmpty());
