@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -78,11 +79,13 @@ struct BoiteLue {
     bool vue = false;
     QString titre;
     QString texte;
+    QPointer<QTimer> minuterie; // still looking while not null
 };
 std::shared_ptr<BoiteLue> repondre_boite(std::function<void(QWidget*)> repondre)
 {
     auto lu = std::make_shared<BoiteLue>();
     auto* minuterie = new QTimer;
+    lu->minuterie = minuterie;
     minuterie->setInterval(0);
     QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, lu, repondre] {
         QWidget* boite = QApplication::activeModalWidget();
@@ -164,6 +167,8 @@ private slots:
     void ecriture_interrompue();
     void tube_nomme_data();
     void tube_nomme();
+    void export_interrompu_data();
+    void export_interrompu();
     void boite_touches_data();
     void boite_touches();
     void quitter_ferme_la_fenetre();
@@ -576,6 +581,91 @@ void TstMainWindowExport::tube_nomme()
     QCOMPARE(QDir(dossier.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{u"tube"_qs});
+}
+
+void TstMainWindowExport::export_interrompu_data()
+{
+    QTest::addColumn<bool>("fermer"); // close the window rather than click "Annuler"
+    QTest::newRow("annulé") << false;
+    QTest::newRow("fenêtre fermée") << true;
+}
+
+// An export held up by a pipe nobody reads yet: after half a second its progress shows, and
+// the window keeps answering. Cancelled from the dialog, it ends with ⛔ in the status bar;
+// closing the window cancels it and waits for its thread. Neither says it succeeded.
+void TstMainWindowExport::export_interrompu()
+{
+    QFETCH(bool, fermer);
+    Fenetre f(_app.path());
+    f.show();
+    QList<Node> arbre;
+    for (int i = 0; i < 2000; ++i) {
+        Node d;
+        d.name = u"dossier_%1"_qs.arg(i);
+        for (int j = 0; j < 10; ++j) {
+            Node n;
+            n.name = u"fichier_%1.txt"_qs.arg(j);
+            n.is_file = true;
+            d.children.append(n);
+        }
+        arbre.append(d);
+    }
+    f.root_path = _racine;
+    f._on_scan_done(arbre, ScanReport());
+    const QString statut = f.status->currentMessage();
+
+    QTemporaryDir dossier;
+    const QString tube = dossier.filePath(u"tube"_qs);
+    const QByteArray natif = QFile::encodeName(tube);
+    QCOMPARE(::mkfifo(natif.constData(), 0600), 0);
+    const int lu = ::open(natif.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(lu >= 0);
+    repondre_fichier(f, tube);
+    const auto boite = repondre_boite(cliquer_ok);
+    QSignalSpy fini(&f, &MainWindow::export_fini);
+    f.btn_export->menu()->actions().at(4)->trigger(); // CSV: far more than the pipe holds
+
+    QProgressDialog* progression = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (progression = f.findChild<QProgressDialog*>()) && progression->isVisible(), 30000);
+    QCOMPARE(progression->windowTitle(), u"⏳  Export en cours…"_qs);
+    QCOMPARE(progression->labelText(), u"⏳  Export en cours…"_qs);
+    QCOMPARE(progression->windowModality(), Qt::WindowModal);
+    const auto boutons = progression->findChildren<QPushButton*>();
+    QCOMPARE(boutons.size(), 1);
+    QCOMPARE(boutons.first()->text(), u"Annuler"_qs);
+    // Another export is not started meanwhile.
+    const auto autre = repondre_fichier(f, QDir(_sortie).filePath(u"autre.html"_qs));
+    f._export_defaut();
+    QCOMPARE(autre->nb, 0);
+
+    if (!fermer)
+        boutons.first()->click();
+    // The reader comes: the export goes on to its next block, where it stops.
+    std::thread lecteur([lu] {
+        pollfd p{lu, POLLIN, 0};
+        char tampon[65536];
+        while (::poll(&p, 1, -1) > 0) {
+            const ssize_t n = ::read(lu, tampon, sizeof tampon);
+            if (n == 0 || (n < 0 && errno != EAGAIN))
+                break;
+        }
+        ::close(lu);
+    });
+    if (fermer) {
+        f.close();
+        lecteur.join();
+        QCOMPARE(fini.count(), 0);
+        QCOMPARE(f.status->currentMessage(), statut);
+    } else {
+        QVERIFY(fini.wait(60000));
+        lecteur.join();
+        QCOMPARE(f.status->currentMessage(), u"⛔ Export annulé."_qs);
+    }
+    QVERIFY(!boite->vue);
+    delete boite->minuterie;
+    QVERIFY(!f.findChild<QProgressDialog*>());
+    QVERIFY(QDir(_sortie).isEmpty());
 }
 
 void TstMainWindowExport::boite_touches_data()
