@@ -184,15 +184,15 @@ void MainWindow::_lancer_export(DemandeExport demande, std::unique_ptr<EcritureS
 void MainWindow::_fin_export(const QString& chemin)
 {
     QApplication::restoreOverrideCursor();
-    // Taken out first: what follows may open boxes, and another export may start after them.
-    std::unique_ptr<ExportEnCours> fini(std::exchange(_export, nullptr));
-    const Resultat<IssueExport>& issue = fini->issue();
+    // Gone before any box opens: its file is closed, and another export may start after it.
+    const Resultat<IssueExport> issue = _export->issue();
+    const QByteArray texte = _export->octets();
+    delete std::exchange(_export, nullptr);
     if (!issue) {
         _montrer_echec_export(issue.erreur());
     } else if (*issue == IssueExport::annulee) {
         status->showMessage(QStringLiteral("⛔ Export annulé."));
     } else if (chemin.isEmpty()) {
-        const QByteArray& texte = fini->octets();
         QApplication::clipboard()->setText(QString::fromUtf8(texte));
         status->showMessage(
             QStringLiteral("📋 Arbre ASCII copié dans le presse-papier (%1 ligne(s)).")
@@ -204,7 +204,6 @@ void MainWindow::_fin_export(const QString& chemin)
         if (_boite_export_reussi(chemin))
             QTimer::singleShot(0, this, &QWidget::close);
     }
-    fini.reset();
     emit export_fini();
 }
 
