@@ -150,6 +150,10 @@ Resultat<> generer_docx(const QString& racine, const QList<Node>& arbre, Ecritur
 {
     return produire(racine, arbre, options, suivi,
                     [&](const DocumentDocx& document, auto&& producteur) {
-                        return document.enregistrer(ecriture, nom_sortie, producteur);
+                        // The package of a large tree takes seconds to compress.
+                        std::function<bool()> abandon;
+                        if (suivi)
+                            abandon = [suivi] { return suivi->annule(); };
+                        return document.enregistrer(ecriture, nom_sortie, producteur, abandon);
                     });
 }

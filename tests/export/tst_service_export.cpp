@@ -120,6 +120,7 @@ private slots:
     void progression();
     void annulation_data();
     void annulation();
+    void annulation_word_compressee();
     void destination_pleine_data();
     void destination_pleine();
 };
@@ -248,6 +249,37 @@ void TstServiceExport::destination_pleine_data()
 {
     progression_data();
     QTest::newRow("ascii") << u"ascii"_s;
+}
+
+// Cancelled once the body of a Word document is whole, while its package is compressed.
+void TstServiceExport::annulation_word_compressee()
+{
+    QTemporaryDir dossier;
+    const QString cible = dossier.filePath(u"existant.docx"_s);
+    {
+        QFile f(cible);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ancien contenu\n");
+    }
+    const QList<Node> arbre = grand_arbre(22000);
+    DemandeExport d = demande(u"docx"_s, arbre);
+    d.avec_tailles = true;
+    SuiviExport suivi;
+    const Node* dernier = &arbre.last().children.last();
+    d.texte_taille = [&](const Node& n) {
+        if (&n == dernier)
+            suivi.annuler();
+        return QString();
+    };
+    EcritureSure ecriture(cible);
+    QVERIFY(ecriture.ouvrir());
+    DestinationFichier destination(ecriture);
+    const Resultat<IssueExport> issue = exporter(d, destination, &suivi);
+    QVERIFY2(issue, qPrintable(issue.erreur()));
+    QCOMPARE(*issue, IssueExport::annulee);
+    QCOMPARE(lire(cible), QByteArray("ancien contenu\n"));
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"existant.docx"_s});
 }
 
 // A full disk (/dev/full): the system's text.

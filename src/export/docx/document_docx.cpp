@@ -53,10 +53,11 @@ Resultat<> DocumentDocx::enregistrer(const QString& chemin, const Producteur& pr
 }
 
 Resultat<> DocumentDocx::enregistrer(EcritureSure& ecriture, const QString& nom,
-                                     const Producteur& producteur) const
+                                     const Producteur& producteur,
+                                     const std::function<bool()>& abandon) const
 {
     try {
-        _enregistrer(ecriture, nom, producteur);
+        _enregistrer(ecriture, nom, producteur, abandon);
     } catch (const ErreurDocx& e) {
         return Echec{e.texte()};
     }
@@ -64,7 +65,8 @@ Resultat<> DocumentDocx::enregistrer(EcritureSure& ecriture, const QString& nom,
 }
 
 void DocumentDocx::_enregistrer(EcritureSure& ecriture, const QString& nom,
-                                const Producteur& producteur) const
+                                const Producteur& producteur,
+                                const std::function<bool()>& abandon) const
 {
     using namespace parties_docx;
     const bool avec_pied = !_pied_de_page.isEmpty();
@@ -84,7 +86,7 @@ void DocumentDocx::_enregistrer(EcritureSure& ecriture, const QString& nom,
         archive.ajouter("word/settings.xml", reglages());
         if (avec_pied)
             archive.ajouter("word/footer1.xml", parties_docx::pied_de_page(_pied_de_page));
-        archive.fermer();
+        archive.fermer(abandon);
     }
     if (auto valide = ecriture.valider(); !valide)
         throw ErreurDocx(u"« %1 » : %2"_s.arg(nom, valide.erreur()));

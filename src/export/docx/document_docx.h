@@ -99,14 +99,15 @@ public:
     // or a device may have received a part).
     Resultat<> enregistrer(const QString& chemin, const Producteur& producteur) const;
     // The same into a writer already opened, which this validates; `nom` names the target in
-    // messages.
-    Resultat<> enregistrer(EcritureSure& ecriture, const QString& nom,
-                           const Producteur& producteur) const;
+    // messages. `abandon`, when given, is asked now and then while the package is compressed:
+    // true gives the document up, with an Echec.
+    Resultat<> enregistrer(EcritureSure& ecriture, const QString& nom, const Producteur& producteur,
+                           const std::function<bool()>& abandon = {}) const;
 
 private:
     // Throws ErreurDocx.
-    void _enregistrer(EcritureSure& ecriture, const QString& nom,
-                      const Producteur& producteur) const;
+    void _enregistrer(EcritureSure& ecriture, const QString& nom, const Producteur& producteur,
+                      const std::function<bool()>& abandon) const;
 
     SectionDocx _section;
     StyleNormalDocx _style_normal;
