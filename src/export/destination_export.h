@@ -32,13 +32,11 @@ private:
     EcritureSure& _ecriture;
 };
 
-// The bytes kept in memory (the ASCII tree for the clipboard, tests).
+// The bytes kept in memory (the ASCII tree for the clipboard, tests). The buffer at least
+// doubles when it grows, each new one backed by huge pages where the system has them
+// (grand_tampon.h): hundreds of megabytes then cost a few hundred page faults.
 class DestinationMemoire : public DestinationExport {
 public:
-    Resultat<> ecrire(QByteArrayView octets) override
-    {
-        this->octets.append(octets);
-        return {};
-    }
+    Resultat<> ecrire(QByteArrayView octets) override;
     QByteArray octets;
 };
