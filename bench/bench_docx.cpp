@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -89,7 +90,10 @@ void mesurer(const char* titre, const QList<Node>& arbre, const QString& sortie,
     const double cpu = secondes_cpu();
     QElapsedTimer chrono;
     chrono.start();
-    generer_docx(u"/data/"_s, arbre, sortie, options);
+    if (const Resultat<> ecrit = generer_docx(u"/data/"_s, arbre, sortie, options); !ecrit) {
+        std::fprintf(stderr, "%s\n", qPrintable(ecrit.erreur()));
+        std::exit(1);
+    }
     const double duree = double(chrono.nsecsElapsed()) / 1e9;
     std::printf("%-22s %6.2f s wall  %6.2f s CPU  %7.1f Mo file  peak RSS so far %6.0f Mo\n", titre,
                 duree, secondes_cpu() - cpu, double(QFileInfo(sortie).size()) / (1 << 20),
@@ -111,18 +115,13 @@ int main(int argc, char** argv)
                 static_cast<long long>(count_nodes(arbre, true)), double(chrono.elapsed()) / 1000,
                 memoire_mo(), pic_mo());
 
-    try {
-        mesurer("docx with sizes:", arbre, sortie,
-                {.avec_tailles = true,
-                 .taille_totale = taille_totale,
-                 .nb_fichiers_total = fichiers,
-                 .texte_taille = texte_taille,
-                 .format_taille = format_taille});
-        mesurer("docx without sizes:", arbre, sortie, {});
-    } catch (const ErreurDocx& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    mesurer("docx with sizes:", arbre, sortie,
+            {.avec_tailles = true,
+             .taille_totale = taille_totale,
+             .nb_fichiers_total = fichiers,
+             .texte_taille = texte_taille,
+             .format_taille = format_taille});
+    mesurer("docx without sizes:", arbre, sortie, {});
     std::printf("RSS after: %.0f Mo\n", memoire_mo());
     QFile::remove(sortie);
     return 0;

@@ -1,14 +1,20 @@
-// Times each export generator on an in-memory tree of about 1,000,000 nodes and reports the
-// peak memory it adds on top of the tree.
+// Times each export on an in-memory tree of about 1,000,000 nodes and reports the peak memory
+// it adds on top of the tree: through the export service into a file (as the window and
+// virlane-export write), into a destination that drops the bytes (the generator alone), and
+// into memory (generate_*).
 //
-//   bench_export [NODES [NAME]]    (NAME: run only the generators whose name contains it)
+//   bench_export [NODES [NAME [FILE]]]  (NAME: run only the measures whose name contains it;
+//                                        FILE: where the files go, /tmp/virlane-bench-export)
 //
 // The tree: about one folder for ten files, filled depth first down to 12 levels (so most
 // nodes sit 10 to 12 levels down, with paths of about 170 characters), names of 10 to 20
 // characters, sizes on every node.
 
+#include "common/ecriture_sure.h"
+#include "export/destination_export.h"
 #include "export/export_html.h"
 #include "export/export_texte.h"
+#include "export/service_export.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,8 +85,40 @@ double secondes_processeur()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-QByteArray seul; // when given, only the generator whose name contains it runs
+QByteArray seul; // when given, only the measures whose name contains it run
 
+// Drops what it is given: the cost of the generator alone.
+class DestinationNulle : public DestinationExport {
+public:
+    Resultat<> ecrire(QByteArrayView octets) override
+    {
+        taille += octets.size();
+        return {};
+    }
+    qint64 taille = 0;
+};
+
+// Runs `demande` into the file `chemin`; returns the bytes written.
+QByteArray vers_fichier(const DemandeExport& demande, const QString& chemin)
+{
+    EcritureSure ecriture(chemin);
+    if (!ecriture.ouvrir())
+        qFatal("cannot open the output file");
+    DestinationFichier destination(ecriture);
+    if (!exporter(demande, destination))
+        qFatal("export failed");
+    return QByteArray::number(QFile(chemin).size());
+}
+
+QByteArray vers_rien(const DemandeExport& demande)
+{
+    DestinationNulle destination;
+    if (!exporter(demande, destination))
+        qFatal("export failed");
+    return QByteArray::number(destination.taille);
+}
+
+// `generer` returns the document, or its size in decimal when it did not keep it.
 void mesurer(const char* nom, const std::function<QByteArray()>& generer)
 {
     if (!seul.isEmpty() && !QByteArray(nom).contains(seul))
@@ -98,7 +136,7 @@ void mesurer(const char* nom, const std::function<QByteArray()>& generer)
         QByteArray texte = generer();
         const double secondes = chrono.nsecsElapsed() / 1e9;
         processeur = qMin(processeur, secondes_processeur() - debut);
-        octets = texte.size();
+        octets = texte.size() < 20 ? texte.toLongLong() : texte.size();
         pic = qMax(pic, ko_de("VmHWM:") - avant);
         meilleur = qMin(meilleur, secondes);
     }
@@ -113,6 +151,8 @@ int main(int argc, char** argv)
 {
     const qint64 voulu = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     seul = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const QString fichier =
+        argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/tmp/virlane-bench-export");
     const QString racine = QStringLiteral("/home/utilisateur/projets/virlane-banc");
     QElapsedTimer chrono;
     chrono.start();
@@ -130,6 +170,28 @@ int main(int argc, char** argv)
                 static_cast<long long>(forme.crees), chrono.nsecsElapsed() / 1e9,
                 ko_de("VmRSS:") / 1024.0);
     std::printf("(meilleur de 3 essais)\n");
+
+    const auto demande = [&](const char* format, bool tailles) {
+        DemandeExport d;
+        d.format = QString::fromLatin1(format);
+        d.racine = racine;
+        d.arbre = arbre;
+        d.avec_tailles = tailles;
+        d.taille_totale = taille;
+        d.nb_fichiers_total = nb;
+        return d;
+    };
+    for (const char* format : {"csv", "html", "markdown", "ascii"}) {
+        const QByteArray f = format;
+        mesurer(("fichier " + f).constData(), [&] {
+            return vers_fichier(demande(format, false), fichier + u'.' + QString::fromLatin1(f));
+        });
+        mesurer(("generateur " + f).constData(), [&] { return vers_rien(demande(format, false)); });
+    }
+    mesurer("fichier html tailles",
+            [&] { return vers_fichier(demande("html", true), fichier + QStringLiteral(".html")); });
+    for (const char* format : {"csv", "html", "markdown", "ascii"})
+        QFile::remove(fichier + u'.' + QLatin1StringView(format));
 
     mesurer("generate_ascii", [&] { return generate_ascii(racine, arbre); });
     mesurer("generate_markdown", [&] { return generate_markdown(racine, arbre); });

@@ -338,6 +338,7 @@ void MainWindow::_maj_bouton_export_defaut()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    _arreter_export();
     _analyse.abandonner();
     if (!_config_importee) {
         _sauver_geometrie();

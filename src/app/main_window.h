@@ -5,6 +5,7 @@
 #include "app/vue_arbre.h"
 #include "common/resultat.h"
 #include "config/reglages.h"
+#include "export/demande_export.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -14,6 +15,7 @@
 #include <variant>
 
 class EcritureSure;
+class ExportEnCours;
 
 class LabelChemin;
 class LabelCliquable;
@@ -111,6 +113,8 @@ signals:
     // An import has just replaced the configuration files: from now on the window writes
     // none of them, and the program starts again once the event loop has ended.
     void configuration_importee();
+    // An export has ended (written, failed or cancelled) and its outcome has been shown.
+    void export_fini();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,9 +142,12 @@ protected:
     void _maj_indicateur_refuses();
     void _maj_bouton_export_defaut();
 
-    // Exports of the last finished tree.
+    // Exports of the last finished tree, one at a time, each on a thread of its own.
     QMenu* _construire_menu_export();
+    // A tree to export, and no export running.
     bool _pret_a_exporter() const;
+    // The export of the shown tree in `format` (a key of FORMATS).
+    DemandeExport _demande_export(const QString& format) const;
     QString _dossier_depart_export() const;
     void _export_defaut();
     void _export_html();
@@ -148,15 +155,20 @@ protected:
     void _export_csv();
     void _export_docx();
     void _copier_ascii();
-    // Writes a document into the open writer of `chemin` and validates it; throws
-    // std::exception with the failure's description.
-    using Redacteur = std::function<void(EcritureSure& ecriture, const QString& chemin)>;
-    // Asks where to save ("" when cancelled) and writes there: `contenu` is a text in
-    // `encodage` ("utf-8", or "utf-8-sig" with a byte order mark) or a writer. True when a
-    // file was written. A named pipe with no reader is reported, not waited for.
-    bool _ecrire_fichier(const std::variant<QByteArray, Redacteur>& contenu,
-                         const QString& titre_dialogue, const QString& nom_defaut,
-                         const QString& filtre, const QString& encodage = QStringLiteral("utf-8"));
+    // Asks where to save ("" when cancelled), opens the file and starts writing `demande`
+    // there. True when the export started: its outcome is shown once it has ended, then
+    // export_fini() is emitted. A target that cannot be opened is reported at once; a named
+    // pipe with no reader is reported, not waited for.
+    bool _ecrire_fichier(DemandeExport demande, const QString& titre_dialogue,
+                         const QString& nom_defaut, const QString& filtre);
+    // Runs `demande` into `ecriture`, or into memory for the clipboard when there is none
+    // (`chemin` then empty).
+    void _lancer_export(DemandeExport demande, std::unique_ptr<EcritureSure> ecriture,
+                        const QString& chemin);
+    void _fin_export(const QString& chemin);
+    void _montrer_echec_export(const QString& erreur);
+    // Cancels the running export, if any, and waits for its thread (the window closes).
+    void _arreter_export();
     // Shows the success box for `chemin`; true when the user chose to quit.
     bool _boite_export_reussi(const QString& chemin);
     // The save-file dialog: parent, title, initial selection, filter; "" when cancelled.
@@ -166,6 +178,8 @@ protected:
     static QString demander_fichier_systeme(QWidget* parent, const QString& titre,
                                             const QString& selection, const QString& filtre);
     DemandeFichier _demander_fichier = &MainWindow::demander_fichier_systeme;
+    // The running export (a child of the window), or null.
+    ExportEnCours* _export = nullptr;
 
     void _clic_bouton_principal();
     void _choose_folder();

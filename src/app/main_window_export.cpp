@@ -1,14 +1,13 @@
 // The main window's exports: the format menu, the default export, the save routine and the
-// copy of the ASCII tree.
+// copy of the ASCII tree. Each runs through the export service on a thread of its own
+// (ExportEnCours); its outcome is shown once it has ended.
 
-#include "analysis/tailles.h"
 #include "app/boite_export_reussi.h"
+#include "app/export_en_cours.h"
 #include "app/main_window.h"
 #include "app/ressources.h"
 #include "common/ecriture_sure.h"
 #include "common/formats.h"
-#include "export/export_html.h"
-#include "export/export_texte.h"
 #include "export/generer_docx.h"
 #include "favorites/panneau_favoris.h"
 #include "theme/feuilles_style.h"
@@ -24,18 +23,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
-#include <exception>
 
 namespace {
-
-// The busy cursor while a document is built or written.
-class CurseurOccupe {
-public:
-    CurseurOccupe() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CurseurOccupe() { QApplication::restoreOverrideCursor(); }
-    CurseurOccupe(const CurseurOccupe&) = delete;
-    CurseurOccupe& operator=(const CurseurOccupe&) = delete;
-};
 
 // The last component of the root path, after its last separator; empty for a drive root.
 QString base_racine(const QString& racine)
@@ -45,18 +34,6 @@ QString base_racine(const QString& racine)
     i = std::max(i, racine.lastIndexOf(u'\\'));
 #endif
     return racine.mid(i + 1);
-}
-
-// The bytes of a text export in the file: platform line ends, and the byte order mark for
-// "utf-8-sig".
-QByteArray octets_fichier(QByteArray texte, const QString& encodage)
-{
-#ifdef Q_OS_WIN
-    texte.replace("\n", "\r\n");
-#endif
-    if (encodage == QLatin1String("utf-8-sig"))
-        texte.prepend("\xEF\xBB\xBF");
-    return texte;
 }
 
 } // namespace
@@ -79,7 +56,19 @@ QMenu* MainWindow::_construire_menu_export()
 
 bool MainWindow::_pret_a_exporter() const
 {
-    return !_analyse.racine().isEmpty() && !_analyse.arbre().isEmpty();
+    return !_analyse.racine().isEmpty() && !_analyse.arbre().isEmpty() && !_export;
+}
+
+DemandeExport MainWindow::_demande_export(const QString& format) const
+{
+    DemandeExport demande;
+    demande.format = format;
+    demande.racine = _analyse.racine();
+    demande.arbre = _analyse.arbre(); // shared, not copied: the window replaces it, never changes it
+    demande.avec_tailles = _analyse.rapport().avec_tailles;
+    demande.taille_totale = _analyse.rapport().taille_totale;
+    demande.nb_fichiers_total = _analyse.rapport().nb_fichiers_total;
+    return demande;
 }
 
 QString MainWindow::_dossier_depart_export() const
@@ -113,14 +102,8 @@ void MainWindow::_export_html()
 {
     if (!_pret_a_exporter())
         return;
-    QByteArray texte;
-    {
-        CurseurOccupe occupe;
-        texte =
-            generate_html(_analyse.racine(), _analyse.arbre(), _analyse.rapport().avec_tailles,
-                          _analyse.rapport().taille_totale, _analyse.rapport().nb_fichiers_total);
-    }
-    _ecrire_fichier(texte, QStringLiteral("Exporter l'arborescence (HTML)"),
+    _ecrire_fichier(_demande_export(QStringLiteral("html")),
+                    QStringLiteral("Exporter l'arborescence (HTML)"),
                     QStringLiteral("arborescence_%1.html").arg(base_racine(_analyse.racine())),
                     QStringLiteral("Fichiers HTML (*.html *.htm)"));
 }
@@ -129,12 +112,8 @@ void MainWindow::_export_markdown()
 {
     if (!_pret_a_exporter())
         return;
-    QByteArray texte;
-    {
-        CurseurOccupe occupe;
-        texte = generate_markdown(_analyse.racine(), _analyse.arbre());
-    }
-    _ecrire_fichier(texte, QStringLiteral("Exporter l'arborescence (Markdown)"),
+    _ecrire_fichier(_demande_export(QStringLiteral("markdown")),
+                    QStringLiteral("Exporter l'arborescence (Markdown)"),
                     QStringLiteral("arborescence_%1.md").arg(base_racine(_analyse.racine())),
                     QStringLiteral("Fichiers Markdown (*.md *.markdown *.txt)"));
 }
@@ -143,14 +122,10 @@ void MainWindow::_export_csv()
 {
     if (!_pret_a_exporter())
         return;
-    QByteArray texte;
-    {
-        CurseurOccupe occupe;
-        texte = generate_csv(_analyse.racine(), _analyse.arbre());
-    }
-    _ecrire_fichier(texte, QStringLiteral("Exporter l'arborescence (CSV)"),
+    _ecrire_fichier(_demande_export(QStringLiteral("csv")),
+                    QStringLiteral("Exporter l'arborescence (CSV)"),
                     QStringLiteral("arborescence_%1.csv").arg(base_racine(_analyse.racine())),
-                    QStringLiteral("Fichiers CSV (*.csv)"), QStringLiteral("utf-8-sig"));
+                    QStringLiteral("Fichiers CSV (*.csv)"));
 }
 
 void MainWindow::_export_docx()
@@ -161,16 +136,8 @@ void MainWindow::_export_docx()
         QMessageBox::warning(this, QStringLiteral("Module manquant"), ERREUR_ABSENT);
         return;
     }
-    const Redacteur redacteur = [this](EcritureSure& ecriture, const QString& chemin) {
-        OptionsDocx options;
-        options.avec_tailles = _analyse.rapport().avec_tailles;
-        options.taille_totale = _analyse.rapport().taille_totale;
-        options.nb_fichiers_total = _analyse.rapport().nb_fichiers_total;
-        options.texte_taille = &texte_taille;
-        options.format_taille = &format_taille;
-        generer_docx(_analyse.racine(), _analyse.arbre(), ecriture, chemin, options);
-    };
-    _ecrire_fichier(redacteur, QStringLiteral("Exporter l'arborescence (Word)"),
+    _ecrire_fichier(_demande_export(QStringLiteral("docx")),
+                    QStringLiteral("Exporter l'arborescence (Word)"),
                     QStringLiteral("arborescence_%1.docx").arg(base_racine(_analyse.racine())),
                     QStringLiteral("Documents Word (*.docx)"));
 }
@@ -181,52 +148,77 @@ QString MainWindow::demander_fichier_systeme(QWidget* parent, const QString& tit
     return QFileDialog::getSaveFileName(parent, titre, selection, filtre);
 }
 
-bool MainWindow::_ecrire_fichier(const std::variant<QByteArray, Redacteur>& contenu,
-                                 const QString& titre_dialogue, const QString& nom_defaut,
-                                 const QString& filtre, const QString& encodage)
+bool MainWindow::_ecrire_fichier(DemandeExport demande, const QString& titre_dialogue,
+                                 const QString& nom_defaut, const QString& filtre)
 {
+    if (_export)
+        return false;
     const QString chemin = _demander_fichier(
         this, titre_dialogue, QDir(_dossier_depart_export()).filePath(nom_defaut), filtre);
     if (chemin.isEmpty())
         return false;
 
-    QString erreur;
-    bool ecrit = false;
-    {
-        CurseurOccupe occupe;
-        // The window waits for nobody: a named pipe with no reader is an error to report.
-        EcritureSure ecriture(chemin);
-        ecriture.sans_attendre_lecteur();
-        if (auto ouvert = ecriture.ouvrir(); !ouvert) {
-            erreur = ouvert.erreur();
-        } else if (const auto* texte = std::get_if<QByteArray>(&contenu)) {
-            auto resultat = ecriture.ecrire(octets_fichier(*texte, encodage));
-            if (resultat)
-                resultat = ecriture.valider();
-            ecrit = resultat.ok();
-            erreur = resultat.erreur();
-        } else {
-            try {
-                std::get<Redacteur>(contenu)(ecriture, chemin);
-                ecrit = true;
-            } catch (const ErreurDocx& e) {
-                erreur = e.texte();
-            } catch (const std::exception& e) {
-                erreur = QString::fromUtf8(e.what());
-            }
-        }
-    }
-    if (!ecrit) {
-        QMessageBox::critical(this, QStringLiteral("Erreur d'export"),
-                              QStringLiteral("Impossible d'écrire le fichier :\n") + erreur);
+    // Opened here, so that a target that cannot be written is reported at once. The window
+    // waits for nobody: a named pipe with no reader is an error to report.
+    auto ecriture = std::make_unique<EcritureSure>(chemin);
+    ecriture->sans_attendre_lecteur();
+    if (auto ouvert = ecriture->ouvrir(); !ouvert) {
+        _montrer_echec_export(ouvert.erreur());
         return false;
     }
-
-    status->showMessage(QStringLiteral("✅ Exporté : ") + chemin);
-    _bouton_action(btn_choose);
-    if (_boite_export_reussi(chemin))
-        QTimer::singleShot(0, this, &QWidget::close);
+    demande.nom_cible = chemin;
+    _lancer_export(std::move(demande), std::move(ecriture), chemin);
     return true;
+}
+
+void MainWindow::_lancer_export(DemandeExport demande, std::unique_ptr<EcritureSure> ecriture,
+                                const QString& chemin)
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    _export = new ExportEnCours(std::move(demande), std::move(ecriture), this);
+    connect(
+        _export, &ExportEnCours::fini, this, [this, chemin] { _fin_export(chemin); },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::_fin_export(const QString& chemin)
+{
+    QApplication::restoreOverrideCursor();
+    // Gone before any box opens: its file is closed, and another export may start after it.
+    const Resultat<IssueExport> issue = _export->issue();
+    const QByteArray texte = _export->octets();
+    delete std::exchange(_export, nullptr);
+    if (!issue) {
+        _montrer_echec_export(issue.erreur());
+    } else if (*issue == IssueExport::annulee) {
+        status->showMessage(QStringLiteral("⛔ Export annulé."));
+    } else if (chemin.isEmpty()) {
+        QApplication::clipboard()->setText(QString::fromUtf8(texte));
+        status->showMessage(
+            QStringLiteral("📋 Arbre ASCII copié dans le presse-papier (%1 ligne(s)).")
+                .arg(texte.count('\n')));
+        _bouton_action(btn_choose);
+    } else {
+        status->showMessage(QStringLiteral("✅ Exporté : ") + chemin);
+        _bouton_action(btn_choose);
+        if (_boite_export_reussi(chemin))
+            QTimer::singleShot(0, this, &QWidget::close);
+    }
+    emit export_fini();
+}
+
+void MainWindow::_montrer_echec_export(const QString& erreur)
+{
+    QMessageBox::critical(this, QStringLiteral("Erreur d'export"),
+                          QStringLiteral("Impossible d'écrire le fichier :\n") + erreur);
+}
+
+void MainWindow::_arreter_export()
+{
+    if (!_export)
+        return;
+    QApplication::restoreOverrideCursor();
+    delete std::exchange(_export, nullptr); // cancels it and waits for its thread
 }
 
 bool MainWindow::_boite_export_reussi(const QString& chemin)
@@ -241,9 +233,9 @@ void MainWindow::_copier_ascii()
 {
     if (!_pret_a_exporter())
         return;
-    const QByteArray texte = generate_ascii(_analyse.racine(), _analyse.arbre());
-    QApplication::clipboard()->setText(QString::fromUtf8(texte));
-    status->showMessage(QStringLiteral("📋 Arbre ASCII copié dans le presse-papier (%1 ligne(s)).")
-                            .arg(texte.count('\n')));
-    _bouton_action(btn_choose);
+    // The text as it is pasted: LF line ends, no byte order mark.
+    DemandeExport demande = _demande_export(QStringLiteral("ascii"));
+    demande.fins_de_ligne = FinsDeLigne::lf;
+    demande.marque_ordre = MarqueOrdre::sans;
+    _lancer_export(std::move(demande), nullptr, QString());
 }

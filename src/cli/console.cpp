@@ -49,3 +49,11 @@ void ecrire_erreur(const QString& texte)
     std::fwrite(octets.constData(), 1, static_cast<std::size_t>(octets.size()), stderr);
     std::fflush(stderr);
 }
+
+Resultat<> DestinationSortieStandard::ecrire(QByteArrayView octets)
+{
+    const QString raison = ecrire_sortie_standard({octets});
+    if (!raison.isEmpty())
+        return Echec{raison};
+    return {};
+}

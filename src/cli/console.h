@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/destination_export.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -20,3 +22,9 @@ QString ecrire_sortie_standard(const QList<QByteArrayView>& parties);
 
 // Writes `texte` to standard error at once.
 void ecrire_erreur(const QString& texte);
+
+// Standard output as the destination of an export: each block is written and flushed.
+class DestinationSortieStandard : public DestinationExport {
+public:
+    Resultat<> ecrire(QByteArrayView octets) override;
+};

@@ -16,9 +16,8 @@
 #include "common/fichier_regulier.h"
 #include "common/installation.h"
 #include "common/noms_natifs.h"
-#include "export/export_html.h"
-#include "export/export_texte.h"
-#include "export/generer_docx.h"
+#include "export/destination_export.h"
+#include "export/service_export.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +25,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -34,7 +34,6 @@ constexpr int ECHEC_ECRITURE = 1;
 constexpr int ECHEC_ARGUMENTS = 2;
 
 const QString PROGRAMME = QStringLiteral("virlane-export");
-const QString MEMOIRE_INSUFFISANTE = QStringLiteral("mémoire insuffisante.");
 
 QString cite(const QString& texte)
 {
@@ -145,80 +144,50 @@ Analyse analyser(const QString& racine, const QByteArray& racine_native, const O
     return analyse;
 }
 
-QByteArray generer(const QString& format, const QString& racine, const Analyse& a)
-{
-    if (format == u"ascii")
-        return generate_ascii(racine, a.arbre);
-    if (format == u"markdown")
-        return generate_markdown(racine, a.arbre);
-    if (format == u"csv")
-        return generate_csv(racine, a.arbre);
-    return generate_html(racine, a.arbre, a.rapport.avec_tailles, a.rapport.taille_totale,
-                         a.rapport.nb_fichiers_total);
-}
-
 QString echec_ecriture(const OptionsExport& o, const QString& raison)
 {
     return QStringLiteral("impossible d'écrire %1 : %2").arg(cite(o.sortie), raison);
 }
 
-// The export written as the application writes it: CSV after a byte order mark, line ends of
-// the platform. Returns an error message, or empty text.
-QString ecrire_texte(const OptionsExport& o, EcritureSure* ecriture, QByteArray texte)
+// The export written by the export service as the application writes it (CSV after a byte
+// order mark, line ends of the platform) into the open writer, or to standard output without
+// one. While a Word document is written signals wait, so that none of its files (its body is
+// produced in a temporary file of its own) is left behind. Returns an error message, or empty
+// text.
+QString ecrire_export(const OptionsExport& o, EcritureSure* ecriture, const QString& racine,
+                      const Analyse& a)
 {
-#ifdef Q_OS_WIN
-    texte.replace("\n", "\r\n");
-#endif
-    QList<QByteArrayView> parties;
-    if (o.format == u"csv")
-        parties.append("\xEF\xBB\xBF");
-    parties.append(texte);
-
-    if (!ecriture) {
-        const QString raison = ecrire_sortie_standard(parties);
-        if (!raison.isEmpty())
-            return QStringLiteral("impossible d'écrire sur la sortie standard : %1").arg(raison);
+    DemandeExport demande;
+    demande.format = o.format;
+    demande.racine = racine;
+    demande.arbre = a.arbre;
+    demande.avec_tailles = a.rapport.avec_tailles;
+    demande.taille_totale = a.rapport.taille_totale;
+    demande.nb_fichiers_total = a.rapport.nb_fichiers_total;
+    demande.nom_cible = o.sortie;
+    const bool word = o.format == u"docx";
+    DestinationSortieStandard sortie_standard;
+    std::optional<DestinationFichier> fichier;
+    if (ecriture)
+        fichier.emplace(*ecriture);
+    DestinationExport& destination =
+        fichier ? static_cast<DestinationExport&>(*fichier) : sortie_standard;
+    if (word)
+        differer_signaux();
+    const Resultat<IssueExport> issue = exporter(demande, destination);
+    oublier_temporaire();
+    if (word)
+        rendre_signaux();
+    if (issue)
         return QString();
-    }
-    Resultat<> ecrit;
-    for (const QByteArrayView partie : parties) {
-        if (ecrit)
-            ecrit = ecriture->ecrire(partie);
-    }
-    if (ecrit)
-        ecrit = ecriture->valider();
-    oublier_temporaire();
-    if (!ecrit)
-        return echec_ecriture(o, ecrit.erreur());
-    return QString();
-}
-
-// The Word document, written by generer_docx into the open writer; signals wait meanwhile,
-// so that none of its files (its body is produced in a temporary file of its own) is left
-// behind. Returns an error message, or empty text.
-QString ecrire_docx(const OptionsExport& o, EcritureSure& ecriture, const QString& racine,
-                    const Analyse& a)
-{
-    OptionsDocx options;
-    options.avec_tailles = a.rapport.avec_tailles;
-    options.taille_totale = a.rapport.taille_totale;
-    options.nb_fichiers_total = a.rapport.nb_fichiers_total;
-    options.texte_taille = texte_taille;
-    options.format_taille = format_taille;
-    QString echec;
-    differer_signaux();
-    try {
-        generer_docx(racine, a.arbre, ecriture, o.sortie, options);
-    } catch (const std::bad_alloc&) {
-        echec = MEMOIRE_INSUFFISANTE;
-    } catch (const std::exception& e) {
-        echec = QStringLiteral("impossible d'écrire le document Word : %1")
-                    .arg(QString::fromUtf8(e.what()));
-    }
-    ecriture.abandonner();
-    oublier_temporaire();
-    rendre_signaux();
-    return echec;
+    if (issue.erreur() == MEMOIRE_INSUFFISANTE)
+        return MEMOIRE_INSUFFISANTE;
+    if (word)
+        return QStringLiteral("impossible d'écrire le document Word : %1").arg(issue.erreur());
+    if (!ecriture)
+        return QStringLiteral("impossible d'écrire sur la sortie standard : %1")
+            .arg(issue.erreur());
+    return echec_ecriture(o, issue.erreur());
 }
 
 // The output file, opened before a possibly long scan so that a target that cannot be
@@ -336,9 +305,7 @@ int exporter(int argc, char** argv)
         if (!ecriture)
             return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
     }
-    const QString echec = o.format == u"docx"
-                              ? ecrire_docx(o, *ecriture, racine, analyse)
-                              : ecrire_texte(o, ecriture.get(), generer(o.format, racine, analyse));
+    const QString echec = ecrire_export(o, ecriture.get(), racine, analyse);
     if (!echec.isEmpty())
         return erreur(ECHEC_ECRITURE, echec);
     bilan(o, analyse);

@@ -56,6 +56,11 @@ QString sans_separateur_final(const QString& chemin, StyleChemin style)
     return chemin.left(fin);
 }
 
+QString nom_racine_export(const QString& racine, StyleChemin style)
+{
+    return nom_racine(sans_separateur_final(racine, style), style);
+}
+
 QString nom_racine_sans_separateur_final(const QString& racine, StyleChemin style)
 {
     qsizetype fin = racine.size();

@@ -39,7 +39,12 @@ QString nom_racine(const QString& racine, StyleChemin style);
 // separators after a root become one). An empty path stays empty.
 QString sans_separateur_final(const QString& chemin, StyleChemin style);
 
-// The root name of a Word document: every trailing '/' and '\' removed (in both styles), then
+// The name every export gives the root `racine`: the last component once the separators that
+// end it are removed (see sans_separateur_final), or the whole of what is left when that is a
+// root ("/", "C:\", "\\server\share\"). "/home/moi/Photos/" gives "Photos".
+QString nom_racine_export(const QString& racine, StyleChemin style);
+
+// The default name of a favourite: every trailing '/' and '\' removed (in both styles), then
 // the last component, the drive set apart on Windows; the whole of `racine` when that is
 // empty ("/", "C:\", "\\server\share\"). "/home/moi/Photos/" gives "Photos".
 QString nom_racine_sans_separateur_final(const QString& racine, StyleChemin style);

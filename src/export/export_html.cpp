@@ -1,9 +1,11 @@
 #include "export/export_html.h"
 
 #include "analysis/tailles.h"
+#include "export/demande_export.h"
+#include "export/ecrivain_utf8.h"
 #include "export/page_html.h"
 #include "export/parcours_arbre.h"
-#include "export/sortie_utf8.h"
+#include "export/service_export.h"
 
 #include <QDateTime>
 #include <cstring>
@@ -23,7 +25,7 @@ struct Page {
 
 constexpr int NIVEAU_CLASSE_MAX = 5;
 
-template <class Sortie> void ecrire_liste_ouverte(Sortie& s, int niveau)
+void ecrire_liste_ouverte(EcrivainUtf8& s, int niveau)
 {
     s.espaces(2 * niveau);
     s.litteral("<ul class=\"level-");
@@ -31,7 +33,7 @@ template <class Sortie> void ecrire_liste_ouverte(Sortie& s, int niveau)
     s.litteral("\">\n");
 }
 
-template <class Sortie> void ecrire_taille(Sortie& s, const Page& page, const Node& node)
+void ecrire_taille(EcrivainUtf8& s, const Page& page, const Node& node)
 {
     if (!page.avec_tailles)
         return;
@@ -41,7 +43,7 @@ template <class Sortie> void ecrire_taille(Sortie& s, const Page& page, const No
     s.litteral("</span>");
 }
 
-template <class Sortie> void ecrire_arbre(Sortie& s, const Page& page, const QList<Node>& arbre)
+void ecrire_arbre(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
 {
     s.litteral("<ul class=\"level-0\">\n  <li class=\"has-children root-node\">\n"
                "    <span class=\"folder-name root-name\">🏠 ");
@@ -63,6 +65,7 @@ template <class Sortie> void ecrire_arbre(Sortie& s, const Page& page, const QLi
     parcourir(
         arbre,
         [&](const Node& node, int niveau, bool) {
+            s.noeud();
             s.espaces(2 * niveau + 2);
             if (node.is_file)
                 s.litteral("<li class=\"file-item\">\n");
@@ -93,13 +96,14 @@ template <class Sortie> void ecrire_arbre(Sortie& s, const Page& page, const QLi
             s.litteral("</ul>\n");
             s.espaces(2 * niveau + 2);
             s.litteral("</li>\n");
-        });
+        },
+        [&] { return s.continuer(); });
     if (!arbre.isEmpty())
         s.litteral("  </ul>\n");
     s.litteral("  </li>\n</ul>\n");
 }
 
-template <class Sortie> void ecrire_page(Sortie& s, const Page& page, const QList<Node>& arbre)
+void ecrire_page(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
 {
     s.litteral("<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"UTF-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
@@ -140,16 +144,32 @@ template <class Sortie> void ecrire_page(Sortie& s, const Page& page, const QLis
 
 } // namespace
 
+void ecrire_html(EcrivainUtf8& s, const DemandeExport& demande, const QString& nom)
+{
+    Page page;
+    page.nom = nom;
+    page.racine = demande.racine;
+    page.date = QDateTime::currentDateTime().toString(u"dd/MM/yyyy 'à' HH:mm:ss");
+    page.nb_dossiers = count_nodes(demande.arbre);
+    page.avec_tailles = demande.avec_tailles;
+    page.taille_totale = format_taille(demande.taille_totale);
+    page.nb_fichiers_total = demande.nb_fichiers_total;
+    ecrire_page(s, page, demande.arbre);
+}
+
 QByteArray generate_html(const QString& racine, const QList<Node>& arbre, bool avec_tailles,
                          qint64 taille_totale, qint64 nb_fichiers_total, StyleChemin style)
 {
-    Page page;
-    page.nom = nom_racine(racine, style);
-    page.racine = racine;
-    page.date = QDateTime::currentDateTime().toString(u"dd/MM/yyyy 'à' HH:mm:ss");
-    page.nb_dossiers = count_nodes(arbre);
-    page.avec_tailles = avec_tailles;
-    page.taille_totale = format_taille(taille_totale);
-    page.nb_fichiers_total = nb_fichiers_total;
-    return produire_utf8([&](auto& sortie) { ecrire_page(sortie, page, arbre); });
+    DemandeExport demande;
+    demande.format = QStringLiteral("html");
+    demande.racine = racine;
+    demande.arbre = arbre;
+    demande.avec_tailles = avec_tailles;
+    demande.taille_totale = taille_totale;
+    demande.nb_fichiers_total = nb_fichiers_total;
+    demande.style = style;
+    demande.fins_de_ligne = FinsDeLigne::lf;
+    demande.marque_ordre = MarqueOrdre::sans;
+    Resultat<QByteArray> octets = exporter_en_memoire(demande);
+    return octets ? std::move(octets).valeur() : QByteArray();
 }

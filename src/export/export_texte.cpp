@@ -1,15 +1,15 @@
 #include "export/export_texte.h"
 
+#include "export/demande_export.h"
+#include "export/ecrivain_utf8.h"
 #include "export/parcours_arbre.h"
-#include "export/sortie_utf8.h"
+#include "export/service_export.h"
 
 #include <QDateTime>
 #include <string>
 #include <vector>
 
-namespace {
-
-template <class Sortie> void ecrire_ascii(Sortie& s, const QString& nom, const QList<Node>& arbre)
+void ecrire_ascii(EcrivainUtf8& s, const DemandeExport& demande, const QString& nom)
 {
     s.texte(nom);
     s.litteral("/\n");
@@ -17,8 +17,9 @@ template <class Sortie> void ecrire_ascii(Sortie& s, const QString& nom, const Q
     std::string prefixe;
     std::vector<std::size_t> longueurs;
     parcourir(
-        arbre,
+        demande.arbre,
         [&](const Node& node, int, bool dernier) {
+            s.noeud();
             s.brut(prefixe.data(), static_cast<qsizetype>(prefixe.size()));
             if (dernier)
                 s.litteral("└── ");
@@ -37,12 +38,13 @@ template <class Sortie> void ecrire_ascii(Sortie& s, const QString& nom, const Q
         [&](const Node&, int) {
             prefixe.resize(longueurs.back());
             longueurs.pop_back();
-        });
+        },
+        [&] { return s.continuer(); });
 }
 
-template <class Sortie>
-void ecrire_markdown(Sortie& s, const QString& nom, const QString& date, const QList<Node>& arbre)
+void ecrire_markdown(EcrivainUtf8& s, const DemandeExport& demande, const QString& nom)
 {
+    const QString date = QDateTime::currentDateTime().toString(u"dd/MM/yyyy 'à' HH:mm");
     s.litteral("# Arborescence — ");
     s.titre_markdown(nom);
     s.litteral("\n\n*Généré par Virlane le ");
@@ -51,8 +53,9 @@ void ecrire_markdown(Sortie& s, const QString& nom, const QString& date, const Q
     s.markdown(nom);
     s.litteral("/**\n");
     parcourir(
-        arbre,
+        demande.arbre,
         [&](const Node& node, int niveau, bool) {
+            s.noeud();
             s.espaces(2 * niveau);
             if (node.is_file) {
                 s.litteral("- 📄 ");
@@ -64,107 +67,73 @@ void ecrire_markdown(Sortie& s, const QString& nom, const QString& date, const Q
                 s.litteral("/\n");
             }
         },
-        [](const Node&, int) {});
-}
-
-// What the CSV field of a path is made of.
-struct Champ {
-    qsizetype unites = 0;     // UTF-16 length
-    qsizetype octets = 0;     // UTF-8 length
-    qsizetype guillemets = 0; // double quotes inside
-    bool special = false;     // needs quotes
-    bool formule = false;     // starts like a formula: written after an apostrophe
-};
-
-Champ analyser(QStringView t)
-{
-    const bool formule = utf8::csv_formule(t);
-    if (utf8::csv_simple(t))
-        return {t.size(), t.size(), 0, false, formule};
-    return {t.size(), utf8::longueur<utf8::Mode::csv>(t), utf8::nombre_de(t, u'"'),
-            utf8::csv_a_entourer(t), formule};
-}
-
-qsizetype taille_csv(const Champ& c)
-{
-    return c.formule + c.octets + (c.special ? 2 + c.guillemets : 0);
+        [](const Node&, int) {}, [&] { return s.continuer(); });
 }
 
 // A node's path is its parent's path joined to its name: it is built as the walk goes, in one
-// buffer, and its field is foreseen from the parent's and the name's without reading it again;
-// the writer checks the guess (csv_prevu).
-template <class Sortie>
-void ecrire_csv(Sortie& s, const QString& racine, const QString& nom, const QList<Node>& arbre,
-                StyleChemin style, bool prevoir)
+// buffer.
+void ecrire_csv(EcrivainUtf8& s, const DemandeExport& demande, const QString& nom)
 {
+    const QString& racine = demande.racine;
     s.litteral("Type;Nom;Chemin;Niveau\nDossier;");
     s.csv(nom);
     s.litteral(";");
     s.csv(racine);
     s.litteral(";0\n");
-    // The folders open above the current node: their field and the length of their path.
-    struct Parent {
-        Champ champ;
-        qsizetype longueur;
-    };
-    std::vector<Parent> parents{{analyser(racine), racine.size()}};
+    // The length of the path of each folder open above the current node.
+    std::vector<qsizetype> longueurs{racine.size()};
     QString chemin = racine;
     parcourir(
-        arbre,
+        demande.arbre,
         [&](const Node& node, int niveau, bool) {
+            s.noeud();
             if (node.is_file)
                 s.litteral("Fichier;");
             else
                 s.litteral("Dossier;");
-            const Champ n = analyser(node.name);
-            s.csv_compte(node.name, taille_csv(n));
+            s.csv(node.name);
             s.litteral(";");
-            const Parent& parent = parents[static_cast<std::size_t>(niveau - 1)];
-            chemin.truncate(parent.longueur);
-            const qsizetype separateur = ajouter_au_chemin(chemin, node.name, style) ? 1 : 0;
-            Champ champ;
-            if (prevoir) {
-                champ = {chemin.size(), parent.champ.octets + separateur + n.octets,
-                         parent.champ.guillemets + n.guillemets, parent.champ.special || n.special,
-                         utf8::csv_formule(chemin)};
-                s.csv_prevu(chemin, taille_csv(champ));
-            } else {
-                champ = analyser(chemin);
-                s.csv(chemin);
-            }
+            chemin.truncate(longueurs[static_cast<std::size_t>(niveau - 1)]);
+            ajouter_au_chemin(chemin, node.name, demande.style);
+            s.csv(chemin);
             s.litteral(";");
             s.entier(niveau);
             s.litteral("\n");
             if (ouvre_ses_enfants(node))
-                parents.push_back({champ, chemin.size()});
+                longueurs.push_back(chemin.size());
         },
-        [&](const Node&, int) { parents.pop_back(); });
+        [&](const Node&, int) { longueurs.pop_back(); }, [&] { return s.continuer(); });
+}
+
+namespace {
+
+QByteArray en_memoire(const char* format, const QString& racine, const QList<Node>& arbre,
+                      StyleChemin style)
+{
+    DemandeExport demande;
+    demande.format = QString::fromLatin1(format);
+    demande.racine = racine;
+    demande.arbre = arbre;
+    demande.style = style;
+    demande.fins_de_ligne = FinsDeLigne::lf;
+    demande.marque_ordre = MarqueOrdre::sans;
+    Resultat<QByteArray> octets = exporter_en_memoire(demande);
+    return octets ? std::move(octets).valeur() : QByteArray();
 }
 
 } // namespace
 
 QByteArray generate_ascii(const QString& racine, const QList<Node>& arbre, StyleChemin style)
 {
-    const QString nom = nom_racine(racine, style);
-    return produire_utf8([&](auto& sortie) { ecrire_ascii(sortie, nom, arbre); });
+    return en_memoire("ascii", racine, arbre, style);
 }
 
 QByteArray generate_markdown(const QString& racine, const QList<Node>& arbre, StyleChemin style)
 {
-    const QString nom = nom_racine(racine, style);
-    const QString date = QDateTime::currentDateTime().toString(u"dd/MM/yyyy 'à' HH:mm");
-    return produire_utf8([&](auto& sortie) { ecrire_markdown(sortie, nom, date, arbre); });
+    return en_memoire("markdown", racine, arbre, style);
 }
 
 QByteArray generate_csv(const QString& racine, const QList<Node>& arbre, StyleChemin style)
 {
-    const QString nom = nom_racine(racine, style);
-    try {
-        return produire_utf8(
-            [&](auto& sortie) { ecrire_csv(sortie, racine, nom, arbre, style, true); });
-    } catch (const utf8::Debordement&) {
-        // A foreseen field came out longer than counted: count every field.
-        return produire_utf8(
-            [&](auto& sortie) { ecrire_csv(sortie, racine, nom, arbre, style, false); });
-    }
+    return en_memoire("csv", racine, arbre, style);
 }

@@ -3,6 +3,8 @@
 #include "common/chemins.h"
 #include "export/controles.h"
 #include "export/mise_en_page_docx.h"
+#include "export/service_export.h"
+#include "export/suivi_export.h"
 
 #include <vector>
 
@@ -32,16 +34,27 @@ namespace {
 class CorpsArborescence {
 public:
     CorpsArborescence(const QList<Node>& arbre, const QString& racine, const QString& nom_racine,
-                      const QString& statistiques, const OptionsDocx& options)
+                      const QString& statistiques, const OptionsDocx& options, SuiviExport* suivi,
+                      qint64 total)
         : _arbre(arbre)
         , _racine(racine)
         , _nom_racine(nom_racine)
         , _statistiques(statistiques)
         , _options(options)
+        , _suivi(suivi)
+        , _total(total)
     {}
 
-    bool operator()(CorpsDocx& corps)
+    Resultat<bool> operator()(CorpsDocx& corps)
     {
+        // Progress and cancellation every few thousand paragraphs.
+        if (_suivi && ++_depuis_suivi == PARAGRAPHES_PAR_SUIVI) {
+            _depuis_suivi = 0;
+            if (_suivi->annule())
+                return Echec{};
+            if (_suivi->progression)
+                _suivi->progression(_faits, _total);
+        }
         if (!_commence) {
             _commence = true;
             _entete(corps, _nom_racine, _racine, _statistiques);
@@ -55,6 +68,7 @@ public:
             return false;
         const int niveau = int(_pile.size());
         const Node& n = _pile.back().liste->at(_pile.back().suivant++);
+        ++_faits;
         const bool dossier = !n.is_file;
         const bool a_enfants = dossier && !n.children.isEmpty();
         const QString taille =
@@ -77,6 +91,11 @@ private:
     const QString& _nom_racine;
     const QString& _statistiques;
     const OptionsDocx& _options;
+    SuiviExport* const _suivi;
+    const qint64 _total;
+    static constexpr int PARAGRAPHES_PAR_SUIVI = 4096;
+    int _depuis_suivi = 0;
+    qint64 _faits = 0;
     bool _commence = false;
     std::vector<Niveau> _pile;
 };
@@ -85,44 +104,56 @@ private:
 
 namespace {
 
-// Builds the document of `arbre` and hands it to `enregistrer`.
+// Builds the document of `arbre` and hands it to `enregistrer`; the exceptions of the options'
+// functions and a lack of memory come out as an Echec.
 template <typename Enregistrer>
-void produire(const QString& racine, const QList<Node>& arbre, const OptionsDocx& options,
-              Enregistrer&& enregistrer)
+Resultat<> produire(const QString& racine, const QList<Node>& arbre, const OptionsDocx& options,
+                    SuiviExport* suivi, Enregistrer&& enregistrer)
 {
     if (!DOCX_DISPONIBLE)
-        throw ErreurDocx(ERREUR_ABSENT);
+        return Echec{ERREUR_ABSENT};
+    try {
+        const QString nom = nom_racine_export(racine, options.style);
+        const Comptes comptes = _compter(arbre);
 
-    const QString nom = nom_racine_sans_separateur_final(racine, style_natif());
-    const Comptes comptes = _compter(arbre);
+        DocumentDocx document;
+        _preparer_document(document, nom);
+        ProprietesDocx& proprietes = document.proprietes();
+        proprietes.titre = u"Arborescence — "_s + controles_visibles(nom); // as on the first line
+        proprietes.auteur = u"Virlane"_s;
+        proprietes.commentaires = racine; // the path itself, as far as XML can hold it
+        proprietes.application = u"Virlane"_s;
 
-    DocumentDocx document;
-    _preparer_document(document, nom);
-    ProprietesDocx& proprietes = document.proprietes();
-    proprietes.titre = u"Arborescence — "_s + controles_visibles(nom); // as on the first line
-    proprietes.auteur = u"Virlane"_s;
-    proprietes.commentaires = racine; // the path itself, as far as XML can hold it
-    proprietes.application = u"Virlane"_s;
-
-    const QString statistiques = _statistiques(comptes, options, QDateTime::currentDateTime());
-    enregistrer(document, CorpsArborescence(arbre, racine, nom, statistiques, options));
+        const QString statistiques = _statistiques(comptes, options, QDateTime::currentDateTime());
+        return enregistrer(document, CorpsArborescence(arbre, racine, nom, statistiques, options,
+                                                       suivi, comptes.dossiers + comptes.fichiers));
+    } catch (const std::bad_alloc&) {
+        return Echec{MEMOIRE_INSUFFISANTE};
+    } catch (const std::exception& e) {
+        return Echec{QString::fromUtf8(e.what())};
+    }
 }
 
 } // namespace
 
-QString generer_docx(const QString& racine, const QList<Node>& arbre, const QString& chemin_sortie,
-                     const OptionsDocx& options)
+Resultat<> generer_docx(const QString& racine, const QList<Node>& arbre,
+                        const QString& chemin_sortie, const OptionsDocx& options)
 {
-    produire(racine, arbre, options, [&](const DocumentDocx& document, auto&& producteur) {
-        document.enregistrer(chemin_sortie, producteur);
-    });
-    return chemin_sortie;
+    return produire(racine, arbre, options, nullptr,
+                    [&](const DocumentDocx& document, auto&& producteur) {
+                        return document.enregistrer(chemin_sortie, producteur);
+                    });
 }
 
-void generer_docx(const QString& racine, const QList<Node>& arbre, EcritureSure& ecriture,
-                  const QString& nom_sortie, const OptionsDocx& options)
+Resultat<> generer_docx(const QString& racine, const QList<Node>& arbre, EcritureSure& ecriture,
+                        const QString& nom_sortie, const OptionsDocx& options, SuiviExport* suivi)
 {
-    produire(racine, arbre, options, [&](const DocumentDocx& document, auto&& producteur) {
-        document.enregistrer(ecriture, nom_sortie, producteur);
-    });
+    return produire(racine, arbre, options, suivi,
+                    [&](const DocumentDocx& document, auto&& producteur) {
+                        // The package of a large tree takes seconds to compress.
+                        std::function<bool()> abandon;
+                        if (suivi)
+                            abandon = [suivi] { return suivi->annule(); };
+                        return document.enregistrer(ecriture, nom_sortie, producteur, abandon);
+                    });
 }

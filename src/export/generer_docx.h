@@ -1,13 +1,15 @@
 #pragma once
 
 #include "analysis/node.h"
-#include "export/docx/erreur_docx.h"
+#include "common/chemins.h"
+#include "common/resultat.h"
 
 #include <QString>
 
 #include <functional>
 
 class EcritureSure;
+class SuiviExport;
 
 // Word document export: the tree as a .docx with a header block, one indented line per node
 // and a numbered footer.
@@ -34,18 +36,20 @@ struct OptionsDocx {
     std::function<QString(const Node&)> texte_taille = {};
     // A byte count as text; when empty the count in decimal followed by " o".
     std::function<QString(qint64)> format_taille = {};
+    StyleChemin style = style_natif(); // the separators of the root path
 };
 
-// Writes `arbre`, analysed under `racine`, as a Word document at `chemin_sortie` and returns
-// `chemin_sortie`. An existing file is replaced only once the new document is complete.
-// Throws ErreurDocx (derived from std::runtime_error) when the document cannot be written,
-// with the target and the system's text, e.g. "« /x/a.docx » : No such file or directory";
-// an exception thrown by an option's function comes out as it is. In both cases nothing is
-// left at `chemin_sortie` that was not there before.
-QString generer_docx(const QString& racine, const QList<Node>& arbre, const QString& chemin_sortie,
-                     const OptionsDocx& options = {});
+// Writes `arbre`, analysed under `racine`, as a Word document at `chemin_sortie`. An existing
+// file is replaced only once the new document is complete. A failure gives the target and
+// the system's text, e.g. "« /x/a.docx » : No such file or directory", the text of an
+// exception thrown by an option's function, or MEMOIRE_INSUFFISANTE (service_export.h); in
+// every case nothing is left at `chemin_sortie` that was not there before.
+Resultat<> generer_docx(const QString& racine, const QList<Node>& arbre,
+                        const QString& chemin_sortie, const OptionsDocx& options = {});
 
 // The same into a writer already opened (EcritureSure), which this validates; `nom_sortie`
-// names the target in messages.
-void generer_docx(const QString& racine, const QList<Node>& arbre, EcritureSure& ecriture,
-                  const QString& nom_sortie, const OptionsDocx& options = {});
+// names the target in messages. `suivi` (may be null) hears of the nodes written and may
+// cancel: the document is then given up with an empty Echec.
+Resultat<> generer_docx(const QString& racine, const QList<Node>& arbre, EcritureSure& ecriture,
+                        const QString& nom_sortie, const OptionsDocx& options = {},
+                        SuiviExport* suivi = nullptr);

@@ -35,9 +35,10 @@ inline void precharger(const QString& texte)
 // `entrer(node, niveau, dernier)` is called for every node: `niveau` is 1 for the top-level
 // nodes, `dernier` is true for the last of its siblings (otherwise the next sibling follows
 // `node` in memory, and its name is already being loaded). `sortir(node, niveau)` is called
-// after the children of every node for which `ouvre_ses_enfants` is true.
-template <class Entrer, class Sortir>
-void parcourir(const QList<Node>& arbre, Entrer&& entrer, Sortir&& sortir)
+// after the children of every node for which `ouvre_ses_enfants` is true. The walk stops
+// where `continuer()` is false (asked before each node).
+template <class Entrer, class Sortir, class Continuer>
+void parcourir(const QList<Node>& arbre, Entrer&& entrer, Sortir&& sortir, Continuer&& continuer)
 {
     struct Etage {
         const Node* suivant;
@@ -55,6 +56,8 @@ void parcourir(const QList<Node>& arbre, Entrer&& entrer, Sortir&& sortir)
                 sortir(*(pile.back().suivant - 1), static_cast<int>(pile.size()));
             continue;
         }
+        if (!continuer())
+            return;
         const Node& node = *etage.suivant++;
         const bool dernier = etage.suivant == etage.fin;
         if (!dernier)
@@ -64,4 +67,10 @@ void parcourir(const QList<Node>& arbre, Entrer&& entrer, Sortir&& sortir)
             pile.push_back(
                 {node.children.constData(), node.children.constData() + node.children.size()});
     }
+}
+
+template <class Entrer, class Sortir>
+void parcourir(const QList<Node>& arbre, Entrer&& entrer, Sortir&& sortir)
+{
+    parcourir(arbre, entrer, sortir, [] { return true; });
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "export/controles.h"
-#include "export/grand_tampon.h"
 
-#include <QByteArray>
 #include <QtGlobal>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -14,18 +12,17 @@
 #include <cstring>
 #include <string_view>
 
-// The generators write their text as UTF-8 straight into one buffer allocated at its final
-// size. Each one runs its writing code twice through the same template: first into a
-// `CompteurUtf8`, which only adds up lengths, then into an `EcrivainUtf8` over a buffer of
-// exactly that many bytes. The buffer never grows and no UTF-16 intermediate is built.
+// The generators write their text as UTF-8 straight into the output buffer of EcrivainUtf8
+// (ecrivain_utf8.h), with the functions below: no UTF-16 intermediate is built, and plain
+// ASCII goes through several code units at a time. `longueur` gives the exact size of a text
+// before it is written, for the rare text too long for the buffer.
 //
 // An unpaired surrogate in a name (possible in Windows file names) is written as U+FFFD.
 //
 // Text, HTML and Markdown show control characters as "?" (see controles.h), CSV fields keep
-// them. Only
-// C1 characters change length that way (two bytes in UTF-8, one as "?"): they are not ASCII,
-// so counting stays on its fast path for plain names, and writing checks for printable ASCII
-// where it checked for ASCII, which costs the same.
+// them. Only C1 characters change length that way (two bytes in UTF-8, one as "?"): they are
+// not ASCII, so counting stays on its fast path for plain names, and writing checks for
+// printable ASCII where it checked for ASCII, which costs the same.
 
 namespace utf8 {
 
@@ -461,70 +458,30 @@ inline qsizetype nombre_de(QStringView texte, char16_t cherche)
     return n;
 }
 
-// Bytes that the character at `p` takes in UTF-8.
-inline int octets_caractere(const char16_t* p, const char16_t* fin)
+// Writes `texte` at `q` as one CSV field, every character kept: after an apostrophe when a
+// spreadsheet would take it for a formula, quoted, with its quotes doubled, only when it must
+// be; returns the end. Takes at most 3 bytes per code unit plus 3.
+inline char* ecrire_csv(QStringView texte, char* const debut)
 {
-    const char16_t c = *p;
-    if (c < 0x80)
-        return 1;
-    if (c < 0x800)
-        return 2;
-    return est_haut(c) && p + 1 < fin && est_bas(p[1]) ? 4 : 3;
-}
-
-// Thrown by a bounded write that would go past its limit.
-struct Debordement {};
-
-// Writes `texte` as a CSV field at `q` (after an apostrophe when it looks like a formula,
-// quoted when it must be), never past `limite`: throws Debordement instead.
-inline char* ecrire_csv_borne(QStringView texte, char* q, char* const limite)
-{
-    const char16_t* const debut = texte.utf16();
-    const char16_t* const fin = debut + texte.size();
-    char* const depart = q;
     const bool apostrophe = csv_formule(texte);
-    if (apostrophe) {
-        if (limite - q < 1)
-            throw Debordement{};
-        *q++ = '\'';
-    }
+    if (apostrophe)
+        *debut = '\'';
+    // Most fields need no quotes: written once, and written again only when they do.
     bool special = false;
-    for (const char16_t* p = debut; p < fin;) {
-        while (fin - p >= bloc::LARGEUR && limite - q >= bloc::LARGEUR) {
-            const bloc::Bloc b = bloc::lire(p);
-            if (!bloc::ascii(b))
-                break;
-            special |= bloc::special_csv(b);
-            bloc::ecrire_ascii(b, q);
-            p += bloc::LARGEUR;
-            q += bloc::LARGEUR;
-        }
-        for (const char16_t* arret = qMin(p + bloc::LARGEUR, fin); p < arret;) {
-            if (limite - q < octets_caractere(p, fin))
-                throw Debordement{};
-            const char16_t c = *p;
-            special |= (c == u';') | (c == u'"') | (c == u'\r') | (c == u'\n');
-            p += ecrire_caractere(p, fin, q);
-        }
-    }
+    char* q = ecrire<Mode::csv>(texte, debut + apostrophe, &special);
     if (!special)
         return q;
-    q = depart;
-    if (limite - q < 1 + apostrophe)
-        throw Debordement{};
+    q = debut;
     *q++ = '"';
     if (apostrophe)
         *q++ = '\'';
-    for (const char16_t* p = debut; p < fin;) {
-        const int guillemet = *p == u'"' ? 1 : 0;
-        if (limite - q < octets_caractere(p, fin) + guillemet)
-            throw Debordement{};
-        if (guillemet)
+    const char16_t* p = texte.utf16();
+    const char16_t* const fin = p + texte.size();
+    while (p < fin) {
+        if (*p == u'"')
             *q++ = '"';
         p += ecrire_caractere(p, fin, q);
     }
-    if (limite - q < 1)
-        throw Debordement{};
     *q++ = '"';
     return q;
 }
@@ -536,127 +493,3 @@ inline char* chiffres(qint64 valeur, char* tampon)
 }
 
 } // namespace utf8
-
-// First pass: counts the bytes that `EcrivainUtf8` will write for the same calls.
-class CompteurUtf8 {
-public:
-    void brut(const char*, qsizetype n) { _n += n; }
-    template <std::size_t N> void litteral(const char (&)[N]) { _n += N - 1; }
-    void espaces(qsizetype n) { _n += n; }
-    // Text with control characters shown as "?".
-    void texte(QStringView t) { _n += utf8::longueur<utf8::Mode::texte>(t); }
-    void entier(qint64 v)
-    {
-        char tampon[20];
-        _n += utf8::chiffres(v, tampon) - tampon;
-    }
-    // Text for HTML content: control characters shown as "?", &, < and > as entities.
-    void html(QStringView t) { _n += utf8::longueur<utf8::Mode::html>(t); }
-    // Markdown text, one name on a line after other text: control characters shown as "?",
-    // inline markup escaped (see utf8::echappement_markdown); `titre_markdown` at the end of
-    // an ATX heading.
-    void markdown(QStringView t) { _n += utf8::longueur<utf8::Mode::markdown>(t); }
-    void titre_markdown(QStringView t) { _n += utf8::longueur<utf8::Mode::titre_markdown>(t); }
-    // One CSV field, every character kept: after an apostrophe when a spreadsheet would take it
-    // for a formula, quoted, with its quotes doubled, only when it must be.
-    void csv(QStringView t) { _n += utf8::longueur_csv(t); }
-    // A field whose size the caller has already counted.
-    void csv_compte(QStringView, qsizetype taille) { _n += taille; }
-    // A field whose size is foreseen without reading it (see EcrivainUtf8::csv_prevu).
-    void csv_prevu(QStringView, qsizetype prevision) { _n += prevision; }
-
-    qsizetype taille() const { return _n; }
-
-private:
-    qsizetype _n = 0;
-};
-
-// Second pass: writes into a buffer sized by `CompteurUtf8`. No bounds are checked here:
-// the size comes from running the very same calls through the counter.
-class EcrivainUtf8 {
-public:
-    explicit EcrivainUtf8(char* debut)
-        : _q(debut)
-    {}
-
-    void brut(const char* octets, qsizetype n)
-    {
-        std::memcpy(_q, octets, static_cast<std::size_t>(n));
-        _q += n;
-    }
-    template <std::size_t N> void litteral(const char (&s)[N]) { brut(s, N - 1); }
-    void espaces(qsizetype n)
-    {
-        std::memset(_q, ' ', static_cast<std::size_t>(n));
-        _q += n;
-    }
-    void texte(QStringView t) { _q = utf8::ecrire<utf8::Mode::texte>(t, _q); }
-    void entier(qint64 v) { _q = utf8::chiffres(v, _q); }
-    void html(QStringView t) { _q = utf8::ecrire<utf8::Mode::html>(t, _q); }
-    void markdown(QStringView t) { _q = utf8::ecrire<utf8::Mode::markdown>(t, _q); }
-    void titre_markdown(QStringView t) { _q = utf8::ecrire<utf8::Mode::titre_markdown>(t, _q); }
-    void csv(QStringView t)
-    {
-        const bool apostrophe = utf8::csv_formule(t);
-        if (apostrophe)
-            *_q = '\'';
-        // Most fields need no quotes: written once, and written again only when they do.
-        bool special = false;
-        char* q = utf8::ecrire<utf8::Mode::csv>(t, _q + apostrophe, &special);
-        if (special) {
-            q = _q;
-            *q++ = '"';
-            if (apostrophe)
-                *q++ = '\'';
-            const char16_t* p = t.utf16();
-            const char16_t* const fin = p + t.size();
-            while (p < fin) {
-                if (*p == u'"')
-                    *q++ = '"';
-                p += utf8::ecrire_caractere(p, fin, q);
-            }
-            *q++ = '"';
-        }
-        _q = q;
-    }
-
-    void csv_compte(QStringView t, qsizetype) { csv(t); }
-
-    // A CSV field whose size was foreseen rather than counted: it is written only up to where
-    // the foreseen size ends (what earlier foreseen fields left unused included), and throws
-    // utf8::Debordement if it needs more.
-    void csv_prevu(QStringView t, qsizetype prevision)
-    {
-        char* const limite = _q + _marge + prevision;
-        _q = utf8::ecrire_csv_borne(t, _q, limite);
-        _marge = limite - _q;
-    }
-
-    const char* position() const { return _q; }
-
-private:
-    char* _q;
-    qsizetype _marge = 0; // foreseen bytes not used by the foreseen fields written so far
-};
-
-// Runs `ecrire(sortie)` once to count and once to write, and returns the bytes. With
-// foreseen fields (`csv_prevu`) the text may come out shorter than counted, never longer:
-// a field that needs more than foreseen throws utf8::Debordement, and the caller starts
-// again with every field counted.
-template <class Ecriture> QByteArray produire_utf8(Ecriture&& ecrire)
-{
-    CompteurUtf8 compteur;
-    ecrire(compteur);
-    QByteArray octets(compteur.taille(), Qt::Uninitialized);
-    preparer_grand_tampon(octets.data(), octets.size());
-    EcrivainUtf8 ecrivain(octets.data());
-    ecrire(ecrivain);
-    const qsizetype ecrits = ecrivain.position() - octets.constData();
-    if (ecrits > octets.size())
-        qFatal("produire_utf8: the two passes disagree");
-    if (ecrits < octets.size()) {
-        octets.truncate(ecrits);
-        octets.squeeze();
-    }
-    return octets;
-}

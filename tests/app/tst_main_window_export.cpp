@@ -16,7 +16,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +45,7 @@ public:
     explicit Fenetre(const QString& dossier_app)
         : MainWindow(dossier_app)
     {}
+    using MainWindow::_demande_export;
     using MainWindow::_demander_fichier;
     using MainWindow::_dossier_depart_export;
     using MainWindow::_ecrire_fichier;
@@ -76,15 +80,17 @@ struct BoiteLue {
     bool vue = false;
     QString titre;
     QString texte;
+    QPointer<QTimer> minuterie; // still looking while not null
 };
 std::shared_ptr<BoiteLue> repondre_boite(std::function<void(QWidget*)> repondre)
 {
     auto lu = std::make_shared<BoiteLue>();
     auto* minuterie = new QTimer;
+    lu->minuterie = minuterie;
     minuterie->setInterval(0);
     QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, lu, repondre] {
         QWidget* boite = QApplication::activeModalWidget();
-        if (!boite)
+        if (!boite || qobject_cast<QProgressDialog*>(boite))
             return;
         minuterie->stop();
         minuterie->deleteLater();
@@ -106,6 +112,14 @@ void cliquer_ok(QWidget* boite)
 }
 
 const QByteArray BOM("\xEF\xBB\xBF");
+
+// Runs `declencher`, which starts an export, and waits until its outcome has been shown.
+bool attendre_export(Fenetre& f, const std::function<void()>& declencher)
+{
+    QSignalSpy fini(&f, &MainWindow::export_fini);
+    declencher();
+    return fini.count() == 1 || fini.wait(60000);
+}
 
 } // namespace
 
@@ -147,6 +161,8 @@ private slots:
     void ecriture_interrompue();
     void tube_nomme_data();
     void tube_nomme();
+    void export_interrompu_data();
+    void export_interrompu();
     void boite_touches_data();
     void boite_touches();
     void quitter_ferme_la_fenetre();
@@ -301,7 +317,7 @@ void TstMainWindowExport::exporter()
     const auto demande = repondre_fichier(f, cible);
     const auto boite = repondre_boite(cliquer_ok);
     const QByteArray avant = generer();
-    f.btn_export->menu()->actions().at(entree)->trigger();
+    QVERIFY(attendre_export(f, [&] { f.btn_export->menu()->actions().at(entree)->trigger(); }));
     const QByteArray apres = generer(); // the document is dated: either minute will do
 
     QCOMPARE(demande->nb, 1);
@@ -336,7 +352,7 @@ void TstMainWindowExport::exporter_en_word()
     const QString cible = QDir(_sortie).filePath(u"w.docx"_qs);
     const auto demande = repondre_fichier(f, cible);
     const auto boite = repondre_boite(cliquer_ok);
-    f.btn_export->menu()->actions().at(5)->trigger();
+    QVERIFY(attendre_export(f, [&] { f.btn_export->menu()->actions().at(5)->trigger(); }));
 
     QCOMPARE(demande->titre, u"Exporter l'arborescence (Word)"_qs);
     QCOMPARE(demande->selection, QDir(_maison.path()).filePath(u"arborescence_R.docx"_qs));
@@ -352,7 +368,7 @@ void TstMainWindowExport::annuler()
     afficher(f);
     const QString statut = f.status->currentMessage();
     const auto demande = repondre_fichier(f, QString());
-    QVERIFY(!f._ecrire_fichier(QByteArray("x\n"), u"t"_qs, u"n.txt"_qs, u"*"_qs));
+    QVERIFY(!f._ecrire_fichier(f._demande_export(u"csv"_qs), u"t"_qs, u"n.txt"_qs, u"*"_qs));
     QCOMPARE(demande->nb, 1);
     QCOMPARE(f.status->currentMessage(), statut);
     QCOMPARE(f.btn_export_defaut->objectName(), NOM_BOUTON_ACTION);
@@ -462,10 +478,12 @@ void TstMainWindowExport::ecriture_interrompue()
     limite.rlim_cur = 64;
     const auto signal_avant = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    f.btn_export->menu()->actions().at(entree)->trigger();
+    const bool fini =
+        attendre_export(f, [&] { f.btn_export->menu()->actions().at(entree)->trigger(); });
     setrlimit(RLIMIT_FSIZE, &avant);
     std::signal(SIGXFSZ, signal_avant);
 
+    QVERIFY(fini);
     QVERIFY(boite->vue);
     QCOMPARE(boite->titre, u"Erreur d'export"_qs);
     QVERIFY2(boite->texte.contains(u"File too large"_qs), qPrintable(boite->texte));
@@ -519,7 +537,11 @@ void TstMainWindowExport::tube_nomme()
 
     repondre_fichier(f, tube);
     const auto boite = repondre_boite(cliquer_ok);
+    QSignalSpy fini(&f, &MainWindow::export_fini);
     f.btn_export->menu()->actions().at(entree)->trigger();
+    // With no reader the failure is known at once; otherwise the export runs on.
+    if (avec_lecteur)
+        QVERIFY(fini.wait(60000));
     {
         const std::lock_guard<std::mutex> garde(verrou);
         termine = true;
@@ -544,6 +566,90 @@ void TstMainWindowExport::tube_nomme()
     QCOMPARE(QDir(dossier.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{u"tube"_qs});
+}
+
+void TstMainWindowExport::export_interrompu_data()
+{
+    QTest::addColumn<bool>("fermer"); // close the window rather than click "Annuler"
+    QTest::newRow("annulé") << false;
+    QTest::newRow("fenêtre fermée") << true;
+}
+
+// An export held up by a pipe nobody reads yet: after half a second its progress shows, and
+// the window keeps answering. Cancelled from the dialog, it ends with ⛔ in the status bar;
+// closing the window cancels it and waits for its thread. Neither says it succeeded.
+void TstMainWindowExport::export_interrompu()
+{
+    QFETCH(bool, fermer);
+    Fenetre f(_app.path());
+    f.show();
+    QList<Node> arbre;
+    for (int i = 0; i < 2000; ++i) {
+        Node d;
+        d.name = u"dossier_%1"_qs.arg(i);
+        for (int j = 0; j < 10; ++j) {
+            Node n;
+            n.name = u"fichier_%1.txt"_qs.arg(j);
+            n.is_file = true;
+            d.children.append(n);
+        }
+        arbre.append(d);
+    }
+    f.analyse().adopter(_racine, arbre, ScanReport());
+    const QString statut = f.status->currentMessage();
+
+    QTemporaryDir dossier;
+    const QString tube = dossier.filePath(u"tube"_qs);
+    const QByteArray natif = QFile::encodeName(tube);
+    QCOMPARE(::mkfifo(natif.constData(), 0600), 0);
+    const int lu = ::open(natif.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(lu >= 0);
+    repondre_fichier(f, tube);
+    const auto boite = repondre_boite(cliquer_ok);
+    QSignalSpy fini(&f, &MainWindow::export_fini);
+    f.btn_export->menu()->actions().at(4)->trigger(); // CSV: far more than the pipe holds
+
+    QProgressDialog* progression = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (progression = f.findChild<QProgressDialog*>()) && progression->isVisible(), 30000);
+    QCOMPARE(progression->windowTitle(), u"⏳  Export en cours…"_qs);
+    QCOMPARE(progression->labelText(), u"⏳  Export en cours…"_qs);
+    QCOMPARE(progression->windowModality(), Qt::WindowModal);
+    const auto boutons = progression->findChildren<QPushButton*>();
+    QCOMPARE(boutons.size(), 1);
+    QCOMPARE(boutons.first()->text(), u"Annuler"_qs);
+    // Another export is not started meanwhile.
+    const auto autre = repondre_fichier(f, QDir(_sortie).filePath(u"autre.html"_qs));
+    f._export_defaut();
+    QCOMPARE(autre->nb, 0);
+
+    if (!fermer)
+        boutons.first()->click();
+    // The reader comes: the export goes on to its next block, where it stops.
+    std::thread lecteur([lu] {
+        pollfd p{lu, POLLIN, 0};
+        char tampon[65536];
+        while (::poll(&p, 1, -1) > 0) {
+            const ssize_t n = ::read(lu, tampon, sizeof tampon);
+            if (n == 0 || (n < 0 && errno != EAGAIN))
+                break;
+        }
+        ::close(lu);
+    });
+    if (fermer) {
+        f.close();
+        lecteur.join();
+        QCOMPARE(fini.count(), 0);
+        QCOMPARE(f.status->currentMessage(), statut);
+    } else {
+        QVERIFY(fini.wait(60000));
+        lecteur.join();
+        QCOMPARE(f.status->currentMessage(), u"⛔ Export annulé."_qs);
+    }
+    QVERIFY(!boite->vue);
+    delete boite->minuterie;
+    QVERIFY(!f.findChild<QProgressDialog*>());
+    QVERIFY(QDir(_sortie).isEmpty());
 }
 
 void TstMainWindowExport::boite_touches_data()
@@ -587,7 +693,7 @@ void TstMainWindowExport::quitter_ferme_la_fenetre()
     f.reglages.format_export_defaut = u"markdown"_qs;
     repondre_fichier(f, QDir(_sortie).filePath(u"q.md"_qs));
     repondre_boite([](QWidget* b) { qobject_cast<BoiteExportReussi*>(b)->btn_quitter->click(); });
-    QVERIFY(f._ecrire_fichier(QByteArray("x\n"), u"t"_qs, u"q.md"_qs, u"*"_qs));
+    QVERIFY(f._ecrire_fichier(f._demande_export(u"markdown"_qs), u"t"_qs, u"q.md"_qs, u"*"_qs));
     // The window closes only once the routine has returned.
     QVERIFY(f.isVisible());
     QTRY_VERIFY(!f.isVisible());
@@ -599,7 +705,7 @@ void TstMainWindowExport::copier_ascii()
     Fenetre f(_app.path());
     afficher(f);
     const auto demande = repondre_fichier(f, QDir(_sortie).filePath(u"x"_qs));
-    f.btn_export->menu()->actions().at(2)->trigger();
+    QVERIFY(attendre_export(f, [&] { f.btn_export->menu()->actions().at(2)->trigger(); }));
     const QByteArray texte = generate_ascii(_racine, f.analyse().arbre());
     QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(texte));
     QCOMPARE(f.status->currentMessage(),
@@ -648,7 +754,12 @@ void TstMainWindowExport::export_par_defaut()
                  u" (Ctrl+E)"_qs);
     QApplication::clipboard()->clear();
     const auto demande = repondre_fichier(f, QString());
-    QTest::mouseClick(f.btn_export_defaut, Qt::LeftButton);
+    // Only the copy to the clipboard starts an export here: every save dialog is cancelled.
+    if (titre.isEmpty())
+        QVERIFY(
+            attendre_export(f, [&] { QTest::mouseClick(f.btn_export_defaut, Qt::LeftButton); }));
+    else
+        QTest::mouseClick(f.btn_export_defaut, Qt::LeftButton);
     QCOMPARE(demande->nb, titre.isEmpty() ? 0 : 1);
     QCOMPARE(demande->titre, titre);
     QCOMPARE(f.status->currentMessage().startsWith(u"📋"_qs), titre.isEmpty());

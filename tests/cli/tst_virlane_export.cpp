@@ -214,7 +214,7 @@ void TstVirlaneExport::document_word()
     options.texte_taille = texte_taille;
     options.format_taille = format_taille;
     const QString reference = dossier.filePath(u"reference.docx"_qs);
-    generer_docx(_racine, s.arbre, reference, options);
+    QVERIFY(generer_docx(_racine, s.arbre, reference, options).ok());
     const QString texte = paragraphes(cible);
     QVERIFY2(texte.contains(u"📄  a;b \"c\".txt   1 o"_qs), qPrintable(texte));
     QCOMPARE(texte, paragraphes(reference));

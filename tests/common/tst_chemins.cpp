@@ -18,6 +18,8 @@ private slots:
     void racine();
     void racine_sans_separateur_final_data();
     void racine_sans_separateur_final();
+    void racine_export_data();
+    void racine_export();
     void sans_separateur_data();
     void sans_separateur();
     void normaliser_data();
@@ -152,6 +154,38 @@ void TstChemins::racine_sans_separateur_final()
     QFETCH(QString, chemin);
     QFETCH(QString, attendu);
     QCOMPARE(nom_racine_sans_separateur_final(chemin, style), attendu);
+}
+
+void TstChemins::racine_export_data()
+{
+    // The name every export shows for its root.
+    QTest::addColumn<StyleChemin>("style");
+    QTest::addColumn<QString>("chemin");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("posix") << P << "/home/moi/Photos"
+                           << "Photos";
+    QTest::newRow("posix trailing slashes") << P << "/home/moi/Photos//"
+                                            << "Photos";
+    QTest::newRow("posix backslash is a character") << P << "/x/a\\"
+                                                    << "a\\";
+    QTest::newRow("posix root") << P << "/"
+                                << "/";
+    QTest::newRow("windows trailing separator") << W << "C:\\Users\\moi\\"
+                                                << "moi";
+    QTest::newRow("windows drive root") << W << "E:/"
+                                        << "E:/";
+    QTest::newRow("windows share root") << W << "\\\\srv\\part\\"
+                                        << "\\\\srv\\part\\";
+    QTest::newRow("relative") << P << "Photos"
+                              << "Photos";
+}
+
+void TstChemins::racine_export()
+{
+    QFETCH(StyleChemin, style);
+    QFETCH(QString, chemin);
+    QFETCH(QString, attendu);
+    QCOMPARE(nom_racine_export(chemin, style), attendu);
 }
 
 void TstChemins::sans_separateur_data()

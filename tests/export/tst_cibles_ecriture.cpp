@@ -104,15 +104,9 @@ QString ecrire(Ecrivain ecrivain, const QString& cible)
     }
     case Ecrivain::Word:
     case Ecrivain::WordFenetre:
-        try {
-            if (ecrivain == Ecrivain::Word)
-                generer_docx(u"/racine"_s, petit_arbre(), cible);
-            else
-                generer_docx(u"/racine"_s, petit_arbre(), fenetre, cible);
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
+        if (ecrivain == Ecrivain::Word)
+            return generer_docx(u"/racine"_s, petit_arbre(), cible).erreur();
+        return generer_docx(u"/racine"_s, petit_arbre(), fenetre, cible).erreur();
     case Ecrivain::Configuration:
         // The configuration writer reports nothing by design: a failure is only "false".
         return ecrire_json(cible, configuration()) ? QString() : u"échec"_s;
@@ -551,7 +545,7 @@ void TstCiblesEcriture::nom_tmp_de_l_utilisateur()
     QVERIFY(ecrire_fichier(chemin, {"<html>"}));
     QCOMPARE(lire_octets(chemin), QByteArray("<html>"));
     QCOMPARE(lire_octets(chemin + u".tmp"_s), QByteArray("mes notes\n"));
-    generer_docx(u"/racine"_s, petit_arbre(), chemin);
+    QVERIFY(generer_docx(u"/racine"_s, petit_arbre(), chemin).ok());
     QCOMPARE(lire_octets(chemin + u".tmp"_s), QByteArray("mes notes\n"));
 }
 
@@ -617,12 +611,7 @@ void TstCiblesEcriture::corps_provisoire()
     };
     const QByteArray tmpdir = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(tube ? systeme.path() : systeme.filePath(u"absent"_s)));
-    QString erreur;
-    try {
-        generer_docx(u"/racine"_s, petit_arbre(), chemin, options);
-    } catch (const std::exception& e) {
-        erreur = QString::fromUtf8(e.what());
-    }
+    const QString erreur = generer_docx(u"/racine"_s, petit_arbre(), chemin, options).erreur();
     if (tmpdir.isNull())
         qunsetenv("TMPDIR");
     else

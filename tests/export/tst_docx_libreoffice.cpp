@@ -168,11 +168,12 @@ void TstDocxLibreOffice::pages_et_pied_de_page()
     QTemporaryDir dossier;
     QVERIFY(dossier.isValid());
     const QString docx = dossier.filePath(u"arbre.docx"_s);
-    generer_docx(u"/srv/partage/Photos/"_s, arbre, docx,
-                 {.avec_tailles = true,
-                  .taille_totale = 240000,
-                  .texte_taille = texte_taille,
-                  .format_taille = format_taille});
+    QVERIFY(generer_docx(u"/srv/partage/Photos/"_s, arbre, docx,
+                         {.avec_tailles = true,
+                          .taille_totale = 240000,
+                          .texte_taille = texte_taille,
+                          .format_taille = format_taille})
+                .ok());
 
     // soffice exits with 0 even when it could not load the file: the PDF must exist.
     QVERIFY(executer(soffice,

@@ -1,5 +1,6 @@
+#include "export/destination_export.h"
+#include "export/ecrivain_utf8.h"
 #include "export/export_texte.h"
-#include "export/sortie_utf8.h"
 #include "support/noeuds_essai.h"
 
 #include <QDateTime>
@@ -447,10 +448,10 @@ void TstExportTexte::racine_a_controles()
 
 void TstExportTexte::tampon_exact()
 {
-    // The first pass must count exactly what the second writes, whatever the mix of plain
-    // ASCII blocks, control characters, C1, entities, Markdown escapes, quotes, formula signs
-    // and surrogates, and wherever they fall in a block. Every write goes into a buffer of the
-    // counted size followed by a guard that must stay untouched.
+    // Every text written as expected, whatever the mix of plain ASCII blocks, control
+    // characters, C1, entities, Markdown escapes, quotes, formula signs and surrogates, and
+    // wherever they fall in a block: into a buffer with room for it, and into one too small,
+    // where the text is measured first and written into a buffer of exactly that size.
     const char16_t pieces[] = {u'a', u'Z', u' ', u'~', 0x00, u'\t', u'\n',  u'\r',  0x1F,
                                0x7F, 0x80, 0x85, 0x9F, 0xA0, u'é',  0x65E5, u'&',   u'<',
                                u'>', u';', u'"', u'_', u'*', u'\\', u'`',   u'[',   u']',
@@ -501,26 +502,26 @@ void TstExportTexte::tampon_exact()
             attendu_csv = u'"' + apostrophe + QString(t).replace(u'"', u"\"\""_qs) + u'"';
 
         const auto ecrire = [&](auto appel) {
-            CompteurUtf8 compteur;
-            appel(compteur);
-            QByteArray tampon(compteur.taille() + 16, '#');
-            EcrivainUtf8 ecrivain(tampon.data());
-            appel(ecrivain);
-            const qsizetype ecrits = ecrivain.position() - tampon.constData();
-            if (ecrits != compteur.taille() || !tampon.endsWith(QByteArray(16, '#')))
-                return QByteArray("counted ") + QByteArray::number(compteur.taille()) +
-                       ", written " + QByteArray::number(ecrits);
-            return tampon.left(ecrits);
+            QByteArray sorties[2];
+            for (const qsizetype bloc : {64, 4096}) {
+                DestinationMemoire memoire;
+                EcrivainUtf8 ecrivain(memoire, bloc, false);
+                ecrivain.litteral("0123456789"); // the text does not start the buffer
+                appel(ecrivain);
+                if (!ecrivain.finir())
+                    return QByteArray("failed");
+                sorties[bloc == 64] = memoire.octets.mid(10);
+            }
+            if (sorties[0] != sorties[1])
+                return "blocks of 64: " + sorties[1].toPercentEncoding() +
+                       ", of 4096: " + sorties[0].toPercentEncoding();
+            return sorties[0];
         };
         const QByteArray texte = ecrire([&](auto& s) { s.texte(t); });
         const QByteArray html = ecrire([&](auto& s) { s.html(t); });
         const QByteArray markdown = ecrire([&](auto& s) { s.markdown(t); });
         const QByteArray titre = ecrire([&](auto& s) { s.titre_markdown(t); });
         const QByteArray csv = ecrire([&](auto& s) { s.csv(t); });
-        // The same field written up to a limit, as the CSV export does for foreseen paths.
-        QByteArray borne(csv.size() + 16, '#');
-        const qsizetype ecrits_borne =
-            utf8::ecrire_csv_borne(t, borne.data(), borne.data() + csv.size()) - borne.data();
         // QString::toUtf8 writes an unpaired surrogate as "?": compare without them.
         const bool paires_seulement = QString::fromUtf8(t.toUtf8()) == t;
         const QByteArray ou = "case " + QByteArray::number(essai);
@@ -535,11 +536,10 @@ void TstExportTexte::tampon_exact()
                      (ou + ": " + titre.toPercentEncoding()).constData());
             QVERIFY2(csv == attendu_csv.toUtf8(),
                      (ou + ": " + csv.toPercentEncoding()).constData());
-            QVERIFY2(borne.left(ecrits_borne) == csv && borne.endsWith(QByteArray(16, '#')),
-                     (ou + ": " + borne.toPercentEncoding()).constData());
         } else {
             for (const QByteArray* sortie : {&texte, &html, &markdown, &titre, &csv})
-                QVERIFY2(!sortie->startsWith("counted"), (ou + ": " + *sortie).constData());
+                QVERIFY2(!sortie->startsWith("blocks of") && !sortie->startsWith("failed"),
+                         (ou + ": " + *sortie).constData());
         }
     }
 }

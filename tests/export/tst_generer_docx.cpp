@@ -153,7 +153,7 @@ void TstGenererDocx::document()
                               .nb_fichiers_total = 3,
                               .texte_taille = texte_taille,
                               .format_taille = format_taille};
-    QCOMPARE(generer_docx(racine, arbre, chemin, options), chemin);
+    QVERIFY(generer_docx(racine, arbre, chemin, options).ok());
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
 
@@ -353,7 +353,7 @@ void TstGenererDocx::statistiques()
         options.format_taille = format_taille;
     const QString chemin = _dossier.filePath(u"stats.docx"_s);
     const QDateTime avant = QDateTime::currentDateTime();
-    generer_docx(u"/data/Site"_s, arbre, chemin, options);
+    QVERIFY(generer_docx(u"/data/Site"_s, arbre, chemin, options).ok());
     const QDateTime apres = QDateTime::currentDateTime();
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
@@ -392,7 +392,7 @@ void TstGenererDocx::tailles()
     if (avec_fonction)
         options.texte_taille = [](const Node& n) { return u"<%1>"_s.arg(n.name); };
     const QString chemin = _dossier.filePath(u"tailles.docx"_s);
-    generer_docx(u"/r"_s, {dossier(u"A"_s, {fichier(u"f"_s)})}, chemin, options);
+    QVERIFY(generer_docx(u"/r"_s, {dossier(u"A"_s, {fichier(u"f"_s)})}, chemin, options).ok());
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
     QCOMPARE(paragraphe(doc, 3)[u"runs"_s].toArray().size(), 1); // root line
@@ -407,8 +407,9 @@ void TstGenererDocx::tailles()
 void TstGenererDocx::arbre_vide()
 {
     const QString chemin = _dossier.filePath(u"vide.docx"_s);
-    generer_docx(u"/data/Site"_s, {}, chemin,
-                 {.avec_tailles = true, .format_taille = format_taille});
+    QVERIFY(generer_docx(u"/data/Site"_s, {}, chemin,
+                         {.avec_tailles = true, .format_taille = format_taille})
+                .ok());
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
     const QJsonArray paragraphes = doc[u"paragraphes"_s].toArray();
@@ -427,7 +428,7 @@ void TstGenererDocx::profondeur_2000()
 {
     const QList<Node> arbre = {chaine(1, 2000, {fichier(u"fond.txt"_s)})};
     const QString chemin = _dossier.filePath(u"profond.docx"_s);
-    generer_docx(u"/p"_s, arbre, chemin);
+    QVERIFY(generer_docx(u"/p"_s, arbre, chemin).ok());
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
     const QJsonArray paragraphes = doc[u"paragraphes"_s].toArray();
@@ -452,8 +453,9 @@ void TstGenererDocx::noms_hors_xml()
     const QString controles = u"a"_s + QChar(0x01) + u"b\nc\r\td\u0085e\x7f"_s;
     const QString surrogat = u"c"_s + QChar(0xD800) + u"d"_s;
     const QString chemin = _dossier.filePath(u"noms.docx"_s);
-    generer_docx(u"/r/x"_s + QChar(0x1F) + u"\ny"_s, {fichier(controles), dossier(surrogat)},
-                 chemin);
+    QVERIFY(generer_docx(u"/r/x"_s + QChar(0x1F) + u"\ny"_s,
+                         {fichier(controles), dossier(surrogat)}, chemin)
+                .ok());
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
     QCOMPARE(paragraphe(doc, 0)[u"texte"_s].toString(), u"Arborescence — x??y"_s);
@@ -474,7 +476,7 @@ void TstGenererDocx::remplace_fichier_existant()
     QVERIFY(ancien.open(QIODevice::WriteOnly));
     ancien.write(QByteArray(100000, 'x'));
     ancien.close();
-    generer_docx(u"/data/Neuf"_s, {fichier(u"f"_s)}, chemin);
+    QVERIFY(generer_docx(u"/data/Neuf"_s, {fichier(u"f"_s)}, chemin).ok());
     const QJsonObject doc = lire(chemin);
     QVERIFY(!doc.isEmpty());
     QCOMPARE(paragraphe(doc, 0)[u"texte"_s].toString(), u"Arborescence — Neuf"_s);
@@ -486,7 +488,7 @@ void TstGenererDocx::nom_de_cible_long()
     // 255 bytes, the usual limit of a name: the temporary file beside it must still fit.
     QTemporaryDir dossier;
     const QString chemin = dossier.filePath(QString(250, u'a') + u".docx"_s);
-    generer_docx(u"/r"_s, {fichier(u"f"_s)}, chemin);
+    QVERIFY(generer_docx(u"/r"_s, {fichier(u"f"_s)}, chemin).ok());
     QVERIFY(!lire(chemin).isEmpty());
     QCOMPARE(contenu(dossier.path()), QStringList{QFileInfo(chemin).fileName()});
 }
@@ -512,13 +514,9 @@ void TstGenererDocx::cible_impossible()
     const QStringList avant = contenu(tmp.path());
 
     const QString chemin = tmp.filePath(relatif);
-    QString message;
-    try {
-        generer_docx(u"/r"_s, {dossier(u"A"_s, {fichier(u"f"_s)})}, chemin);
-        QFAIL("no error reported");
-    } catch (const ErreurDocx& e) {
-        message = e.texte();
-    }
+    const Resultat<> ecrit = generer_docx(u"/r"_s, {dossier(u"A"_s, {fichier(u"f"_s)})}, chemin);
+    QVERIFY2(!ecrit, "no error reported");
+    const QString message = ecrit.erreur();
     QVERIFY2(message.contains(chemin), qPrintable(message));
     QVERIFY2(message.contains(qt_error_string(errno_attendu)), qPrintable(message));
     QCOMPARE(contenu(tmp.path()), avant); // nothing left behind
@@ -542,12 +540,9 @@ void TstGenererDocx::erreur_d_une_option()
     QList<Node> arbre;
     for (int i = 0; i < 10; ++i)
         arbre.append(fichier(u"f%1"_s.arg(i)));
-    try {
-        generer_docx(u"/r"_s, arbre, chemin, options);
-        QFAIL("no error reported");
-    } catch (const std::logic_error& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), u"taille illisible"_s);
-    }
+    const Resultat<> ecrit = generer_docx(u"/r"_s, arbre, chemin, options);
+    QVERIFY2(!ecrit, "no error reported");
+    QCOMPARE(ecrit.erreur(), u"taille illisible"_s);
     QCOMPARE(contenu(dossier.path()), QStringList{u"garde.docx"_s});
     QVERIFY(ancien.open(QIODevice::ReadOnly));
     QCOMPARE(ancien.readAll(), QByteArray("ancien contenu"));

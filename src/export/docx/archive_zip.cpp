@@ -189,8 +189,16 @@ void ArchiveZip::ajouter_fichier(const char* nom, const QString& fichier)
     ajouter_source(nom, zip_source_file(_zip, chemin_libzip(fichier).constData(), 0, -1));
 }
 
-void ArchiveZip::fermer()
+void ArchiveZip::fermer(const std::function<bool()>& abandon)
 {
+    if (abandon) {
+        zip_register_cancel_callback_with_state(
+            _zip,
+            [](zip_t*, void* etat) {
+                return (*static_cast<const std::function<bool()>*>(etat))() ? 1 : 0;
+            },
+            nullptr, const_cast<std::function<bool()>*>(&abandon));
+    }
     if (zip_close(_zip) != 0) {
         // The writer's own description (a full disk…) when the failure was its own.
         const QString raison = _sortie && !_sortie->raison.isEmpty()

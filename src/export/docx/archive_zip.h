@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class EcritureSure;
 struct zip;
 struct zip_source;
@@ -27,7 +29,9 @@ public:
     void ajouter_fichier(const char* nom, const QString& fichier);
 
     // Writes the archive. Throws ErreurDocx with libzip's text, which carries the system's.
-    void fermer();
+    // `abandon`, when given, is asked now and then while the entries are compressed: true
+    // gives the archive up (ErreurDocx again).
+    void fermer(const std::function<bool()>& abandon = {});
 
     // What libzip asks of the file it writes (internal).
     struct Sortie;

@@ -49,7 +49,12 @@ void CorpsTemporaire::ecrire(const DocumentDocx::Producteur& producteur, const S
     CorpsDocx corps(_xml, _tampon);
     parties_docx::debut_document(_xml);
     _xml.writeCharacters(QString()); // closes <w:body>: what follows may be stored markup
-    while (producteur(corps)) {
+    for (;;) {
+        const Resultat<bool> encore = producteur(corps);
+        if (!encore)
+            throw ErreurDocx(encore.erreur());
+        if (!*encore)
+            break;
         if (_tampon.size() >= TAILLE_TAMPON)
             vider();
     }

@@ -18,7 +18,8 @@ public:
     explicit CorpsTemporaire(const QString& dossier);
 
     // Writes the whole part; `producteur` is called until it returns false. Throws ErreurDocx
-    // when the file cannot be written (a full disk), or the producer's own exception.
+    // when the file cannot be written (a full disk) or the producer gives up (with its
+    // text), or the producer's own exception.
     void ecrire(const DocumentDocx::Producteur& producteur, const SectionDocx& section,
                 bool avec_pied);
 

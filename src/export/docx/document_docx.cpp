@@ -42,18 +42,31 @@ void CorpsDocx::ajouter(quint64 forme, std::initializer_list<QString> textes)
     _sortie.append(morceaux.at(i));
 }
 
-void DocumentDocx::enregistrer(const QString& chemin, const Producteur& producteur) const
+Resultat<> DocumentDocx::enregistrer(const QString& chemin, const Producteur& producteur) const
 {
     // Opened first, to stop early on a target that cannot be written, before a long body is
     // produced.
     EcritureSure ecriture(chemin);
     if (auto ouvert = ecriture.ouvrir(); !ouvert)
-        throw ErreurDocx(u"« %1 » : %2"_s.arg(chemin, ouvert.erreur()));
-    enregistrer(ecriture, chemin, producteur);
+        return Echec{u"« %1 » : %2"_s.arg(chemin, ouvert.erreur())};
+    return enregistrer(ecriture, chemin, producteur);
 }
 
-void DocumentDocx::enregistrer(EcritureSure& ecriture, const QString& nom,
-                               const Producteur& producteur) const
+Resultat<> DocumentDocx::enregistrer(EcritureSure& ecriture, const QString& nom,
+                                     const Producteur& producteur,
+                                     const std::function<bool()>& abandon) const
+{
+    try {
+        _enregistrer(ecriture, nom, producteur, abandon);
+    } catch (const ErreurDocx& e) {
+        return Echec{e.texte()};
+    }
+    return {};
+}
+
+void DocumentDocx::_enregistrer(EcritureSure& ecriture, const QString& nom,
+                                const Producteur& producteur,
+                                const std::function<bool()>& abandon) const
 {
     using namespace parties_docx;
     const bool avec_pied = !_pied_de_page.isEmpty();
@@ -73,7 +86,7 @@ void DocumentDocx::enregistrer(EcritureSure& ecriture, const QString& nom,
         archive.ajouter("word/settings.xml", reglages());
         if (avec_pied)
             archive.ajouter("word/footer1.xml", parties_docx::pied_de_page(_pied_de_page));
-        archive.fermer();
+        archive.fermer(abandon);
     }
     if (auto valide = ecriture.valider(); !valide)
         throw ErreurDocx(u"« %1 » : %2"_s.arg(nom, valide.erreur()));

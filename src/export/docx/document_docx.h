@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/resultat.h"
 #include "export/docx/element_xml.h"
 
 #include <QDateTime>
@@ -80,9 +81,11 @@ private:
 // of millions of paragraphs need little memory.
 class DocumentDocx {
 public:
-    // Adds paragraphs to the body; returns false once there is nothing left to add. It may
-    // throw: the exception comes out of enregistrer(), and nothing is written.
-    using Producteur = std::function<bool(CorpsDocx&)>;
+    // Adds paragraphs to the body; returns false once there is nothing left to add, or an
+    // Echec to give the document up: enregistrer() then returns that Echec, and nothing is
+    // written. An exception it throws comes out of enregistrer() as it is, nothing written
+    // either.
+    using Producteur = std::function<Resultat<bool>(CorpsDocx&)>;
 
     SectionDocx& section() { return _section; }
     StyleNormalDocx& style_normal() { return _style_normal; }
@@ -91,15 +94,21 @@ public:
     QList<ElementXml>& pied_de_page() { return _pied_de_page; }
 
     // Saves the package at `chemin` through EcritureSure: an existing file is replaced only
-    // once the new one is complete. Throws ErreurDocx (or the producer's exception); the
-    // target is then left as it was (a pipe or a device may have received a part).
-    void enregistrer(const QString& chemin, const Producteur& producteur) const;
+    // once the new one is complete. A failure names the target and carries the system's text
+    // ("« /x/a.docx » : No space left on device"); the target is then left as it was (a pipe
+    // or a device may have received a part).
+    Resultat<> enregistrer(const QString& chemin, const Producteur& producteur) const;
     // The same into a writer already opened, which this validates; `nom` names the target in
-    // messages.
-    void enregistrer(EcritureSure& ecriture, const QString& nom,
-                     const Producteur& producteur) const;
+    // messages. `abandon`, when given, is asked now and then while the package is compressed:
+    // true gives the document up, with an Echec.
+    Resultat<> enregistrer(EcritureSure& ecriture, const QString& nom, const Producteur& producteur,
+                           const std::function<bool()>& abandon = {}) const;
 
 private:
+    // Throws ErreurDocx.
+    void _enregistrer(EcritureSure& ecriture, const QString& nom, const Producteur& producteur,
+                      const std::function<bool()>& abandon) const;
+
     SectionDocx _section;
     StyleNormalDocx _style_normal;
     ProprietesDocx _proprietes;

@@ -1,0 +1,133 @@
+#include "export/service_export.h"
+
+#include "analysis/tailles.h"
+#include "export/destination_export.h"
+#include "export/ecrivain_utf8.h"
+#include "export/export_html.h"
+#include "export/export_texte.h"
+#include "export/generer_docx.h"
+#include "export/suivi_export.h"
+
+#include <iterator>
+#include <new>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A format: a text written by a generator into EcrivainUtf8, or a document written by a
+// function of its own into the destination.
+struct FormatService {
+    QStringView cle;
+    bool marque_ordre; // a byte order mark by default (text formats)
+    void (*texte)(EcrivainUtf8& s, const DemandeExport& demande, const QString& nom);
+    Resultat<> (*document)(const DemandeExport& demande, DestinationExport& destination,
+                           SuiviExport* suivi);
+};
+
+Resultat<> exporter_docx(const DemandeExport& demande, DestinationExport& destination,
+                         SuiviExport* suivi)
+{
+    EcritureSure* ecriture = destination.fichier();
+    if (!ecriture)
+        return Echec{u"le document Word s'écrit dans un fichier."_s};
+    OptionsDocx options;
+    options.avec_tailles = demande.avec_tailles;
+    options.taille_totale = demande.taille_totale;
+    options.nb_fichiers_total = demande.nb_fichiers_total;
+    options.texte_taille = demande.texte_taille ? demande.texte_taille : &texte_taille;
+    options.format_taille = demande.format_taille ? demande.format_taille : &format_taille;
+    options.style = demande.style;
+    return generer_docx(demande.racine, demande.arbre, *ecriture, demande.nom_cible, options,
+                        suivi);
+}
+
+// In the order of FORMATS (common/formats.h).
+const FormatService FORMATS_SERVICE[] = {
+    {u"html", false, &ecrire_html, nullptr},         {u"ascii", false, &ecrire_ascii, nullptr},
+    {u"markdown", false, &ecrire_markdown, nullptr}, {u"csv", true, &ecrire_csv, nullptr},
+    {u"docx", false, nullptr, &exporter_docx},
+};
+
+const FormatService* format_service(const QString& cle)
+{
+    for (const FormatService& format : FORMATS_SERVICE) {
+        if (format.cle == cle)
+            return &format;
+    }
+    return nullptr;
+}
+
+bool crlf(FinsDeLigne fins)
+{
+#ifdef Q_OS_WIN
+    return fins != FinsDeLigne::lf;
+#else
+    return fins == FinsDeLigne::crlf;
+#endif
+}
+
+Resultat<IssueExport> exporter_texte(const FormatService& format, const DemandeExport& demande,
+                                     DestinationExport& destination, SuiviExport* suivi)
+{
+    const qint64 total = suivi && suivi->progression ? count_nodes(demande.arbre, true) : 0;
+    EcrivainUtf8 s(destination, demande.taille_bloc, crlf(demande.fins_de_ligne), suivi, total);
+    const bool marque = demande.marque_ordre == MarqueOrdre::selon_format
+                            ? format.marque_ordre
+                            : demande.marque_ordre == MarqueOrdre::avec;
+    if (marque)
+        s.litteral("\xEF\xBB\xBF");
+    format.texte(s, demande, nom_racine_export(demande.racine, demande.style));
+    if (Resultat<> fini = s.finir(); !fini)
+        return Echec{fini.erreur()};
+    // Stopped without a failure: cancelled.
+    if (!s.continuer())
+        return IssueExport::annulee;
+    if (EcritureSure* fichier = destination.fichier()) {
+        if (Resultat<> valide = fichier->valider(); !valide)
+            return Echec{valide.erreur()};
+    }
+    return IssueExport::terminee;
+}
+
+} // namespace
+
+bool format_exportable(const QString& cle)
+{
+    return format_service(cle) != nullptr;
+}
+
+Resultat<IssueExport> exporter(const DemandeExport& demande, DestinationExport& destination,
+                               SuiviExport* suivi)
+{
+    const FormatService* format = format_service(demande.format);
+    if (!format)
+        return Echec{u"format inconnu : « %1 »."_s.arg(demande.format)};
+    Resultat<IssueExport> issue = IssueExport::terminee;
+    try {
+        if (format->texte) {
+            issue = exporter_texte(*format, demande, destination, suivi);
+        } else if (Resultat<> ecrit = format->document(demande, destination, suivi); !ecrit) {
+            if (suivi && suivi->annule())
+                issue = IssueExport::annulee;
+            else
+                issue = Echec{ecrit.erreur()};
+        }
+    } catch (const std::bad_alloc&) {
+        issue = Echec{MEMOIRE_INSUFFISANTE};
+    }
+    if (!issue || *issue == IssueExport::annulee) {
+        if (EcritureSure* fichier = destination.fichier())
+            fichier->abandonner();
+    }
+    return issue;
+}
+
+Resultat<QByteArray> exporter_en_memoire(const DemandeExport& demande)
+{
+    DestinationMemoire memoire;
+    const Resultat<IssueExport> issue = exporter(demande, memoire);
+    if (!issue)
+        return Echec{issue.erreur()};
+    return std::move(memoire.octets);
+}
