@@ -35,11 +35,6 @@ constexpr int ECHEC_ARGUMENTS = 2;
 
 const QString PROGRAMME = QStringLiteral("virlane-export");
 
-QString cite(const QString& texte)
-{
-    return QStringLiteral("« %1 »").arg(texte);
-}
-
 int erreur(int code, const QString& message)
 {
     ecrire_erreur(PROGRAMME + QStringLiteral(" : ") + message + u'\n');

@@ -25,12 +25,12 @@ std::optional<int> entier_positif(const QString& texte)
     return texte.toInt();
 }
 
+} // namespace
+
 QString cite(const QString& texte)
 {
     return QStringLiteral("« %1 »").arg(texte);
 }
-
-} // namespace
 
 AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QByteArray>& natifs)
 {

@@ -44,3 +44,6 @@ AnalyseArguments analyser_arguments(const QStringList& arguments,
 
 // The text printed by --help.
 QString texte_aide();
+
+// `texte` between French quotes, as the messages name a file or an option: « texte ».
+QString cite(const QString& texte);

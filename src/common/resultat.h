@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstring>
 #include <utility>
 #include <variant>
 
@@ -62,3 +63,9 @@ private:
     QString _erreur;
     bool _echoue = false;
 };
+
+// The failure the system describes by the error number `code` (errno).
+inline Echec echec_systeme(int code)
+{
+    return Echec{QString::fromLocal8Bit(std::strerror(code))};
+}

@@ -10,11 +10,6 @@
 
 namespace {
 
-Echec echec(int code)
-{
-    return Echec{QString::fromLocal8Bit(std::strerror(code))};
-}
-
 // Closes the source on every path out of the copy.
 struct Descripteur {
     int fd = -1;
@@ -34,9 +29,9 @@ Resultat<> copier_dans(const QString& source, EcritureSure& ecriture)
         ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     struct stat etat {};
     if (entree.fd < 0 || ::fstat(entree.fd, &etat) != 0)
-        return echec(errno);
+        return echec_systeme(errno);
     if (!S_ISREG(etat.st_mode))
-        return echec(S_ISDIR(etat.st_mode) ? EISDIR : EINVAL);
+        return echec_systeme(S_ISDIR(etat.st_mode) ? EISDIR : EINVAL);
     if (auto ouvert = ecriture.ouvrir(); !ouvert)
         return ouvert;
 
@@ -46,7 +41,7 @@ Resultat<> copier_dans(const QString& source, EcritureSure& ecriture)
         if (lus < 0) {
             if (errno == EINTR)
                 continue;
-            const Echec erreur = echec(errno);
+            const Echec erreur = echec_systeme(errno);
             ecriture.abandonner();
             return erreur;
         }
@@ -62,7 +57,7 @@ Resultat<> copier_dans(const QString& source, EcritureSure& ecriture)
     const struct timespec temps[2] = {etat.st_atim, etat.st_mtim};
 #endif
     if (!ecriture.direct() && ::futimens(int(ecriture.descripteur()), temps) != 0) {
-        const Echec erreur = echec(errno);
+        const Echec erreur = echec_systeme(errno);
         ecriture.abandonner();
         return erreur;
     }

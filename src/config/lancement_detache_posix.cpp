@@ -33,11 +33,6 @@ QByteArrayList arguments_a_repasser()
     return arguments;
 }
 
-Echec echec(int code)
-{
-    return Echec{QString::fromLocal8Bit(std::strerror(code))};
-}
-
 bool tube_sans_heritage(int tube[2])
 {
 #ifdef __linux__
@@ -124,13 +119,13 @@ Resultat<> lancer_detache(const QString& programme, const QString& dossier)
 
     int tube[2];
     if (!tube_sans_heritage(tube))
-        return echec(errno);
+        return echec_systeme(errno);
     const pid_t intermediaire = ::fork();
     if (intermediaire < 0) {
         const int code = errno;
         ::close(tube[0]);
         ::close(tube[1]);
-        return echec(code);
+        return echec_systeme(code);
     }
     if (intermediaire == 0) {
         // The intermediate child ends at once, so the program is adopted by the system and
@@ -155,9 +150,9 @@ Resultat<> lancer_detache(const QString& programme, const QString& dossier)
     const int erreur_lecture = errno;
     ::close(tube[0]);
     if (lus == ssize_t(sizeof code))
-        return echec(code);
+        return echec_systeme(code);
     if (lus < 0)
-        return echec(erreur_lecture);
+        return echec_systeme(erreur_lecture);
     if (lus != 0 || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0)
         return Echec{
             QStringLiteral("le lancement s'est interrompu avant le démarrage du programme")};
