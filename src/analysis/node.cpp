@@ -13,7 +13,9 @@ QString chemin_enfant(const QString& parent, const QString& nom)
 bool operator==(const Node& a, const Node& b)
 {
     return a.is_file == b.is_file && a.has_sizes == b.has_sizes && a.size == b.size &&
-           a.nb_files == b.nb_files && a.name == b.name && a.children == b.children;
+           a.nb_files == b.nb_files && a.mtime == b.mtime &&
+           a.taille_propre == b.taille_propre && a.disque_propre == b.disque_propre &&
+           a.rare == b.rare && a.etat == b.etat && a.name == b.name && a.children == b.children;
 }
 
 void Node::_liberer_enfants() noexcept

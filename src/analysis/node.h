@@ -28,15 +28,43 @@ struct Node {
             _liberer_enfants();
     }
 
+    // What sets an entry apart from an ordinary file or folder (bits of `etat`).
+    enum Etat : quint8 {
+        REFUSE = 1,   // a folder whose listing failed
+        AUTRE_FS = 2, // a folder on another file system than the root's, not entered
+        SPECIAL = 4,  // neither a regular file, a folder nor a link (device, socket, pipe)
+        LIMITE = 8,   // a folder at the depth limit, not entered
+    };
+
     QString name;         // as the file system lists it
     QList<Node> children; // always empty for a file
-    qint64 size = 0;      // bytes; meaningful only when has_sizes
+    qint64 size = 0;      // bytes in the analysis's size mode; meaningful only when has_sizes
     qint64 nb_files = 0;  // counted files below a folder; 0 for a file
+    // The entry's own figures, as its status gives them, when the scan read it (0 otherwise):
+    // last modification (seconds since the epoch), length and bytes allocated on disk. A
+    // folder's are those of the folder itself, not of its content.
+    qint64 mtime = 0;
+    qint64 taille_propre = 0;
+    qint64 disque_propre = 0;
+    // 1 + the index of the entry's rare facts in the tree's table (InfosRares), 0 for none.
+    quint32 rare = 0;
+    quint8 etat = 0; // Etat bits
     bool is_file = false;
     bool has_sizes = false; // `size` and `nb_files` were computed (all nodes of a tree alike)
 
 private:
     void _liberer_enfants() noexcept;
+};
+
+// What few entries of a tree have, kept beside it rather than in every node: the device of a
+// folder on another file system than its parent's, the identity of a file with several hard
+// links. A node points to its entry by its `rare` member.
+struct InfosRares {
+    quint64 dev = 0;
+    quint64 ino = 0;
+    quint32 nlink = 0;
+
+    friend bool operator==(const InfosRares&, const InfosRares&) = default;
 };
 
 // The path of the child `nom` of the folder whose path is `parent` (the root path for the

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "analysis/node.h"
+
+#include <QList>
 #include <QMetaType>
 #include <QStringList>
 
@@ -13,6 +16,14 @@ struct ScanReport {
     bool avec_tailles = false;         // sizes were computed
     qint64 taille_totale = 0;          // bytes of all counted files (0 without sizes)
     qint64 nb_fichiers_total = 0;      // counted files (0 without sizes)
+    bool taille_disque = false;        // sizes are bytes allocated on disk, not lengths
+    // The root folder's own figures, as a node's (see Node), and its device.
+    qint64 mtime_racine = 0;
+    qint64 taille_propre_racine = 0;
+    qint64 disque_propre_racine = 0;
+    quint64 dev_racine = 0;
+    // The rare facts the tree's nodes point to (Node::rare).
+    QList<InfosRares> rares;
 
     friend bool operator==(const ScanReport&, const ScanReport&) = default;
 };
