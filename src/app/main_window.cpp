@@ -23,7 +23,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -42,8 +42,8 @@ MainWindow::MainWindow(const QString& dossier_application)
     connect(&_analyse, &Analyse::demarree, this, &MainWindow::_debut_analyse);
     connect(&_analyse, &Analyse::progression, this,
             [this](const QString& texte) { status->showMessage(texte); });
-    // The items point into the tree they show: they go before it.
-    connect(&_analyse, &Analyse::avant_remplacement, this, [this] { tree->clear(); });
+    // The view reads the tree it shows: it lets it go before it is replaced.
+    connect(&_analyse, &Analyse::avant_remplacement, this, [this] { tree->modele()->vider(); });
     connect(&_analyse, &Analyse::terminee, this, &MainWindow::_on_scan_done);
     // The toolbar's width depends on the fonts: where it needs more than 900 pixels, the
     // window is never narrower than it needs, so that the path label keeps some width. (The
@@ -57,8 +57,8 @@ MainWindow::MainWindow(const QString& dossier_application)
 MainWindow::~MainWindow()
 {
     _analyse.abandonner();
-    // The items point into the analysis's tree, which goes before the widgets do.
-    tree->clear();
+    // The view reads the analysis's tree, which goes before the widgets do.
+    tree->modele()->vider();
 }
 
 void MainWindow::_enable_dark_titlebar()
@@ -237,17 +237,14 @@ void MainWindow::_build_ui()
     body_disposition->addWidget(champ_recherche);
 
     tree = new VueArbre;
-    tree->setHeaderLabels({QStringLiteral("  Nom du dossier"), QStringLiteral("Chemin complet"),
-                           QStringLiteral("Taille")});
     tree->setColumnHidden(2, true);
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree->header()->setStretchLastSection(true);
     tree->setColumnWidth(0, 300);
     tree->setColumnWidth(1, LARGEUR_CHEMIN_DEFAUT);
     tree->setAlternatingRowColors(true);
-    tree->setAnimated(true);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree, &QTreeWidget::customContextMenuRequested, this,
+    connect(tree, &QTreeView::customContextMenuRequested, this,
             &MainWindow::_menu_contextuel_arbre);
     body_disposition->addWidget(tree, 1);
 

@@ -28,7 +28,6 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
-class QTreeWidgetItem;
 class QUrl;
 class TitreDegrade;
 
@@ -195,7 +194,6 @@ protected:
     void _on_scan_done();
     void _montrer_arbre();
     void _fin_analyse();
-    void _populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes, bool avec_tailles);
     void _ajuster_colonne_tailles();
     void _rendre_largeur_chemin();
     // Reactions to the favourites panel.
@@ -213,8 +211,6 @@ protected:
     void _ouvrir_a_propos();
     // Live search in the shown tree.
     void _filtrer_arbre(const QString& texte);
-    bool _appliquer_filtre(QTreeWidgetItem* item, const QString& requete);
-    void _reinitialiser_filtre(QTreeWidgetItem* item);
     // The tree's context menu and its actions.
     void _menu_contextuel_arbre(const QPoint& position);
     void _ouvrir_dans_explorateur(const QString& path);

@@ -5,7 +5,7 @@
 #include "analysis/statut_analyse.h"
 #include "analysis/tailles.h"
 #include "app/folder_picker_dialog.h"
-#include "app/item_noeud.h"
+#include "app/vue_arbre.h"
 #include "app/label_chemin.h"
 #include "common/chemins.h"
 #include "common/noms_natifs.h"
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTreeWidget>
 #include <algorithm>
 
 #ifndef Q_OS_WIN
@@ -146,7 +145,7 @@ void MainWindow::_debut_analyse()
 
     btn_export_defaut->setEnabled(false);
     btn_export->setEnabled(false);
-    tree->clear();
+    tree->modele()->vider();
     champ_recherche->clear();
 
     _maj_indicateur_refuses();
@@ -180,32 +179,7 @@ void MainWindow::_montrer_arbre()
     _rendre_largeur_chemin();
     tree->setColumnHidden(2, !avec_tailles);
 
-    const QString nom = nom_racine(racine_analyse, style_natif());
-    auto* racine = new QTreeWidgetItem;
-    racine->setText(0, QStringLiteral("🏠  ") + nom);
-    racine->setForeground(0, QColor(VERT_ACCENT));
-    QFont police = QApplication::font();
-    police.setBold(true);
-    if (police.pointSizeF() > 0)
-        police.setPointSizeF(police.pointSizeF() + 1);
-    else
-        police.setPixelSize(police.pixelSize() + 1);
-    racine->setFont(0, police);
-    racine->setText(1, racine_analyse);
-    racine->setData(0, Qt::UserRole, nom);
-    if (avec_tailles) {
-        Node total;
-        total.size = rapport.taille_totale;
-        total.nb_files = rapport.nb_fichiers_total;
-        total.has_sizes = true;
-        racine->setText(2, texte_taille(total));
-        racine->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        racine->setForeground(2, QColor(VERT_ACCENT));
-    }
-    tree->addTopLevelItem(racine);
-    _populate_tree(racine, _analyse.arbre(), avec_tailles);
-    tree->expandToDepth(1);
-    tree->prechauffer();
+    tree->modele()->afficher(racine_analyse, _analyse.arbre(), rapport);
     if (avec_tailles)
         _ajuster_colonne_tailles();
 }
@@ -224,23 +198,6 @@ void MainWindow::_fin_analyse()
     _maj_indicateur_refuses();
     status->showMessage(
         texte_statut_final(_analyse.arbre(), _analyse.rapport(), _analyse.options().fichiers));
-}
-
-void MainWindow::_populate_tree(QTreeWidgetItem* parent, const QList<Node>& nodes,
-                                bool avec_tailles)
-{
-    // A level joins its parent in one batch, before its own children exist: inserting items
-    // walks each one's subtree, which is then still empty.
-    QList<QTreeWidgetItem*> items;
-    items.reserve(nodes.size());
-    for (const Node& node : nodes)
-        items.append(new ItemNoeud(node, avec_tailles));
-    parent->addChildren(items);
-    for (qsizetype i = 0; i < nodes.size(); ++i) {
-        const Node& node = nodes.at(i);
-        if (!node.is_file && !node.children.isEmpty())
-            _populate_tree(items.at(i), node.children, avec_tailles);
-    }
 }
 
 // The size column is the last one and takes what the two others leave. When that is too

@@ -13,7 +13,7 @@
 #include <QHeaderView>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 
 namespace {

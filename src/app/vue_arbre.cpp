@@ -1,224 +1,223 @@
 #include "app/vue_arbre.h"
 
-#include "app/item_noeud.h"
-
+#include <QHeaderView>
+#include <algorithm>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QTimerEvent>
-#include <vector>
-
 namespace {
 
-// With the application's style sheet, the view no longer paints an item's own background
-// (the search's highlight): it is painted here, under the item's text.
-class DelegueFond : public QStyledItemDelegate {
+// Paints column 0 indented by the row's level. The row's panel (selection, hover, the item's
+// borders) covers the indentation too, one step at a time, as a tree view paints its branches
+// on a selected row; the pictograph and the text start after it. With the application's style
+// sheet, the view no longer paints an item's own background (the search's highlight): it is
+// painted here, under the item's text.
+class DelegueArbre : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit DelegueArbre(VueArbre* vue)
+        : QStyledItemDelegate(vue)
+        , _vue(vue)
+    {}
 
     void paint(QPainter* peintre, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
+        const bool choisie = option.state & QStyle::State_Selected;
         const QVariant fond = index.data(Qt::BackgroundRole);
-        if (fond.canConvert<QBrush>() && !(option.state & QStyle::State_Selected))
-            peintre->fillRect(option.rect, fond.value<QBrush>());
-        QStyledItemDelegate::paint(peintre, option, index);
+        if (index.column() != 0) {
+            if (fond.canConvert<QBrush>() && !choisie)
+                peintre->fillRect(option.rect, fond.value<QBrush>());
+            QStyledItemDelegate::paint(peintre, option, index);
+            return;
+        }
+        const int retrait = _vue->retrait(index.row());
+        QStyleOptionViewItem decale = option;
+        decale.rect.setLeft(option.rect.left() + retrait);
+        if (choisie || (option.state & QStyle::State_MouseOver)) {
+            QStyleOptionViewItem pas = option;
+            initStyleOption(&pas, index);
+            pas.text.clear();
+            pas.icon = QIcon();
+            pas.features &= ~QStyleOptionViewItem::HasDisplay;
+            const int largeur = _vue->indentation();
+            QStyle* style = _vue->style();
+            // Only the steps within the cell: a row 100,000 levels deep has as many.
+            const int fin = std::min(decale.rect.left(), option.rect.right() + largeur);
+            for (int x = option.rect.left(); x + largeur <= fin; x += largeur) {
+                pas.rect = QRect(x, option.rect.top(), largeur, option.rect.height());
+                style->drawPrimitive(QStyle::PE_PanelItemViewItem, &pas, peintre, _vue);
+            }
+        }
+        if (fond.canConvert<QBrush>() && !choisie)
+            peintre->fillRect(decale.rect, fond.value<QBrush>());
+        QStyledItemDelegate::paint(peintre, decale, index);
     }
+
+private:
+    VueArbre* _vue;
 };
 
 } // namespace
 
 VueArbre::VueArbre(QWidget* parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent)
+    , _modele(new ModeleArbre(this))
 {
-    setItemDelegate(new DelegueFond(this));
-    // Without this the view measures the rows one by one (each text laid out, its pictograph
-    // loaded) whenever it needs a position: expanding a large tree then jumping to its end
-    // took seconds per ten thousand rows. The root row's bold and larger font makes it the
-    // tallest, so no row is lower than its text needs.
+    setModel(_modele);
+    setItemDelegate(new DelegueArbre(this));
+    // The model's rows are a flat list: the view indents them itself.
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    // Without this the view measures the rows one by one whenever it needs a position. The
+    // root row's bold and larger font makes it the tallest, so no row is lower than its text
+    // needs.
     setUniformRowHeights(true);
-    // Emptying the view deletes the items that the plan and the preparation point to.
-    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, &VueArbre::_oublier_les_items);
-    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            &VueArbre::_oublier_les_items);
+
+    connect(_modele, &QAbstractItemModel::modelAboutToBeReset, this, [this] { _courant.reset(); });
+    connect(_modele, &QAbstractItemModel::layoutAboutToBeChanged, this, &VueArbre::_noter_courant);
+    connect(_modele, &QAbstractItemModel::rowsAboutToBeRemoved, this, &VueArbre::_noter_courant);
+    connect(_modele, &QAbstractItemModel::layoutChanged, this, &VueArbre::_retrouver_courant);
+    connect(_modele, &QAbstractItemModel::rowsRemoved, this, &VueArbre::_retrouver_courant);
+    connect(_modele, &QAbstractItemModel::rowsInserted, this, &VueArbre::_retrouver_courant);
 }
 
-VueArbre::~VueArbre()
+int VueArbre::retrait(int ligne) const
 {
-    // The model goes with the view's children, after this object's members: its last signals
-    // must not reach them.
-    disconnect(model(), nullptr, this, nullptr);
+    return (_modele->niveau(ligne) + 1) * indentation();
 }
 
-void VueArbre::_oublier_les_items()
+void VueArbre::_noter_courant()
 {
-    abandonner_changements();
-    _abandonner_prechauffage();
+    const QModelIndex courant = currentIndex();
+    if (!courant.isValid())
+        return;
+    _courant = Courant{_modele->id(courant.row()),
+                       selectionModel()->isSelected(courant.siblingAtColumn(0))};
 }
 
-void VueArbre::appliquer_changements()
+void VueArbre::_retrouver_courant()
 {
-    _suite.stop();
-    if (!_suspendue) {
-        _suspendue = true;
-        setUpdatesEnabled(false);
-    }
-    _tranche();
-    if (_applique < qsizetype(_plan.size()))
-        _suite.start(0, this);
-    else
-        _fin_des_changements();
-}
-
-void VueArbre::_tranche()
-{
-    // With a layout pending, expanding an item only records it, and hiding a row moves none.
-    if (_applique < qsizetype(_plan.size()))
-        scheduleDelayedItemsLayout();
-    const qsizetype fin = std::min<qsizetype>(_applique + TRANCHE, qsizetype(_plan.size()));
-    for (; _applique < fin; ++_applique) {
-        const Prevu& p = _plan[_applique];
-        if (p.changement == Changement::Deplier || p.changement == Changement::Replier) {
-            p.item->setExpanded(p.changement == Changement::Deplier);
-            continue;
-        }
-        const bool cacher = p.changement == Changement::Cacher;
-        if (p.item->type() == ItemNoeud::TYPE)
-            static_cast<ItemNoeud*>(p.item)->definir_masque(cacher);
-        p.item->setHidden(cacher);
-    }
-}
-
-void VueArbre::_fin_des_changements()
-{
-    _suite.stop();
-    _plan.clear();
-    if (_plan.capacity() > std::size_t(TRANCHE))
-        _plan.shrink_to_fit();
-    _applique = 0;
-    if (_suspendue) {
-        _suspendue = false;
-        // A plan without changes (a keystroke that keeps the same rows) costs no layout.
-        if (_disposition_due)
-            scheduleDelayedItemsLayout();
-        _disposition_due = false;
-        setUpdatesEnabled(true);
-        viewport()->update();
-    }
-}
-
-void VueArbre::abandonner_changements()
-{
-    _fin_des_changements();
-}
-
-void VueArbre::doItemsLayout()
-{
-    // Laid out once the plan is applied; meanwhile the rows keep their places.
-    if (_suspendue) {
-        _disposition_due = true;
+    if (!_courant)
+        return;
+    if (currentIndex().isValid()) {
+        _courant.reset();
         return;
     }
-    QTreeWidget::doItemsLayout();
+    const int ligne = _modele->ligne_de(_courant->id);
+    if (ligne < 0)
+        return;
+    const Courant c = *_courant;
+    _courant.reset();
+    selectionModel()->setCurrentIndex(_modele->index(ligne, 0),
+                                      c.choisi ? QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows
+                                               : QItemSelectionModel::NoUpdate);
 }
 
-void VueArbre::prechauffer()
+void VueArbre::deplier_branche(int ligne)
 {
-    _abandonner_prechauffage();
-    for (int i = topLevelItemCount() - 1; i >= 0; --i)
-        _a_visiter.push_back(topLevelItem(i));
-    if (!_a_visiter.empty())
-        _prechauffage.start(0, this);
+    _modele->deplier_branche(ligne);
 }
 
-void VueArbre::interrompre_prechauffage()
+void VueArbre::_basculer(int ligne)
 {
-    _a_visiter.clear();
-    _a_visiter.shrink_to_fit();
-    if (_index_tenus.empty())
-        _prechauffage.stop();
+    _modele->deplier(ligne, !_modele->deplie(ligne));
 }
 
-void VueArbre::_abandonner_prechauffage()
+int VueArbre::_zone_depliage(const QPoint& position) const
 {
-    _prechauffage.stop();
-    _a_visiter.clear();
-    _a_visiter.shrink_to_fit();
-    _index_tenus.clear();
-    _index_tenus.shrink_to_fit();
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return -1;
+    const int ligne = index.row();
+    const int x = position.x() - header()->sectionViewportPosition(0);
+    const int fin = retrait(ligne);
+    if (x < fin - indentation() || x >= fin || !_modele->depliable(ligne))
+        return -1;
+    return ligne;
 }
 
-void VueArbre::timerEvent(QTimerEvent* event)
+void VueArbre::mousePressEvent(QMouseEvent* event)
 {
-    if (event->timerId() == _suite.timerId()) {
-        _tranche();
-        if (_applique >= qsizetype(_plan.size()))
-            _fin_des_changements();
+    _ligne_pressee = event->button() == Qt::LeftButton ? _zone_depliage(event->position().toPoint())
+                                                       : -1;
+    // A press on the expansion zone does not select, as in a tree view.
+    if (_ligne_pressee >= 0) {
+        event->accept();
         return;
     }
-    if (event->timerId() != _prechauffage.timerId()) {
-        QTreeWidget::timerEvent(event);
-        return;
-    }
-    // One slice: a few milliseconds, then back to the event loop.
-    constexpr qint64 TRANCHE_NS = 6'000'000;
-    QElapsedTimer chrono;
-    chrono.start();
-    if (!_a_visiter.empty()) {
-        while (!_a_visiter.empty() && qsizetype(_index_tenus.size()) < MAX_PRECHAUFFAGE) {
-            for (int n = 0; n < 512 && !_a_visiter.empty(); ++n) {
-                QTreeWidgetItem* item = _a_visiter.back();
-                _a_visiter.pop_back();
-                _index_tenus.emplace_back(indexFromItem(item));
-                for (int i = item->childCount() - 1; i >= 0; --i)
-                    _a_visiter.push_back(item->child(i));
-            }
-            if (chrono.nsecsElapsed() > TRANCHE_NS)
-                return;
-        }
-        _a_visiter.clear();
-        _a_visiter.shrink_to_fit();
-    }
-    while (!_index_tenus.empty()) {
-        for (int n = 0; n < 512 && !_index_tenus.empty(); ++n)
-            _index_tenus.pop_back();
-        if (chrono.nsecsElapsed() > TRANCHE_NS)
-            return;
-    }
-    _index_tenus.shrink_to_fit();
-    _prechauffage.stop();
+    QTreeView::mousePressEvent(event);
 }
 
-void VueArbre::deplier_branche(QTreeWidgetItem* item)
+void VueArbre::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!item)
+    const int pressee = _ligne_pressee;
+    _ligne_pressee = -1;
+    if (pressee >= 0) {
+        if (_zone_depliage(event->position().toPoint()) == pressee)
+            _basculer(pressee);
+        event->accept();
         return;
-    // With a layout pending, expanding an item only records it; expanding them one by one
-    // in a laid-out view would insert each branch's rows separately.
-    scheduleDelayedItemsLayout();
-    std::vector<QTreeWidgetItem*> pile{item};
-    while (!pile.empty()) {
-        QTreeWidgetItem* courant = pile.back();
-        pile.pop_back();
-        const int n = courant->childCount();
-        if (n == 0)
-            continue;
-        courant->setExpanded(true);
-        for (int i = 0; i < n; ++i)
-            pile.push_back(courant->child(i));
     }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void VueArbre::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() &&
+        _zone_depliage(event->position().toPoint()) < 0 && _modele->depliable(index.row())) {
+        QTreeView::mouseDoubleClickEvent(event);
+        _basculer(index.row());
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
 }
 
 void VueArbre::keyPressEvent(QKeyEvent* event)
 {
-    // Qt's own handling of "*" records every item below as expanded, files included, one
-    // persistent index each.
-    if (event->key() == Qt::Key_Asterisk && state() != EditingState && currentItem()) {
-        deplier_branche(currentItem());
-        event->accept();
+    const QModelIndex courant = currentIndex();
+    if (!courant.isValid() || state() == EditingState) {
+        QTreeView::keyPressEvent(event);
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    const int ligne = courant.row();
+    const bool deplie = _modele->deplie(ligne) && _modele->depliable(ligne);
+    auto aller_a = [this, &courant](int cible) {
+        if (cible >= 0)
+            setCurrentIndex(_modele->index(cible, courant.column()));
+    };
+    switch (event->key()) {
+    case Qt::Key_Asterisk:
+        deplier_branche(ligne);
+        break;
+    case Qt::Key_Plus:
+        _modele->deplier(ligne, true);
+        break;
+    case Qt::Key_Minus:
+        _modele->deplier(ligne, false);
+        break;
+    case Qt::Key_Left:
+        if (deplie)
+            _modele->deplier(ligne, false);
+        else
+            aller_a(_modele->ligne_parent(ligne));
+        break;
+    case Qt::Key_Right:
+        if (!_modele->depliable(ligne))
+            break;
+        if (!deplie)
+            _modele->deplier(ligne, true);
+        else if (ligne + 1 < _modele->rowCount())
+            aller_a(ligne + 1);
+        break;
+    default:
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }

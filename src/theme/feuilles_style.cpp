@@ -133,7 +133,7 @@ QPushButton#boutonAction:disabled {
 QString arbre()
 {
     return QStringLiteral(R"(
-QTreeWidget {
+QTreeView {
     background-color: %1;
     color: %2;
     border: 1px solid %3;
@@ -142,30 +142,30 @@ QTreeWidget {
     outline: 0;
     show-decoration-selected: 1;
 }
-QTreeWidget::item {
+QTreeView::item {
     padding: 5px 4px;
     border-bottom: 1px solid %4;
     border-right: 1px solid %5;
 }
-QTreeWidget::item:hover {
+QTreeView::item:hover {
     background: %6;
     color: %7;
 }
-QTreeWidget::item:selected {
+QTreeView::item:selected {
     background: %8;
     color: %7;
 }
-QTreeWidget::branch {
+QTreeView::branch {
     background: transparent;
 }
-QTreeWidget::branch:has-children:!has-siblings:closed,
-QTreeWidget::branch:closed:has-children:has-siblings {
+QTreeView::branch:has-children:!has-siblings:closed,
+QTreeView::branch:closed:has-children:has-siblings {
     image: url(none);
     border-image: none;
     color: %9;
 }
-QTreeWidget::branch:open:has-children:!has-siblings,
-QTreeWidget::branch:open:has-children:has-siblings {
+QTreeView::branch:open:has-children:!has-siblings,
+QTreeView::branch:open:has-children:has-siblings {
     image: url(none);
 }
 QHeaderView::section {

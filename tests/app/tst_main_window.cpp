@@ -4,6 +4,8 @@
 #include "app/label_chemin.h"
 #include "app/label_cliquable.h"
 #include "app/main_window.h"
+#include "app/vue_arbre.h"
+#include "lecture_arbre.h"
 #include "common/chemins.h"
 #include "common/noms_natifs.h"
 #include "config/dossier_application.h"
@@ -31,7 +33,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
 #include <atomic>
 #include <functional>
 #include <sys/stat.h>
@@ -62,32 +63,26 @@ public:
 
 constexpr int DELAI = 30000;
 
-// One line per item, two spaces per level: column 0, its colour, and column 2 when shown.
-QStringList dessin_vue(const QTreeWidget* vue)
+// One line per node, two spaces per level: column 0, its colour, and column 2 when shown.
+QStringList dessin_vue(const VueArbre* vue)
 {
     QStringList lignes;
-    const std::function<void(const QTreeWidgetItem*, int)> visiter =
-        [&](const QTreeWidgetItem* item, int niveau) {
-            QString ligne = QString(niveau * 2, u' ') + item->text(0) + u' ' +
-                            item->foreground(0).color().name();
-            if (!vue->isColumnHidden(2))
-                ligne += QStringLiteral(" | ") + item->text(2);
-            lignes << ligne;
-            for (int i = 0; i < item->childCount(); ++i)
-                visiter(item->child(i), niveau + 1);
-        };
-    for (int i = 0; i < vue->topLevelItemCount(); ++i)
-        visiter(vue->topLevelItem(i), 0);
+    if (!lecture::a_une_racine(vue))
+        return lignes;
+    lecture::parcourir(vue, 0, [&](lecture::Id id, int niveau) {
+        QString ligne = QString(niveau * 2, u' ') + lecture::texte(vue, id, 0) + u' ' +
+                        lecture::couleur(vue, id, 0).name();
+        if (!vue->isColumnHidden(2))
+            ligne += QStringLiteral(" | ") + lecture::texte(vue, id, 2);
+        lignes << ligne;
+    });
     return lignes;
 }
 
-// Items in the subtree of `item`, itself included.
-int nb_items(const QTreeWidgetItem* item)
+// Nodes in the shown tree, the root included.
+int nb_items(const VueArbre* vue)
 {
-    int n = 1;
-    for (int i = 0; i < item->childCount(); ++i)
-        n += nb_items(item->child(i));
-    return n;
+    return lecture::a_une_racine(vue) ? lecture::nb_noeuds(vue) : 0;
 }
 
 bool est_action(const QPushButton* b)
@@ -138,7 +133,6 @@ private slots:
     void bouton_principal_fixe();
     void cycle_complet_data();
     void cycle_complet();
-    void valeurs_posees_sur_un_item();
     void hauteur_des_lignes_data();
     void hauteur_des_lignes();
     void deplier_branche();
@@ -198,7 +192,7 @@ void TstMainWindow::demarrage()
     QVERIFY(!f.btn_export_defaut->isEnabled() && !f.btn_export->isEnabled());
     QVERIFY(!f.champ_recherche->isEnabled());
     QVERIFY(f.tree->isColumnHidden(2));
-    QCOMPARE(f.tree->topLevelItemCount(), 0);
+    QCOMPARE(f.tree->model()->rowCount(), 0);
     QVERIFY(f.lbl_refuses->isHidden());
     QVERIFY(f.analyse().racine().isEmpty());
     QVERIFY(!f.analyse().scanner());
@@ -381,42 +375,50 @@ void TstMainWindow::cycle_complet()
     QCOMPARE(f.status->currentMessage(), statut);
     QCOMPARE(f.tree->isColumnHidden(2), !tailles);
 
-    // Root item: accent green, bold, one point above the application font, path and name.
-    QCOMPARE(f.tree->topLevelItemCount(), 1);
-    const QTreeWidgetItem* r = f.tree->topLevelItem(0);
-    QCOMPARE(r->text(1), racine);
-    QCOMPARE(r->data(0, Qt::UserRole).toString(), QStringLiteral("racine"));
-    QVERIFY(r->font(0).bold());
-    QCOMPARE(r->font(0).pointSizeF(), QApplication::font().pointSizeF() + 1);
+    // Root row: accent green, bold, one point above the application font, path and name.
+    const VueArbre* v = f.tree;
+    QCOMPARE(v->model()->index(0, 0).data(ModeleArbre::RoleNiveau).toInt(), 0);
+    const lecture::Id r = lecture::id_de(v, v->model()->index(0, 0));
+    QCOMPARE(r, lecture::Id(0));
+    QCOMPARE(lecture::texte(v, r, 1), racine);
+    QCOMPARE(lecture::nom(v, r), QStringLiteral("racine"));
+    QVERIFY(lecture::police(v, r).bold());
+    QCOMPARE(lecture::police(v, r).pointSizeF(), QApplication::font().pointSizeF() + 1);
+    const auto alignement = [&](lecture::Id id) {
+        return lecture::modele(v).donnee(id, 2, Qt::TextAlignmentRole).toInt();
+    };
     if (tailles) {
-        QCOMPARE(r->foreground(2).color(), QColor(0x2e, 0x9c, 0x63));
-        QCOMPARE(r->textAlignment(2), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(lecture::couleur(v, r, 2), QColor(0x2e, 0x9c, 0x63));
+        QCOMPARE(alignement(r), int(Qt::AlignRight | Qt::AlignVCenter));
     }
 
-    // Every item: its path is its parent's joined with its name, the name sits under
+    // Every row: its path is its parent's joined with its name, the name sits under
     // UserRole, sizes are right-aligned in grey.
-    const std::function<void(const QTreeWidgetItem*)> verifier = [&](const QTreeWidgetItem* p) {
-        for (int i = 0; i < p->childCount(); ++i) {
-            const QTreeWidgetItem* c = p->child(i);
-            const QString nom = c->data(0, Qt::UserRole).toString();
-            QVERIFY(c->text(0).endsWith(QStringLiteral("  ") + nom));
-            QCOMPARE(c->text(1), joindre_chemin(p->text(1), nom, style_natif()));
+    lecture::parcourir(v, r, [&](lecture::Id p, int) {
+        for (const lecture::Id c : lecture::enfants(v, p)) {
+            const QString nom = lecture::nom(v, c);
+            QVERIFY(lecture::texte(v, c, 0).endsWith(QStringLiteral("  ") + nom));
+            QCOMPARE(lecture::texte(v, c, 1),
+                     joindre_chemin(lecture::texte(v, p, 1), nom, style_natif()));
             if (tailles) {
-                QCOMPARE(c->textAlignment(2), int(Qt::AlignRight | Qt::AlignVCenter));
-                QCOMPARE(c->foreground(2).color(), QColor(0x8a, 0x8a, 0x8a));
+                QCOMPARE(alignement(c), int(Qt::AlignRight | Qt::AlignVCenter));
+                QCOMPARE(lecture::couleur(v, c, 2), QColor(0x8a, 0x8a, 0x8a));
             } else {
-                QVERIFY(c->text(2).isEmpty());
+                QVERIFY(lecture::texte(v, c, 2).isEmpty());
             }
-            verifier(c);
         }
-    };
-    verifier(r);
+    });
 
     // Expanded to depth 1: the root and its children, not below.
-    QVERIFY(r->isExpanded());
-    QVERIFY(r->child(0)->isExpanded());            // Alpha
-    QVERIFY(r->child(2)->isExpanded());            // gamma
-    QVERIFY(!r->child(2)->child(0)->isExpanded()); // delta
+    const std::vector<lecture::Id> e = lecture::enfants(v, r);
+    QVERIFY(lecture::deplie(v, r));
+    QVERIFY(lecture::deplie(v, e[0]));                               // Alpha
+    QVERIFY(lecture::deplie(v, e[2]));                               // gamma
+    QVERIFY(!lecture::deplie(v, lecture::enfants(v, e[2]).front())); // delta
+    // Rows down to the root's grandchildren.
+    int jusqu_a_2 = 0;
+    lecture::parcourir(v, r, [&](lecture::Id, int niveau) { jusqu_a_2 += niveau <= 2; });
+    QCOMPARE(v->model()->rowCount(), jusqu_a_2);
 
     // Idle again, the default export is the next step.
     QCOMPARE(f.btn_choose->text(), QStringLiteral("🗂  Choisir un dossier"));
@@ -431,31 +433,6 @@ void TstMainWindow::cycle_complet()
     QCOMPARE(count_nodes(f.analyse().arbre(), true), qint64(attendu.size() - 1));
     QCOMPARE(f.analyse().rapport().avec_tailles, tailles);
     QCOMPARE(f.analyse().rapport().taille_totale, tailles ? 2158 : 0);
-}
-
-void TstMainWindow::valeurs_posees_sur_un_item()
-{
-    // Items derive their look from their node, but what is set on them wins, as a search
-    // highlighting its matches expects; clearing it brings the derived value back.
-    Fenetre f;
-    f.chk_tailles->setChecked(true);
-    ScanReport rapport;
-    rapport.avec_tailles = true;
-    f.analyse().adopter(QStringLiteral("/r"), arbre_synthetique(true), rapport);
-    QTreeWidgetItem* item = f.tree->topLevelItem(0)->child(0);
-    QCOMPARE(item->text(0), QStringLiteral("📁  d0"));
-
-    item->setForeground(0, QColor(Qt::yellow));
-    item->setBackground(0, QColor(Qt::blue));
-    item->setText(2, QStringLiteral("autre"));
-    QCOMPARE(item->foreground(0).color(), QColor(Qt::yellow));
-    QCOMPARE(item->background(0).color(), QColor(Qt::blue));
-    QCOMPARE(item->text(2), QStringLiteral("autre"));
-    QCOMPARE(item->text(0), QStringLiteral("📁  d0"));
-    QCOMPARE(item->data(0, Qt::UserRole).toString(), QStringLiteral("d0"));
-
-    item->setData(0, Qt::ForegroundRole, QVariant());
-    QCOMPARE(item->foreground(0).color(), QColor(0xd0, 0xd0, 0xd0));
 }
 
 void TstMainWindow::hauteur_des_lignes_data()
@@ -480,26 +457,29 @@ void TstMainWindow::hauteur_des_lignes()
     ScanReport rapport;
     rapport.avec_tailles = true;
     f.analyse().adopter(QStringLiteral("/r"), arbre_synthetique(true), rapport);
-    f.tree->expandAll();
-    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
+    f.tree->deplier_branche(0);
+    const VueArbre* v = f.tree;
+    const lecture::Id d0 = lecture::enfants(v, 0)[0];
+    const lecture::Id s0 = lecture::enfants(v, d0)[0];
     // Root, folder with children, folder without, file.
-    const QList<QTreeWidgetItem*> lignes = {racine, racine->child(0), racine->child(0)->child(0),
-                                            racine->child(0)->child(0)->child(0)};
+    const QList<QModelIndex> lignes = {
+        lecture::index(v, 0), lecture::index(v, d0), lecture::index(v, s0),
+        lecture::index(v, lecture::enfants(v, s0)[0])};
     QVERIFY(f.tree->uniformRowHeights());
-    const int uniforme = f.tree->visualItemRect(racine).height();
-    for (QTreeWidgetItem* item : lignes)
-        QCOMPARE(f.tree->visualItemRect(item).height(), uniforme);
+    const int uniforme = f.tree->visualRect(lignes[0]).height();
+    for (const QModelIndex& i : lignes)
+        QCOMPARE(f.tree->visualRect(i).height(), uniforme);
 
     // Each row measured on its own: none needs more than the uniform height, the root row as
     // much.
     f.tree->setUniformRowHeights(false);
-    for (QTreeWidgetItem* item : lignes) {
-        const int propre = f.tree->visualItemRect(item).height();
-        QVERIFY2(
-            propre <= uniforme,
-            qPrintable(item->text(0) + QStringLiteral(" : %1 > %2").arg(propre).arg(uniforme)));
+    for (const QModelIndex& i : lignes) {
+        const int propre = f.tree->visualRect(i).height();
+        QVERIFY2(propre <= uniforme,
+                 qPrintable(i.data().toString() +
+                            QStringLiteral(" : %1 > %2").arg(propre).arg(uniforme)));
     }
-    QCOMPARE(f.tree->visualItemRect(racine).height(), uniforme);
+    QCOMPARE(f.tree->visualRect(lignes[0]).height(), uniforme);
 }
 
 void TstMainWindow::deplier_branche()
@@ -508,47 +488,47 @@ void TstMainWindow::deplier_branche()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.analyse().adopter(QStringLiteral("/r"), arbre_synthetique(true), ScanReport());
-    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
-    QTreeWidgetItem* d0 = racine->child(0);
-    QTreeWidgetItem* d1 = racine->child(1);
-    QVERIFY(d0->isExpanded() && !d0->child(0)->isExpanded());
+    const VueArbre* v = f.tree;
+    const std::vector<lecture::Id> enfants = lecture::enfants(v, 0);
+    const lecture::Id d0 = enfants[0];
+    const lecture::Id d1 = enfants[1];
+    QVERIFY(lecture::deplie(v, d0) && !lecture::deplie(v, lecture::enfants(v, d0)[0]));
 
-    // Expanded items, root first, depth first; files never are.
+    // Expanded nodes, root first, depth first; files never are.
     const auto deplies = [&] {
         QStringList noms;
-        const std::function<void(QTreeWidgetItem*, const QString&)> visiter =
-            [&](QTreeWidgetItem* item, const QString& chemin) {
-                if (item->isExpanded())
-                    noms << chemin;
-                for (int i = 0; i < item->childCount(); ++i)
-                    visiter(item->child(i),
-                            chemin + u'/' + item->child(i)->data(0, Qt::UserRole).toString());
-            };
-        visiter(racine, QString());
+        QStringList chemins{QString()};
+        lecture::parcourir(v, 0, [&](lecture::Id id, int niveau) {
+            chemins.resize(niveau + 1);
+            if (niveau > 0)
+                chemins[niveau] = chemins[niveau - 1] + u'/' + lecture::nom(v, id);
+            if (lecture::deplie(v, id))
+                noms << chemins[niveau];
+        });
         return noms.join(u' ');
     };
     // Rows the view shows once laid out, counted from the top.
     const auto lignes_visibles = [&] {
         int n = 0;
-        for (QTreeWidgetItem* item = racine; item; item = f.tree->itemBelow(item))
+        for (QModelIndex i = v->model()->index(0, 0); i.isValid(); i = v->indexBelow(i))
             ++n;
         return n;
     };
 
     f.tree->setFocus();
-    f.tree->setCurrentItem(d1);
+    f.tree->setCurrentIndex(lecture::index(v, d1));
     QTest::keyClick(f.tree, Qt::Key_Asterisk);
     QCOMPARE(deplies(), QStringLiteral(" /d0 /d1 /d1/s0 /d1/s1 /d1/s2 /d2"));
     QCOMPARE(lignes_visibles(), 1 + 3 + 9 + 4 + 12);
-    QCOMPARE(f.tree->currentItem(), d1);
+    QCOMPARE(lecture::id_de(v, f.tree->currentIndex()), d1);
 
-    f.tree->setCurrentItem(racine);
+    f.tree->setCurrentIndex(lecture::index(v, 0));
     QTest::keyClick(f.tree, Qt::Key_Asterisk);
     QCOMPARE(deplies(), QStringLiteral(" /d0 /d0/s0 /d0/s1 /d0/s2 /d1 /d1/s0 /d1/s1 /d1/s2 /d2 "
                                        "/d2/s0 /d2/s1 /d2/s2"));
-    QCOMPARE(lignes_visibles(), nb_items(racine));
+    QCOMPARE(lignes_visibles(), nb_items(f.tree));
     QTest::keyClick(f.tree, Qt::Key_End);
-    QCOMPARE(f.tree->currentItem(), racine->child(racine->childCount() - 1));
+    QCOMPARE(lecture::id_de(v, f.tree->currentIndex()), enfants.back());
 }
 
 void TstMainWindow::texte_final_data()
@@ -617,7 +597,7 @@ void TstMainWindow::texte_final()
         QCOMPARE(f.lbl_refuses->text(), indicateur);
     QCOMPARE(f.analyse().rapport().refuses, rapport.refuses);
     QCOMPARE(f.tree->isColumnHidden(2), !rapport.avec_tailles);
-    QCOMPARE(nb_items(f.tree->topLevelItem(0)), 1 + int(count_nodes(arbre, true)));
+    QCOMPARE(nb_items(f.tree), 1 + int(count_nodes(arbre, true)));
 }
 
 void TstMainWindow::arbre_vide_ou_racine_illisible_data()
@@ -655,9 +635,9 @@ void TstMainWindow::arbre_vide_ou_racine_illisible()
     attendre_fin(f);
 
     QCOMPARE(f.status->currentMessage(), statut);
-    QCOMPARE(f.tree->topLevelItemCount(), 1);
-    QCOMPARE(f.tree->topLevelItem(0)->childCount(), 0);
-    QCOMPARE(f.tree->topLevelItem(0)->text(0), QStringLiteral("🏠  ") + relatif);
+    QCOMPARE(f.tree->model()->rowCount(), 1);
+    QCOMPARE(lecture::enfants(f.tree, 0).size(), std::size_t(0));
+    QCOMPARE(lecture::texte(f.tree, 0, 0), QStringLiteral("🏠  ") + relatif);
     QVERIFY(f.analyse().arbre().isEmpty());
     QCOMPARE(f.analyse().racine(), racine); // kept even though the tree is empty
     QVERIFY(!f.btn_export_defaut->isEnabled() && !f.btn_export->isEnabled());
@@ -728,7 +708,7 @@ void TstMainWindow::arret_pendant_analyse()
     // The partial tree is shown and kept, ready for search and export.
     const qint64 vus = count_nodes(f.analyse().arbre());
     QVERIFY2(vus > 0 && vus < total, qPrintable(QString::number(vus)));
-    QCOMPARE(nb_items(f.tree->topLevelItem(0)), int(vus) + 1);
+    QCOMPARE(nb_items(f.tree), int(vus) + 1);
     QVERIFY(f.btn_export_defaut->isEnabled() && f.champ_recherche->isEnabled());
     QVERIFY(est_action(f.btn_export_defaut));
 }
@@ -846,7 +826,7 @@ void TstMainWindow::case_tailles_reanalyse()
     attendre_fin(f);
     QCOMPARE(f.analyse().racine(), racine);
     QVERIFY(!f.tree->isColumnHidden(2));
-    QCOMPARE(f.tree->topLevelItem(0)->text(2), QStringLiteral("2,9 Ko · 1 fichier"));
+    QCOMPARE(lecture::texte(f.tree, 0, 2), QStringLiteral("2,9 Ko · 1 fichier"));
     QCOMPARE(f.status->currentMessage(),
              QStringLiteral("✅ Analyse terminée — 1 dossier(s), 1 fichier(s)"
                             " — 2,9 Ko · 1 fichier(s)."));
@@ -1010,7 +990,7 @@ void TstMainWindow::analyse_au_demarrage()
     if (analyse.isEmpty()) {
         QVERIFY(!f.analyse().en_cours());
         QVERIFY(f.analyse().racine().isEmpty());
-        QCOMPARE(f.tree->topLevelItemCount(), 0);
+        QCOMPARE(f.tree->model()->rowCount(), 0);
     } else {
         QVERIFY(f.analyse().en_cours());
         attendre_fin(f);
@@ -1217,7 +1197,7 @@ void TstMainWindow::echap_dans_la_recherche()
     QTest::keyClick(&f, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), f.champ_recherche);
     QTest::keyClicks(f.champ_recherche, QStringLiteral("d1"));
-    QCOMPARE(f.tree->topLevelItem(0)->childCount(), 150);
+    QCOMPARE(lecture::enfants(f.tree, 0).size(), std::size_t(150));
     QTest::keyClick(f.champ_recherche, Qt::Key_Escape);
     QVERIFY(f.champ_recherche->text().isEmpty());
     QCOMPARE(f.status->currentMessage(), QStringLiteral("Filtre effacé — arborescence complète."));
@@ -1259,7 +1239,7 @@ void TstMainWindow::analyse_au_demarrage_nom_natif()
     const QString visible = t.racine() + u"/caf\\xE9"_qs;
     QCOMPARE(f.analyse().racine(), visible);
     QCOMPARE(f.status->currentMessage(), QStringLiteral("✅ Analyse terminée — 1 dossier(s)."));
-    QCOMPARE(f.tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("📂  d\\xFF"));
+    QCOMPARE(lecture::texte(f.tree, lecture::enfants(f.tree, 0)[0], 0), QStringLiteral("📂  d\\xFF"));
 
     f.chk_tailles->setChecked(true);
     QVERIFY(f.analyse().en_cours());

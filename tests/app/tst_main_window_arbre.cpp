@@ -1,6 +1,7 @@
 // Search in the shown tree, its context menu and folders dropped onto the window.
 #include "app/main_window.h"
 #include "app/vue_arbre.h"
+#include "lecture_arbre.h"
 #include "favorites/panneau_favoris.h"
 #include "support/arbre_temporaire.h"
 #include "support/retenue.h"
@@ -17,7 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -70,26 +70,22 @@ struct Fixture {
 
 const QBrush SURLIGNAGE{QColor(0x2f, 0x5a, 0x40)};
 
-QString nom(const QTreeWidgetItem* item)
+using lecture::Id;
+
+QString nom(const VueArbre* vue, Id id)
 {
-    return item->data(0, Qt::UserRole).toString();
+    return lecture::nom(vue, id);
 }
 
-void parcourir(QTreeWidgetItem* item, const std::function<void(QTreeWidgetItem*)>& faire)
+Id item_nomme(const VueArbre* vue, const QString& n)
 {
-    faire(item);
-    for (int i = 0; i < item->childCount(); ++i)
-        parcourir(item->child(i), faire);
+    return lecture::nomme(vue, n);
 }
 
-QTreeWidgetItem* item_nomme(QTreeWidget* vue, const QString& n)
+// The centre of the row of `id` in the view's viewport.
+QPoint centre(const VueArbre* vue, Id id)
 {
-    QTreeWidgetItem* trouve = nullptr;
-    parcourir(vue->topLevelItem(0), [&](QTreeWidgetItem* i) {
-        if (nom(i) == n)
-            trouve = i;
-    });
-    return trouve;
+    return vue->visualRect(lecture::index(vue, id)).center();
 }
 
 // The next pop-up menu, read and then closed or answered with the entry `choix` (empty: none
@@ -226,30 +222,35 @@ void TstMainWindowArbre::recherche()
     f.champ_recherche->setText(QStringLiteral("vacances"));
     f.champ_recherche->setText(texte);
 
-    QStringList vus, eclaires;
-    parcourir(f.tree->topLevelItem(0), [&](QTreeWidgetItem* item) {
-        if (item->isHidden())
-            return;
-        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-            if (p->isHidden())
-                return;
-        vus << nom(item);
-        bool enfant_visible = false;
-        for (int i = 0; i < item->childCount(); ++i)
-            enfant_visible = enfant_visible || !item->child(i)->isHidden();
-        if (enfant_visible)
-            QVERIFY2(item->isExpanded(), qPrintable(nom(item)));
-        const bool eclaire = item->background(0) == SURLIGNAGE;
+    // What the rows show, and every node kept by the search: its ancestors too, each expanded
+    // so that it shows.
+    const VueArbre* v = f.tree;
+    QStringList vus, eclaires, gardes;
+    for (int ligne = 0; ligne < v->model()->rowCount(); ++ligne) {
+        const Id id = lecture::id_de(v, v->model()->index(ligne, 0));
+        vus << nom(v, id);
+        const bool eclaire = lecture::fond(v, id, 0) == SURLIGNAGE;
         for (int c = 0; c < 3; ++c)
-            QCOMPARE(item->background(c), eclaire ? SURLIGNAGE : QBrush());
+            QCOMPARE(v->model()->index(ligne, c).data(Qt::BackgroundRole).value<QBrush>(),
+                     eclaire ? SURLIGNAGE : QBrush());
         if (eclaire)
-            eclaires << nom(item);
+            eclaires << nom(v, id);
+    }
+    lecture::parcourir(v, 0, [&](Id id, int) {
+        if (!lecture::garde(v, id))
+            return;
+        gardes << nom(v, id);
+        for (const Id e : lecture::enfants(v, id))
+            if (lecture::garde(v, e))
+                QVERIFY2(lecture::deplie(v, id), qPrintable(nom(v, id)));
     });
+    std::sort(gardes.begin(), gardes.end());
     std::sort(vus.begin(), vus.end());
     std::sort(visibles.begin(), visibles.end());
     std::sort(eclaires.begin(), eclaires.end());
     std::sort(surlignes.begin(), surlignes.end());
     QCOMPARE(vus, visibles);
+    QCOMPARE(gardes, visibles);
     QCOMPARE(eclaires, surlignes);
     QCOMPARE(f.status->currentMessage(), statut);
 }
@@ -290,14 +291,13 @@ void TstMainWindowArbre::recherche_casse()
     f.champ_recherche->setText(texte);
 
     QStringList vus;
-    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
-    for (int i = 0; i < racine->childCount(); ++i) {
-        QTreeWidgetItem* item = racine->child(i);
-        if (!item->isHidden())
-            vus << nom(item);
+    for (const Id id : lecture::enfants(f.tree, 0)) {
+        const bool montre = lecture::montre(f.tree, id);
+        if (montre)
+            vus << nom(f.tree, id);
         // A highlighted file's grey would not read on the highlight's green.
-        QCOMPARE(item->foreground(0).color(),
-                 item->isHidden() ? QColor(0x6a, 0x6a, 0x6a) : QColor(0xe0, 0xe0, 0xe0));
+        QCOMPARE(lecture::couleur(f.tree, id, 0),
+                 montre ? QColor(0xe0, 0xe0, 0xe0) : QColor(0x6a, 0x6a, 0x6a));
     }
     QCOMPARE(vus, trouves);
 }
@@ -307,29 +307,31 @@ void TstMainWindowArbre::effacer_la_recherche()
     Fixture fx;
     Fenetre f(dossier_application_essai().path());
     fx.afficher(f);
-    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
+    const VueArbre* v = f.tree;
     f.champ_recherche->setText(QStringLiteral("plage"));
-    QVERIFY(item_nomme(f.tree, "vacances")->isExpanded());
+    QVERIFY(lecture::deplie(v, item_nomme(v, "vacances")));
+    QVERIFY(lecture::montre(v, item_nomme(v, "plage.jpg")));
 
     f.champ_recherche->clear();
     int n = 0;
-    parcourir(racine, [&](QTreeWidgetItem* item) {
+    lecture::parcourir(v, 0, [&](Id id, int niveau) {
         ++n;
-        QVERIFY(!item->isHidden());
+        QVERIFY(lecture::garde(v, id));
         for (int c = 0; c < 3; ++c)
-            QCOMPARE(item->background(c), QBrush());
-        // Depth 1: the root and its children expanded, nothing deeper.
-        const bool profond = item->parent() && item->parent()->parent();
-        if (item->childCount() > 0)
-            QCOMPARE(item->isExpanded(), !profond);
+            QCOMPARE(lecture::fond(v, id, c), QBrush());
+        // Depth 1: the root and its children expanded, nothing deeper; rows down to the
+        // root's grandchildren.
+        if (!lecture::enfants(v, id).empty())
+            QCOMPARE(lecture::deplie(v, id), niveau <= 1);
+        QCOMPARE(lecture::montre(v, id), niveau <= 2);
     });
     QCOMPARE(n, 8);
     QCOMPARE(f.status->currentMessage(), QStringLiteral("Filtre effacé — arborescence complète."));
 }
 
-// On a tree whose search changes more rows than the view applies at once, keystrokes that come
-// before the previous one's changes are all applied leave the same rows, expansions,
-// highlights and status as the last query alone.
+// Keystrokes one after the other (a query that refines the previous one, one that widens it,
+// the field emptied) leave the same rows, expansions, highlights and status as the last query
+// alone.
 void TstMainWindowArbre::frappes_rapprochees_data()
 {
     QTest::addColumn<QStringList>("frappes");
@@ -365,49 +367,41 @@ void TstMainWindowArbre::frappes_rapprochees()
     rapport.fichiers = 40000;
     Fenetre f(dossier_application_essai().path());
     f.analyse().adopter(QStringLiteral("/r"), arbre, rapport, OptionsAnalyse{.fichiers = true});
-    auto* vue = qobject_cast<VueArbre*>(f.tree);
-    QVERIFY(vue);
+    const VueArbre* v = f.tree;
 
-    f.champ_recherche->setText(frappes.first());
-    QVERIFY(vue->changements_en_attente());
-    for (qsizetype k = 1; k < frappes.size(); ++k) {
-        if (un_tour_entre)
+    for (qsizetype k = 0; k < frappes.size(); ++k) {
+        if (un_tour_entre && k > 0)
             QCoreApplication::processEvents();
         f.champ_recherche->setText(frappes.at(k));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!vue->changements_en_attente(), DELAI);
-    QVERIFY(vue->updatesEnabled());
 
     const QString q = frappes.last();
     int trouves = 0;
-    QTreeWidgetItem* racine = f.tree->topLevelItem(0);
-    QVERIFY(!racine->isHidden());
-    QCOMPARE(racine->isExpanded(), true);
-    // What shows: an item not hidden under a folder that shows (below a hidden item the search
-    // leaves the rows as they were).
-    for (int d = 0; d < racine->childCount(); ++d) {
-        QTreeWidgetItem* dossier = racine->child(d);
+    QVERIFY(lecture::montre(v, 0));
+    QVERIFY(lecture::deplie(v, 0));
+    // What shows: a node kept by the search whose parent is expanded and shows.
+    for (const Id dossier : lecture::enfants(v, 0)) {
         int fichiers_vus = 0;
         bool fichier_trouve = false;
-        for (int i = 0; i < dossier->childCount(); ++i) {
-            QTreeWidgetItem* fichier = dossier->child(i);
-            const bool correspond = !q.isEmpty() && nom(fichier).contains(q);
+        for (const Id fichier : lecture::enfants(v, dossier)) {
+            const bool correspond = !q.isEmpty() && nom(v, fichier).contains(q);
             trouves += correspond;
             fichier_trouve = fichier_trouve || correspond;
-            QCOMPARE(fichier->background(0), correspond ? SURLIGNAGE : QBrush());
-            if (!dossier->isHidden()) {
-                QCOMPARE(fichier->isHidden(), !q.isEmpty() && !correspond);
-                fichiers_vus += !fichier->isHidden();
-            }
+            QCOMPARE(lecture::fond(v, fichier, 0), correspond ? SURLIGNAGE : QBrush());
+            QCOMPARE(lecture::garde(v, fichier), q.isEmpty() || correspond);
+            QCOMPARE(lecture::montre(v, fichier), lecture::garde(v, fichier) &&
+                                                      lecture::deplie(v, dossier) &&
+                                                      lecture::montre(v, dossier));
+            fichiers_vus += lecture::montre(v, fichier);
         }
-        const bool correspond = !q.isEmpty() && nom(dossier).contains(q);
+        const bool correspond = !q.isEmpty() && nom(v, dossier).contains(q);
         trouves += correspond;
-        QCOMPARE(dossier->isHidden(), !q.isEmpty() && !correspond && !fichier_trouve);
-        QCOMPARE(dossier->background(0), correspond ? SURLIGNAGE : QBrush());
+        QCOMPARE(lecture::montre(v, dossier), q.isEmpty() || correspond || fichier_trouve);
+        QCOMPARE(lecture::fond(v, dossier, 0), correspond ? SURLIGNAGE : QBrush());
         // Expanded when a child shows; emptied, the search leaves depth 1 (the folders
         // expanded).
-        if (fichiers_vus > 0 || q.isEmpty())
-            QVERIFY2(dossier->isExpanded(), qPrintable(nom(dossier)));
+        if (fichier_trouve || q.isEmpty())
+            QVERIFY2(lecture::deplie(v, dossier) && fichiers_vus > 0, qPrintable(nom(v, dossier)));
     }
     QCOMPARE(f.status->currentMessage(),
              q.isEmpty()
@@ -437,9 +431,9 @@ void TstMainWindowArbre::menu_contextuel()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     fx.afficher(f);
-    QTreeWidgetItem* i = item_nomme(f.tree, item);
+    const Id i = item_nomme(f.tree, item);
     if (supprime)
-        QVERIFY(QDir(i->text(1)).removeRecursively());
+        QVERIFY(QDir(lecture::texte(f.tree, i, 1)).removeRecursively());
     int lancements = 0;
     f._lanceur = [&](const QString&, const QStringList&) {
         ++lancements;
@@ -447,21 +441,21 @@ void TstMainWindowArbre::menu_contextuel()
     };
 
     auto lu = repondre_au_menu(QString());
-    f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+    f._menu_contextuel_arbre(centre(f.tree, i));
     QVERIFY(lu->vu);
-    QCOMPARE(f.tree->currentItem(), i);
+    QCOMPARE(lecture::id_de(f.tree, f.tree->currentIndex()), i);
     QCOMPARE(lu->entrees,
              (QStringList{OUVRIR, COPIER, QStringLiteral("-"), FAVORI + (favori ? "" : "|0")}));
 
     // Open, through the menu: a vanished folder is reported, nothing is launched.
     lu = repondre_au_menu(OUVRIR);
-    f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+    f._menu_contextuel_arbre(centre(f.tree, i));
     QVERIFY(lu->vu);
     QCOMPARE(lancements, supprime ? 0 : 1);
     QCOMPARE(f.status->currentMessage(),
              (supprime ? QStringLiteral("⚠ Introuvable : ")
                        : QStringLiteral("🗂 Ouvert dans l'Explorateur : ")) +
-                 i->text(1));
+                 lecture::texte(f.tree, i, 1));
 }
 
 void TstMainWindowArbre::copier_le_chemin()
@@ -472,11 +466,11 @@ void TstMainWindowArbre::copier_le_chemin()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     fx.afficher(f);
     for (const QString& n : {QStringLiteral("R"), QStringLiteral("plage.jpg")}) {
-        f.tree->expandAll();
-        QTreeWidgetItem* i = item_nomme(f.tree, n);
+        f.tree->deplier_branche(0);
+        const Id i = item_nomme(f.tree, n);
         QApplication::clipboard()->clear();
         auto lu = repondre_au_menu(COPIER);
-        f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+        f._menu_contextuel_arbre(centre(f.tree, i));
         QVERIFY(lu->vu);
         const QString attendu = n == u"R" ? fx.racine : fx.t.chemin("R/Photos/vacances/plage.jpg");
         QTRY_COMPARE(QApplication::clipboard()->text(), attendu);
@@ -491,19 +485,19 @@ void TstMainWindowArbre::ajouter_aux_favoris()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     fx.afficher(f);
-    QTreeWidgetItem* i = item_nomme(f.tree, "Photos");
+    const Id i = item_nomme(f.tree, "Photos");
     auto lu = repondre_au_menu(FAVORI);
-    f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+    f._menu_contextuel_arbre(centre(f.tree, i));
     QVERIFY(lu->vu);
     QCOMPARE(f.panneau_favoris->entrees().size(), 1);
-    QCOMPARE(f.panneau_favoris->entrees().first().chemin, QDir::cleanPath(i->text(1)));
-    QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Ajouté aux favoris : ") + i->text(1));
+    QCOMPARE(f.panneau_favoris->entrees().first().chemin, QDir::cleanPath(lecture::texte(f.tree, i, 1)));
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Ajouté aux favoris : ") + lecture::texte(f.tree, i, 1));
     // The same folder again: nothing added, and the status says so.
     auto encore = repondre_au_menu(FAVORI);
-    f._menu_contextuel_arbre(f.tree->visualItemRect(i).center());
+    f._menu_contextuel_arbre(centre(f.tree, i));
     QVERIFY(encore->vu);
     QCOMPARE(f.panneau_favoris->entrees().size(), 1);
-    QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Déjà dans les favoris : ") + i->text(1));
+    QCOMPARE(f.status->currentMessage(), QStringLiteral("★ Déjà dans les favoris : ") + lecture::texte(f.tree, i, 1));
 }
 
 void TstMainWindowArbre::ouvrir_dans_explorateur_data()
@@ -600,8 +594,8 @@ void TstMainWindowArbre::depot()
     QVERIFY(depot.isAccepted());
     QCOMPARE(f.analyse().racine(), fx.t.chemin(analyse));
     QTRY_VERIFY_WITH_TIMEOUT(!f.analyse().en_cours(), DELAI);
-    QCOMPARE(f.tree->topLevelItem(0)->text(1), fx.t.chemin(analyse));
-    QCOMPARE(f.tree->topLevelItem(0)->text(0), QStringLiteral("🏠  ") + analyse.section(u'/', -1));
+    QCOMPARE(lecture::texte(f.tree, 0, 1), fx.t.chemin(analyse));
+    QCOMPARE(lecture::texte(f.tree, 0, 0), QStringLiteral("🏠  ") + analyse.section(u'/', -1));
 }
 
 void TstMainWindowArbre::depot_pendant_une_analyse()

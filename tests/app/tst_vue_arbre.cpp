@@ -1,179 +1,391 @@
-// The tree view under the application's style sheet: an item's own background (the search's
-// highlight) is painted. Changes planned by the search are applied in slices, the view laid
-// out once at the end; the preparation for a first search lets everything go.
+// The tree view and its model: the rows a search leaves, row by row, against the rules the
+// search follows (worked out here the plain way); expanding and collapsing from the mouse and
+// the keyboard; the current row across a search; a chain of folders 100,000 deep; the
+// highlight and the indentation as painted under the application's style sheet.
 
+#include "analysis/scan_report.h"
 #include "app/preparer_application.h"
 #include "app/vue_arbre.h"
+#include "common/noms_natifs.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTest>
-
-class TstVueArbre : public QObject {
-    Q_OBJECT
-private slots:
-    void fond_des_lignes();
-    void changements_par_tranches();
-    void changements_abandonnes_data();
-    void changements_abandonnes();
-    void prechauffage_data();
-    void prechauffage();
-};
-
-void TstVueArbre::fond_des_lignes()
-{
-    VueArbre vue;
-    vue.setColumnCount(3);
-    vue.resize(600, 200);
-    auto* surligne = new QTreeWidgetItem(&vue, {QStringLiteral("a"), QStringLiteral("/a")});
-    auto* simple = new QTreeWidgetItem(&vue, {QStringLiteral("b"), QStringLiteral("/b")});
-    const QColor vert(0x2f, 0x5a, 0x40);
-    for (int c = 0; c < 3; ++c)
-        surligne->setBackground(c, vert);
-    vue.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&vue));
-
-    const QImage image = vue.viewport()->grab().toImage();
-    for (int c = 0; c < 3; ++c) {
-        // Near the right end of each cell, away from its text.
-        const QRect case_surlignee = vue.visualItemRect(surligne);
-        const int x = vue.header()->sectionViewportPosition(c) + vue.header()->sectionSize(c) - 6;
-        QCOMPARE(image.pixelColor(x, case_surlignee.center().y()), vert);
-        const QRect case_simple = vue.visualItemRect(simple);
-        QVERIFY(image.pixelColor(x, case_simple.center().y()) != vert);
-    }
-}
+#include <functional>
 
 namespace {
 
-// A shown view: one root item with `n` children, the root expanded.
+using Id = ModeleArbre::Id;
+
+Node dossier(const QString& nom, QList<Node> enfants = {})
+{
+    Node n;
+    n.name = nom;
+    n.children = std::move(enfants);
+    return n;
+}
+
+Node fichier(const QString& nom)
+{
+    Node n;
+    n.name = nom;
+    n.is_file = true;
+    return n;
+}
+
+// A chain of `profondeur` folders "n0/n1/…", the last one holding the file "fond.txt".
+QList<Node> chaine(int profondeur)
+{
+    Node bas = dossier(QStringLiteral("n%1").arg(profondeur - 1), {fichier(u"fond.txt"_qs)});
+    for (int i = profondeur - 2; i >= 0; --i)
+        bas = dossier(QStringLiteral("n%1").arg(i), {std::move(bas)});
+    return {std::move(bas)};
+}
+
+// /r:
+//   Été/ (Straße.txt, ÉTÉ.md, été.md)
+//   ΟΔΟΣ/ (οδος, ΣΟΦΟΣ.txt)
+//   Kelvin/ (\u212Aelvin.txt, kilo)
+//   x\xFF/ (a name that is not UTF-8, in its visible form)
+//   vide/
+//   chaine: n0/n1/…/n7/fond.txt
+//   Readme.MD, readme.md
+QList<Node> arbre_essai()
+{
+    QList<Node> c = chaine(8);
+    return {dossier(u"Été"_qs, {fichier(u"Straße.txt"_qs), fichier(u"ÉTÉ.md"_qs),
+                                 fichier(u"été.md"_qs)}),
+            dossier(u"ΟΔΟΣ"_qs, {dossier(u"οδος"_qs), fichier(u"ΣΟΦΟΣ.txt"_qs)}),
+            dossier(u"Kelvin"_qs, {fichier(u"\u212Aelvin.txt"_qs), fichier(u"kilo"_qs)}),
+            dossier(nom_visible("x\xFF"), {fichier(u"dedans"_qs)}),
+            dossier(u"vide"_qs),
+            c.front(),
+            fichier(u"Readme.MD"_qs),
+            fichier(u"readme.md"_qs)};
+}
+
+// What the view should show for `requete` (empty: no search), worked out node by node from
+// the rules: a node is kept when its name in lower case holds the query in lower case, or
+// when it has a kept child; a kept node's kept children show under it, the search expanding
+// every node with a kept child; without a search the tree shows expanded to depth 1. One line
+// per row: two spaces per level, column 0, "*" when highlighted. `trouves` receives the
+// number of nodes that match.
+QStringList attendu(const QString& racine, const QList<Node>& arbre, const QString& requete,
+                    qsizetype* trouves = nullptr)
+{
+    const QString q = requete.trimmed().toLower();
+    struct N {
+        const Node* node; // null: the root
+        int niveau;
+        bool garde = false;
+        bool correspond = false;
+        std::vector<int> enfants;
+    };
+    std::vector<N> noeuds{{nullptr, 0, false, false, {}}};
+    for (std::size_t i = 0; i < noeuds.size(); ++i) {
+        const QList<Node>& e = noeuds[i].node ? noeuds[i].node->children : arbre;
+        for (const Node& n : e) {
+            noeuds[i].enfants.push_back(int(noeuds.size()));
+            noeuds.push_back({&n, noeuds[i].niveau + 1, false, false, {}});
+        }
+    }
+    const QString nom_racine = racine.section(u'/', -1);
+    for (std::size_t i = noeuds.size(); i-- > 0;) {
+        N& n = noeuds[i];
+        const QString nom = n.node ? n.node->name : nom_racine;
+        n.correspond = !q.isEmpty() && nom.toLower().contains(q);
+        n.garde = q.isEmpty() || n.correspond;
+        if (trouves && n.correspond)
+            ++*trouves;
+        for (const int e : n.enfants)
+            n.garde = n.garde || noeuds[std::size_t(e)].garde;
+    }
+    QStringList lignes;
+    std::vector<int> pile{0};
+    while (!pile.empty()) {
+        const N& n = noeuds[std::size_t(pile.back())];
+        pile.pop_back();
+        QString texte;
+        if (!n.node)
+            texte = QStringLiteral("🏠  ") + nom_racine;
+        else
+            texte = (n.node->is_file               ? QStringLiteral("📄  ")
+                     : n.node->children.isEmpty() ? QStringLiteral("📂  ")
+                                                  : QStringLiteral("📁  ")) +
+                    n.node->name;
+        lignes << QString(n.niveau * 2, u' ') + texte + (n.correspond ? "*" : "");
+        bool enfant_garde = false;
+        for (const int e : n.enfants)
+            enfant_garde = enfant_garde || (q.isEmpty() || noeuds[std::size_t(e)].garde);
+        const bool deplie = q.isEmpty() ? n.niveau <= 1 : enfant_garde;
+        if (!deplie)
+            continue;
+        for (auto e = n.enfants.rbegin(); e != n.enfants.rend(); ++e) {
+            if (noeuds[std::size_t(*e)].garde)
+                pile.push_back(*e);
+        }
+    }
+    return lignes;
+}
+
+QStringList lignes(const ModeleArbre& modele)
+{
+    QStringList l;
+    for (int r = 0; r < modele.rowCount(); ++r) {
+        const QModelIndex i = modele.index(r, 0);
+        const bool surligne = i.data(Qt::BackgroundRole).isValid();
+        l << QString(modele.niveau(r) * 2, u' ') + i.data().toString() + (surligne ? "*" : "");
+    }
+    return l;
+}
+
+// A view of `arbre` under /r, shown.
 struct VueEssai {
+    QList<Node> arbre;
+    ScanReport rapport;
     VueArbre vue;
-    QTreeWidgetItem* racine;
-    explicit VueEssai(int n)
+    ModeleArbre& modele;
+    explicit VueEssai(QList<Node> a)
+        : arbre(std::move(a))
+        , modele(*vue.modele())
     {
-        vue.setColumnCount(1);
-        vue.resize(400, 300);
-        racine = new QTreeWidgetItem(&vue, {QStringLiteral("racine")});
-        QList<QTreeWidgetItem*> enfants;
-        for (int i = 0; i < n; ++i)
-            enfants << new QTreeWidgetItem({QString::number(i)});
-        racine->addChildren(enfants);
-        racine->setExpanded(true);
-        vue.show();
+        vue.resize(600, 400);
+        modele.afficher(u"/r"_qs, arbre, rapport);
     }
-    int nb_caches() const
+    int ligne(const QString& texte) const
     {
-        int n = 0;
-        for (int i = 0; i < racine->childCount(); ++i)
-            n += racine->child(i)->isHidden();
-        return n;
-    }
-    // Plans hiding every child but the last.
-    void cacher_presque_tout()
-    {
-        for (int i = 0; i + 1 < racine->childCount(); ++i)
-            vue.prevoir(racine->child(i), VueArbre::Changement::Cacher);
+        for (int r = 0; r < modele.rowCount(); ++r) {
+            if (modele.index(r, 0).data(Qt::UserRole).toString() == texte)
+                return r;
+        }
+        return -1;
     }
 };
 
 } // namespace
 
-// More changes than a slice: the first slice at once, the rest while the event loop turns;
-// meanwhile the rows keep their places, then one layout shows the result.
-void TstVueArbre::changements_par_tranches()
+class TstVueArbre : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void recherche_data();
+    void recherche();
+    void deplier_data();
+    void deplier();
+    void courant_garde();
+    void chaine_profonde();
+    void fond_et_retrait();
+};
+
+void TstVueArbre::initTestCase()
 {
-    const int n = int(3 * VueArbre::TRANCHE + 5);
-    VueEssai e(n);
+    preparer_application(*qApp);
+}
+
+void TstVueArbre::recherche_data()
+{
+    QTest::addColumn<QStringList>("frappes"); // typed one after the other; the last one counts
+    QTest::addColumn<int>("trouves");
+    const auto ligne = [](const char* nom, QStringList frappes, int trouves) {
+        QTest::newRow(nom) << frappes << trouves;
+    };
+    ligne("sans recherche", {u""_qs}, 0);
+    // Case twins, both ways.
+    ligne("jumeaux de casse", {u"README"_qs}, 2);
+    ligne("accents, majuscules", {u"été"_qs}, 3);
+    ligne("accent non replié", {u"ete"_qs}, 0);
+    // Unicode's lower case of Σ is σ wherever it stands: a final ς matches only itself.
+    ligne("sigma", {u"οδοσ"_qs}, 1);
+    ligne("sigma final", {u"οδος"_qs}, 1);
+    ligne("sigma majuscule", {u"ΣΟΦ"_qs}, 1);
+    // The Kelvin sign's lower case is the letter k.
+    ligne("signe kelvin", {u"k"_qs}, 3);
+    ligne("ß sans repli", {u"ss"_qs}, 0);
+    ligne("nom non UTF-8", {u"\\XFF"_qs}, 1);
+    ligne("au fond de la chaîne", {u"fond"_qs}, 1);
+    ligne("toute la chaîne", {u"n"_qs}, 12);
+    ligne("racine", {u"r"_qs}, 4);
+    ligne("aucune", {u"zzz"_qs}, 0);
+    ligne("espaces", {u"  kilo  "_qs}, 1);
+    // Refined (only the previous matches are checked again), widened, emptied, taken up.
+    ligne("affinée", {u"e"_qs, u"ét"_qs, u"été.md"_qs}, 2);
+    ligne("affinée au milieu", {u"adm"_qs, u"eadme"_qs}, 2);
+    ligne("élargie", {u"fond.txt"_qs, u"f"_qs}, 2);
+    ligne("effacée", {u"kilo"_qs, u""_qs}, 0);
+    ligne("effacée puis reprise", {u"kilo"_qs, u""_qs, u"xt"_qs}, 4);
+    ligne("rien puis quelque chose", {u"zzz"_qs, u"zzzé"_qs, u"é"_qs}, 3);
+}
+
+void TstVueArbre::recherche()
+{
+    QFETCH(QStringList, frappes);
+    QFETCH(int, trouves);
+
+    VueEssai e(arbre_essai());
+    qsizetype n = 0;
+    for (const QString& f : frappes)
+        n = e.modele.filtrer(f.trimmed().toLower());
+    qsizetype selon_les_regles = 0;
+    QCOMPARE(lignes(e.modele), attendu(u"/r"_qs, e.arbre, frappes.last(), &selon_les_regles));
+    QCOMPARE(n, selon_les_regles);
+    QCOMPARE(n, qsizetype(trouves));
+}
+
+void TstVueArbre::deplier_data()
+{
+    QTest::addColumn<QString>("ligne"); // the row's bare name
+    QTest::addColumn<QString>("geste");
+    QTest::addColumn<QStringList>("apres");
+
+    const QString racine = u"🏠  r"_qs;
+    const QStringList profondeur_1 = attendu(u"/r"_qs, arbre_essai(), QString());
+    QTest::newRow("- sur Été") << u"Été"_qs << u"-"_qs
+                               << QStringList(profondeur_1.mid(0, 2) + profondeur_1.mid(5));
+    QTest::newRow("gauche sur Été") << u"Été"_qs << u"gauche"_qs
+                                    << QStringList(profondeur_1.mid(0, 2) + profondeur_1.mid(5));
+    QTest::newRow("double clic sur Été")
+        << u"Été"_qs << u"double"_qs << QStringList(profondeur_1.mid(0, 2) + profondeur_1.mid(5));
+    QTest::newRow("clic dans le retrait de Été")
+        << u"Été"_qs << u"retrait"_qs << QStringList(profondeur_1.mid(0, 2) + profondeur_1.mid(5));
+    // οδος is empty: nothing to expand.
+    QTest::newRow("+ sur un dossier vide") << u"οδος"_qs << u"+"_qs << profondeur_1;
+    QTest::newRow("droite sur un fichier") << u"kilo"_qs << u"droite"_qs << profondeur_1;
+    QStringList n1 = profondeur_1;
+    const int i_n1 = int(n1.indexOf(u"    📁  n1"_qs));
+    QVERIFY(i_n1 > 0);
+    n1.insert(i_n1 + 1, u"      📁  n2"_qs);
+    QTest::newRow("+ sur n1") << u"n1"_qs << u"+"_qs << n1;
+    QTest::newRow("droite sur n1") << u"n1"_qs << u"droite"_qs << n1;
+    QTest::newRow("clic dans le retrait de n1") << u"n1"_qs << u"retrait"_qs << n1;
+    QStringList branche = profondeur_1.mid(0, i_n1 + 1);
+    for (int i = 2; i < 8; ++i)
+        branche << QString((i + 1) * 2, u' ') + QStringLiteral("📁  n%1").arg(i);
+    branche << QString(18, u' ') + u"📄  fond.txt"_qs;
+    branche += profondeur_1.mid(i_n1 + 1);
+    QTest::newRow("* sur n1") << u"n1"_qs << u"*"_qs << branche;
+    QTest::newRow("* sur n1, - puis +") << u"n1"_qs << u"* - +"_qs << branche;
+}
+
+void TstVueArbre::deplier()
+{
+    QFETCH(QString, ligne);
+    QFETCH(QString, geste);
+    QFETCH(QStringList, apres);
+
+    VueEssai e(arbre_essai());
+    e.vue.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e.vue));
-    QTreeWidgetItem* dernier = e.racine->child(n - 1);
-    QTreeWidgetItem* premier = e.racine->child(0);
-    const QRect avant = e.vue.visualItemRect(premier);
-    const QRect dernier_avant = e.vue.visualItemRect(dernier);
-
-    e.cacher_presque_tout();
-    e.vue.appliquer_changements();
-    QVERIFY(e.vue.changements_en_attente());
-    QCOMPARE(e.nb_caches(), int(VueArbre::TRANCHE));
-    QVERIFY(!e.vue.updatesEnabled());
-    QCoreApplication::processEvents();
-    QVERIFY(e.vue.changements_en_attente());
-    QCOMPARE(e.vue.visualItemRect(dernier), dernier_avant);
-
-    QTRY_VERIFY(!e.vue.changements_en_attente());
-    QVERIFY(e.vue.updatesEnabled());
-    QCOMPARE(e.nb_caches(), n - 1);
-    // The last child now sits where the first one was.
-    QTRY_COMPARE(e.vue.visualItemRect(dernier).top(), avant.top());
-}
-
-// Dropping the plan halfway (a new keystroke) or emptying the view (a new analysis) stops the
-// slices and gives the view its layout and paint back; nothing touches the deleted items.
-void TstVueArbre::changements_abandonnes_data()
-{
-    QTest::addColumn<bool>("vider");
-    QTest::newRow("abandon") << false;
-    QTest::newRow("vue vidée") << true;
-}
-
-void TstVueArbre::changements_abandonnes()
-{
-    QFETCH(bool, vider);
-    const int n = int(2 * VueArbre::TRANCHE + 5);
-    VueEssai e(n);
-    e.cacher_presque_tout();
-    e.vue.appliquer_changements();
-    QVERIFY(e.vue.changements_en_attente());
-    if (vider) {
-        e.vue.clear();
-    } else {
-        e.vue.abandonner_changements();
-        QCOMPARE(e.nb_caches(), int(VueArbre::TRANCHE));
+    for (const QString& g : geste.split(u' ')) {
+        const int r = e.ligne(ligne);
+        QVERIFY(r >= 0);
+        const QModelIndex index = e.modele.index(r, 0);
+        e.vue.setCurrentIndex(index);
+        const QRect rect = e.vue.visualRect(index);
+        if (g == u"double") {
+            QTest::mouseDClick(e.vue.viewport(), Qt::LeftButton, {}, rect.center());
+        } else if (g == u"retrait") {
+            const QPoint zone(e.vue.retrait(r) - e.vue.indentation() / 2, rect.center().y());
+            QTest::mouseClick(e.vue.viewport(), Qt::LeftButton, {}, zone);
+        } else {
+            const Qt::Key touche = g == u"+"        ? Qt::Key_Plus
+                                   : g == u"-"      ? Qt::Key_Minus
+                                   : g == u"*"      ? Qt::Key_Asterisk
+                                   : g == u"gauche" ? Qt::Key_Left
+                                                    : Qt::Key_Right;
+            QTest::keyClick(&e.vue, touche);
+        }
     }
-    QVERIFY(!e.vue.changements_en_attente());
-    QVERIFY(e.vue.updatesEnabled());
-    QTest::qWait(0);
+    QCOMPARE(lignes(e.modele), apres);
+    // The row stays the current one.
+    QCOMPARE(e.vue.currentIndex().data(Qt::UserRole).toString(), ligne);
+}
+
+// Left goes to the parent once a row is collapsed, Right to the first child once expanded;
+// the current row, hidden by a search and shown again when it is cleared, is current and
+// selected again.
+void TstVueArbre::courant_garde()
+{
+    VueEssai e(arbre_essai());
+    e.vue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.vue));
+    e.vue.setFocus();
+    e.vue.setCurrentIndex(e.modele.index(e.ligne(u"kilo"_qs), 0));
+    QTest::keyClick(&e.vue, Qt::Key_Left);
+    QCOMPARE(e.vue.currentIndex().data(Qt::UserRole).toString(), u"Kelvin"_qs);
+    QTest::keyClick(&e.vue, Qt::Key_Right);
+    QCOMPARE(e.vue.currentIndex().data(Qt::UserRole).toString(), u"\u212Aelvin.txt"_qs);
+    QTest::keyClick(&e.vue, Qt::Key_Down);
+    QCOMPARE(e.vue.currentIndex().data(Qt::UserRole).toString(), u"kilo"_qs);
+    QVERIFY(e.vue.selectionModel()->isSelected(e.vue.currentIndex()));
+
+    e.modele.filtrer(u"fond"_qs);
+    QVERIFY(!e.vue.currentIndex().isValid());
+    e.modele.filtrer(u"ki"_qs);
+    QCOMPARE(e.vue.currentIndex().data(Qt::UserRole).toString(), u"kilo"_qs);
+    e.modele.filtrer(u"zzz"_qs);
+    e.modele.filtrer(QString());
+    QCOMPARE(e.vue.currentIndex().data(Qt::UserRole).toString(), u"kilo"_qs);
+    QVERIFY(e.vue.selectionModel()->isSelected(e.vue.currentIndex()));
+    QCOMPARE(e.vue.selectionModel()->selectedRows().size(), 1);
+}
+
+// A chain 100,000 folders deep is shown, searched, expanded, collapsed and let go without a
+// call per level anywhere (its exports have tests of their own).
+void TstVueArbre::chaine_profonde()
+{
+    constexpr int PROFONDEUR = 100'000;
+    VueEssai e(chaine(PROFONDEUR));
+    e.vue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.vue));
+    QCOMPARE(e.modele.rowCount(), 3);
+
+    QCOMPARE(e.modele.filtrer(u"fond.txt"_qs), qsizetype(1));
+    QCOMPARE(e.modele.rowCount(), PROFONDEUR + 2);
+    e.vue.scrollToBottom();
     QCoreApplication::processEvents();
-    QCOMPARE(e.vue.topLevelItemCount(), vider ? 0 : 1);
+    const int derniere = e.modele.rowCount() - 1;
+    QCOMPARE(e.modele.niveau(derniere), PROFONDEUR + 1);
+    QVERIFY(e.modele.chemin(derniere).endsWith(u"/n99999/fond.txt"_qs));
+    QVERIFY(e.vue.visualRect(e.modele.index(derniere, 0)).isValid());
+
+    e.modele.filtrer(QString());
+    QCOMPARE(e.modele.rowCount(), 3);
+    e.modele.deplier_branche(0);
+    QCOMPARE(e.modele.rowCount(), PROFONDEUR + 2);
+    e.modele.deplier(1, false);
+    QCOMPARE(e.modele.rowCount(), 2);
+
+    e.modele.vider();
+    QCOMPARE(e.modele.rowCount(), 0);
 }
 
-// The preparation runs to its end, or stops when the view is emptied or a search starts; the
-// view then works as before.
-void TstVueArbre::prechauffage_data()
+// Under the application's style sheet the search's highlight is painted in the three columns,
+// and each level is indented by one step.
+void TstVueArbre::fond_et_retrait()
 {
-    QTest::addColumn<QString>("fin");
-    QTest::newRow("jusqu'au bout") << "";
-    QTest::newRow("vue vidée") << "vider";
-    QTest::newRow("recherche") << "interrompre";
-}
-
-void TstVueArbre::prechauffage()
-{
-    QFETCH(QString, fin);
-    const int n = 50000;
-    VueEssai e(n);
-    e.vue.prechauffer();
-    QVERIFY(e.vue.prechauffage_en_cours());
+    VueEssai e(arbre_essai());
+    e.vue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.vue));
+    e.modele.filtrer(u"kilo"_qs);
+    const int surligne = e.ligne(u"kilo"_qs);
+    const int simple = e.ligne(u"Kelvin"_qs);
+    QVERIFY(surligne > 0 && simple > 0);
     QCoreApplication::processEvents();
-    if (fin == "vider")
-        e.vue.clear();
-    else if (fin == "interrompre")
-        e.vue.interrompre_prechauffage();
-    QTRY_VERIFY(!e.vue.prechauffage_en_cours());
-    if (fin == "vider")
-        return;
-    e.cacher_presque_tout();
-    e.vue.appliquer_changements();
-    QTRY_VERIFY(!e.vue.changements_en_attente());
-    QCOMPARE(e.nb_caches(), n - 1);
+
+    const QImage image = e.vue.viewport()->grab().toImage();
+    const QColor vert(0x2f, 0x5a, 0x40);
+    for (int c = 0; c < 3; ++c) {
+        // Near the right end of each cell, away from its text.
+        const int x = e.vue.header()->sectionViewportPosition(c) + e.vue.header()->sectionSize(c) - 6;
+        QCOMPARE(image.pixelColor(x, e.vue.visualRect(e.modele.index(surligne, 0)).center().y()),
+                 vert);
+        QVERIFY(image.pixelColor(x, e.vue.visualRect(e.modele.index(simple, 0)).center().y()) !=
+                vert);
+    }
+    QCOMPARE(e.vue.retrait(0), e.vue.indentation());
+    QCOMPARE(e.vue.retrait(surligne), 3 * e.vue.indentation());
 }
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    preparer_application(app);
-    TstVueArbre essai;
-    return QTest::qExec(&essai, argc, argv);
-}
-
+QTEST_MAIN(TstVueArbre)
 #include "tst_vue_arbre.moc"

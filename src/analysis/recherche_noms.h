@@ -1,0 +1,47 @@
+#pragma once
+
+#include "analysis/index_arbre.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+// The search among a tree's names: which nodes' names contain a query, letter case ignored
+// (Unicode's lower case, as QString::toLower gives it, on both sides; accents are not folded).
+//
+// The names are folded once, when the tree is indexed, into one flat text (UTF-8, each name
+// followed by a zero byte, in the index's order), so a query is one pass over that text. A
+// query that contains the previous one only rechecks the previous matches.
+class RechercheNoms {
+public:
+    using Id = IndexArbre::Id;
+
+    // Folds the names of `index`'s nodes, the root's being `nom_racine`.
+    void construire(const IndexArbre& index, const QString& nom_racine);
+    void vider();
+
+    // The nodes whose name contains `requete`, already in lower case, in increasing order.
+    // An empty query matches nothing.
+    const std::vector<Id>& chercher(const QString& requete);
+
+    // Bytes held for the folded names and the last matches.
+    std::size_t memoire() const;
+
+    // `texte` as the folded text spells it: UTF-8, an unpaired surrogate as three bytes of its
+    // own (so that no name or query loses a character).
+    static void en_octets(const QString& texte, std::string& sortie);
+
+private:
+    struct Trouve {
+        Id id;
+        quint32 debut; // where its name starts in `_noms`
+    };
+
+    void _chercher_partout(const std::string& requete);
+    void _chercher_parmi(const std::string& requete);
+
+    std::string _noms;
+    std::string _requete; // the last query, folded
+    std::vector<Trouve> _trouves;
+    std::vector<Id> _ids;
+};

@@ -1,0 +1,486 @@
+#include "app/modele_arbre.h"
+
+#include "analysis/scan_report.h"
+#include "analysis/tailles.h"
+#include "common/chemins.h"
+#include "theme/couleurs_theme.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QHash>
+
+namespace {
+
+// The texts' colours: a file, a folder with children, an empty folder or a size, a highlighted
+// row, the root.
+enum class Teinte { fichier, dossier, gris, clair, racine };
+
+const QBrush& brosse(Teinte teinte)
+{
+    static const QBrush brosses[] = {
+        QBrush(QColor(COULEUR_TEXTE_FICHIER)), QBrush(QColor(COULEUR_TEXTE_DOUX)),
+        QBrush(QColor(COULEUR_TEXTE_SECONDAIRE)), QBrush(QColor(COULEUR_TEXTE_SURLIGNE)),
+        QBrush(QColor(VERT_ACCENT))};
+    return brosses[int(teinte)];
+}
+
+const QBrush& brosse_surlignage()
+{
+    static const QBrush brosse{QColor(VERT_SURLIGNAGE)};
+    return brosse;
+}
+
+const QString TEXTES_COLONNES[] = {QStringLiteral("  Nom du dossier"),
+                                   QStringLiteral("Chemin complet"), QStringLiteral("Taille")};
+
+} // namespace
+
+ModeleArbre::ModeleArbre(QObject* parent)
+    : QAbstractItemModel(parent)
+{}
+
+void ModeleArbre::afficher(const QString& racine, const QList<Node>& arbre,
+                           const ScanReport& rapport)
+{
+    beginResetModel();
+    _racine = racine;
+    _nom_racine = nom_racine(racine, style_natif());
+    _avec_tailles = rapport.avec_tailles;
+    _taille_racine.clear();
+    if (_avec_tailles) {
+        Node total;
+        total.size = rapport.taille_totale;
+        total.nb_files = rapport.nb_fichiers_total;
+        total.has_sizes = true;
+        _taille_racine = texte_taille(total);
+    }
+    // The root's font starts from the application's, not from the view's style sheet size.
+    _police_racine = QApplication::font();
+    _police_racine.setBold(true);
+    if (_police_racine.pointSizeF() > 0)
+        _police_racine.setPointSizeF(_police_racine.pointSizeF() + 1);
+    else
+        _police_racine.setPixelSize(_police_racine.pixelSize() + 1);
+
+    _filtre_actif = false;
+    try {
+        _index.construire(arbre);
+        _recherche.construire(_index, _nom_racine);
+        _etats.assign(std::size_t(_index.taille()), 0);
+        _profondeur_1();
+        _lignes.clear();
+        _lignes.push_back({IndexArbre::RACINE, 0});
+        _lignes_sous(IndexArbre::RACINE, 0, _lignes);
+    } catch (const std::bad_alloc&) {
+        // Shown empty; the caller lets the tree go.
+        _oublier();
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void ModeleArbre::vider()
+{
+    beginResetModel();
+    _oublier();
+    endResetModel();
+}
+
+void ModeleArbre::_oublier()
+{
+    _index.vider();
+    _recherche.vider();
+    std::vector<quint8>().swap(_etats);
+    std::vector<Ligne>().swap(_lignes);
+    _filtre_actif = false;
+    _racine.clear();
+    _nom_racine.clear();
+    _avec_tailles = false;
+}
+
+std::size_t ModeleArbre::memoire() const
+{
+    return _index.memoire() + _recherche.memoire() + _etats.capacity() +
+           _lignes.capacity() * sizeof(Ligne);
+}
+
+void ModeleArbre::_profondeur_1()
+{
+    for (quint8& e : _etats)
+        e = quint8(e & ~DEPLIE);
+    if (_etats.empty())
+        return;
+    _etats[IndexArbre::RACINE] |= DEPLIE;
+    const Id premier = _index.premier_enfant(IndexArbre::RACINE);
+    const Id fin = premier + Id(_index.nb_enfants(IndexArbre::RACINE));
+    for (Id e = premier; e < fin; ++e) {
+        if (_index.nb_enfants(e) > 0)
+            _etats[e] |= DEPLIE;
+    }
+}
+
+void ModeleArbre::_lignes_sous(Id id, quint32 niveau, std::vector<Ligne>& lignes) const
+{
+    if (!(_etats[id] & DEPLIE))
+        return;
+    // The children still to go through at each level on the way down: memory in the depth of
+    // the tree, no call per level.
+    struct Niveau {
+        Id suivant;
+        Id fin;
+        quint32 niveau;
+    };
+    std::vector<Niveau> pile;
+    pile.push_back({_index.premier_enfant(id),
+                    _index.premier_enfant(id) + Id(_index.nb_enfants(id)), niveau + 1});
+    while (!pile.empty()) {
+        Niveau& n = pile.back();
+        if (n.suivant == n.fin) {
+            pile.pop_back();
+            continue;
+        }
+        const Id e = n.suivant++;
+        const quint32 niveau_e = n.niveau;
+        if (_filtre_actif && !(_etats[e] & VISIBLE))
+            continue;
+        lignes.push_back({e, niveau_e});
+        const int nb = _index.nb_enfants(e);
+        if ((_etats[e] & DEPLIE) && nb > 0)
+            pile.push_back({_index.premier_enfant(e), _index.premier_enfant(e) + Id(nb),
+                            niveau_e + 1});
+    }
+}
+
+void ModeleArbre::_remplacer_lignes()
+{
+    emit layoutAboutToBeChanged();
+    // The few persistent indexes (the current row, the selection) follow their nodes.
+    const QModelIndexList anciens = persistentIndexList();
+    QHash<Id, int> voulus;
+    std::vector<Id> ids_anciens;
+    ids_anciens.reserve(std::size_t(anciens.size()));
+    for (const QModelIndex& i : anciens) {
+        const Id id = i.isValid() && std::size_t(i.row()) < _lignes.size()
+                          ? _lignes[std::size_t(i.row())].id
+                          : Id(-1);
+        ids_anciens.push_back(id);
+        if (id != Id(-1))
+            voulus.insert(id, -1);
+    }
+
+    std::vector<Ligne> lignes;
+    if (!_etats.empty()) {
+        lignes.push_back({IndexArbre::RACINE, 0});
+        _lignes_sous(IndexArbre::RACINE, 0, lignes);
+    }
+    _lignes.swap(lignes);
+    std::vector<Ligne>().swap(lignes);
+
+    if (!voulus.isEmpty()) {
+        for (std::size_t r = 0; r < _lignes.size(); ++r) {
+            const auto trouve = voulus.find(_lignes[r].id);
+            if (trouve != voulus.end())
+                *trouve = int(r);
+        }
+    }
+    QModelIndexList nouveaux;
+    nouveaux.reserve(anciens.size());
+    for (qsizetype k = 0; k < anciens.size(); ++k) {
+        const int ligne = ids_anciens[std::size_t(k)] == Id(-1)
+                              ? -1
+                              : voulus.value(ids_anciens[std::size_t(k)], -1);
+        nouveaux << (ligne < 0 ? QModelIndex() : createIndex(ligne, anciens[k].column()));
+    }
+    changePersistentIndexList(anciens, nouveaux);
+    emit layoutChanged();
+}
+
+int ModeleArbre::_fin_sous_lignes(int ligne) const
+{
+    const quint32 niveau = _lignes[std::size_t(ligne)].niveau;
+    std::size_t fin = std::size_t(ligne) + 1;
+    while (fin < _lignes.size() && _lignes[fin].niveau > niveau)
+        ++fin;
+    return int(fin);
+}
+
+void ModeleArbre::_remplacer_sous_lignes(int ligne)
+{
+    const Ligne l = _lignes[std::size_t(ligne)];
+    const int fin = _fin_sous_lignes(ligne);
+    std::vector<Ligne> nouvelles;
+    _lignes_sous(l.id, l.niveau, nouvelles);
+    if (fin > ligne + 1) {
+        beginRemoveRows({}, ligne + 1, fin - 1);
+        _lignes.erase(_lignes.begin() + ligne + 1, _lignes.begin() + fin);
+        endRemoveRows();
+    }
+    if (!nouvelles.empty()) {
+        beginInsertRows({}, ligne + 1, ligne + int(nouvelles.size()));
+        _lignes.insert(_lignes.begin() + ligne + 1, nouvelles.begin(), nouvelles.end());
+        endInsertRows();
+    }
+    const QModelIndex i = index(ligne, 0);
+    emit dataChanged(i, i, {RoleDeplie});
+}
+
+void ModeleArbre::deplier(int ligne, bool deplier)
+{
+    if (ligne < 0 || std::size_t(ligne) >= _lignes.size())
+        return;
+    const Id id = _lignes[std::size_t(ligne)].id;
+    if (bool(_etats[id] & DEPLIE) == deplier || (deplier && !_depliable(id)))
+        return;
+    if (deplier)
+        _etats[id] |= DEPLIE;
+    else
+        _etats[id] = quint8(_etats[id] & ~DEPLIE);
+    _remplacer_sous_lignes(ligne);
+}
+
+void ModeleArbre::deplier_branche(int ligne)
+{
+    if (ligne < 0 || std::size_t(ligne) >= _lignes.size())
+        return;
+    // Every folder below, whether the search keeps it or not, as the ranges of children still
+    // to go through.
+    struct Plage {
+        Id debut;
+        Id fin;
+    };
+    const Id id = _lignes[std::size_t(ligne)].id;
+    std::vector<Plage> pile{{id, id + 1}};
+    while (!pile.empty()) {
+        Plage& p = pile.back();
+        if (p.debut == p.fin) {
+            pile.pop_back();
+            continue;
+        }
+        const Id e = p.debut++;
+        const int nb = _index.nb_enfants(e);
+        if (nb > 0) {
+            _etats[e] |= DEPLIE;
+            pile.push_back({_index.premier_enfant(e), _index.premier_enfant(e) + Id(nb)});
+        }
+    }
+    _remplacer_sous_lignes(ligne);
+}
+
+int ModeleArbre::ligne_parent(int ligne) const
+{
+    const quint32 niveau = _lignes[std::size_t(ligne)].niveau;
+    for (int r = ligne - 1; r >= 0; --r) {
+        if (_lignes[std::size_t(r)].niveau < niveau)
+            return r;
+    }
+    return -1;
+}
+
+int ModeleArbre::ligne_de(Id id) const
+{
+    for (std::size_t r = 0; r < _lignes.size(); ++r) {
+        if (_lignes[r].id == id)
+            return int(r);
+    }
+    return -1;
+}
+
+qsizetype ModeleArbre::filtrer(const QString& requete)
+{
+    if (_etats.empty())
+        return 0;
+    if (requete.isEmpty()) {
+        for (quint8& e : _etats)
+            e = quint8(e & DEPLIE);
+        _filtre_actif = false;
+        _profondeur_1();
+        _remplacer_lignes();
+        return 0;
+    }
+    const std::vector<Id>& trouves = _recherche.chercher(requete);
+    for (quint8& e : _etats)
+        e = quint8(e & DEPLIE);
+    for (const Id id : trouves)
+        _etats[id] |= VISIBLE | CORRESPOND;
+    // Up from the last node: a node kept keeps its parent, which shows it expanded. Parents
+    // come in decreasing order too, found by walking back along the ranges of children.
+    const std::vector<Id>& premiers = _index.premiers();
+    Id p = Id(_etats.size() - 1);
+    for (Id id = Id(_etats.size() - 1); id > 0; --id) {
+        if (!(_etats[id] & VISIBLE))
+            continue;
+        while (premiers[p] > id)
+            --p;
+        _etats[p] |= VISIBLE | ENFANT_VISIBLE | DEPLIE;
+    }
+    _etats[IndexArbre::RACINE] |= VISIBLE;
+    _filtre_actif = true;
+    _remplacer_lignes();
+    return qsizetype(trouves.size());
+}
+
+QString ModeleArbre::chemin_id(Id id) const
+{
+    if (id == IndexArbre::RACINE)
+        return _racine;
+    std::vector<const QString*> noms; // this node's name, then its ancestors'
+    qsizetype longueur = _racine.size();
+    for (; id != IndexArbre::RACINE; id = _index.parent(id)) {
+        noms.push_back(&_index.noeud(id)->name);
+        longueur += noms.back()->size() + 1;
+    }
+    const StyleChemin style = style_natif();
+    QString resultat = _racine;
+    resultat.reserve(longueur);
+    for (auto n = noms.rbegin(); n != noms.rend(); ++n)
+        ajouter_au_chemin(resultat, **n, style);
+    return resultat;
+}
+
+QModelIndex ModeleArbre::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || std::size_t(row) >= _lignes.size() || column < 0 ||
+        column >= 3)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex ModeleArbre::parent(const QModelIndex&) const
+{
+    return {};
+}
+
+int ModeleArbre::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_lignes.size());
+}
+
+int ModeleArbre::columnCount(const QModelIndex&) const
+{
+    return 3;
+}
+
+bool ModeleArbre::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !_lignes.empty();
+}
+
+Qt::ItemFlags ModeleArbre::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QVariant ModeleArbre::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 3)
+        return TEXTES_COLONNES[section];
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+QVariant ModeleArbre::_donnee_racine(int column, int role) const
+{
+    switch (column) {
+    case 0:
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return QStringLiteral("🏠  ") + _nom_racine;
+        case Qt::ForegroundRole:
+            return brosse(Teinte::racine);
+        case Qt::FontRole:
+            return _police_racine;
+        case Qt::UserRole:
+            return _nom_racine;
+        }
+        break;
+    case 1:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return _racine;
+        break;
+    case 2:
+        if (!_avec_tailles)
+            break;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return _taille_racine;
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            return brosse(Teinte::racine);
+        }
+        break;
+    }
+    return {};
+}
+
+QVariant ModeleArbre::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || std::size_t(index.row()) >= _lignes.size())
+        return {};
+    const int ligne = index.row();
+    switch (role) {
+    case RoleNiveau:
+        return niveau(ligne);
+    case RoleDeplie:
+        return deplie(ligne);
+    case RoleDepliable:
+        return depliable(ligne);
+    }
+    return donnee(id(ligne), index.column(), role);
+}
+
+QVariant ModeleArbre::donnee(Id id, int column, int role) const
+{
+    const bool surligne = _filtre_actif && (_etats[id] & CORRESPOND);
+    if (role == Qt::BackgroundRole)
+        return surligne && column >= 0 && column < 3 ? QVariant(brosse_surlignage()) : QVariant();
+    if (id == IndexArbre::RACINE)
+        return _donnee_racine(column, role);
+
+    const Node& node = *_index.noeud(id);
+    const bool avec_enfants = !node.is_file && !node.children.isEmpty();
+    switch (column) {
+    case 0:
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return (node.is_file      ? QStringLiteral("📄  ")
+                    : avec_enfants ? QStringLiteral("📁  ")
+                                   : QStringLiteral("📂  ")) +
+                   node.name;
+        case Qt::ForegroundRole:
+            // The greys of files and empty folders are unreadable on the search's green.
+            if (surligne && !avec_enfants)
+                return brosse(Teinte::clair);
+            return brosse(node.is_file ? Teinte::fichier
+                          : avec_enfants ? Teinte::dossier
+                                         : Teinte::gris);
+        case Qt::UserRole:
+            return node.name;
+        }
+        break;
+    case 1:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return chemin_id(id);
+        break;
+    case 2:
+        if (!_avec_tailles)
+            break;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return texte_taille(node);
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            return brosse(surligne ? Teinte::clair : Teinte::gris);
+        }
+        break;
+    }
+    return {};
+}

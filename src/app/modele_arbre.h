@@ -1,0 +1,125 @@
+#pragma once
+
+#include "analysis/index_arbre.h"
+#include "analysis/recherche_noms.h"
+
+#include <QAbstractItemModel>
+#include <QFont>
+#include <vector>
+
+struct ScanReport;
+
+// The shown tree as the view reads it: the rows on screen, one after another, each at its
+// level, straight from the analysis's tree (no item per node). A folder's children follow its
+// row while it is expanded; the search leaves out the rows it hides. The view draws each row's
+// indentation from its level (see VueArbre): the rows themselves are a flat list, so that
+// neither the model nor the view ever goes down the tree one call per level.
+//
+// Columns: 0 a pictograph, two spaces and the name (🏠 the root, 📄 a file, 📁 a folder with
+// children, 📂 one without), coloured by kind, the bare name under Qt::UserRole; 1 the full
+// path, built from the ancestors when asked for; 2 the size text, right-aligned, when the tree
+// carries sizes. A row the search finds has the highlight's background in its three columns.
+class ModeleArbre : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    using Id = IndexArbre::Id;
+
+    // Extra roles: a row's level (the root's is 0), whether it is expanded, whether it can be
+    // (it has children that show).
+    enum Role { RoleNiveau = Qt::UserRole + 1, RoleDeplie, RoleDepliable };
+
+    explicit ModeleArbre(QObject* parent = nullptr);
+
+    // Shows `arbre`, found under `racine`, expanded to depth 1. The tree must outlive the
+    // model's use of it: vider() comes before it changes or goes.
+    void afficher(const QString& racine, const QList<Node>& arbre, const ScanReport& rapport);
+    void vider();
+    bool vide() const { return _lignes.empty(); }
+
+    // The search: the rows whose name contains `requete` (already in lower case) and their
+    // ancestors show, the others are left out; every ancestor of a match is expanded. Returns
+    // the number of matching nodes, the root included. An empty query ends the search: every
+    // row shows again, expanded to depth 1.
+    qsizetype filtrer(const QString& requete);
+    bool filtre_actif() const { return _filtre_actif; }
+
+    // Rows.
+    Id id(int ligne) const { return _lignes[std::size_t(ligne)].id; }
+    int niveau(int ligne) const { return int(_lignes[std::size_t(ligne)].niveau); }
+    bool deplie(int ligne) const { return _etats[id(ligne)] & DEPLIE; }
+    // Whether expanding the row would show anything.
+    bool depliable(int ligne) const { return _depliable(id(ligne)); }
+    // Expands or collapses one row; its children's own expansion is kept for the next time.
+    void deplier(int ligne, bool deplier);
+    // Expands the row and every folder below it.
+    void deplier_branche(int ligne);
+    // The row of the parent of `ligne`'s node, -1 for the root's.
+    int ligne_parent(int ligne) const;
+    // The row that shows node `id`, -1 when none does (a pass over the rows).
+    int ligne_de(Id id) const;
+    QString chemin(int ligne) const { return chemin_id(id(ligne)); }
+
+    // Nodes, shown or not.
+    const IndexArbre& index_arbre() const { return _index; }
+    // Whether the search keeps the node (every node does without a search) and whether it
+    // matches the search.
+    bool garde(Id id) const { return !_filtre_actif || (_etats[id] & VISIBLE); }
+    bool correspond(Id id) const { return _filtre_actif && (_etats[id] & CORRESPOND); }
+    bool deplie_id(Id id) const { return _etats[id] & DEPLIE; }
+    // What the row of `id` shows or would show, as data() gives it.
+    QVariant donnee(Id id, int column, int role) const;
+    QString chemin_id(Id id) const;
+
+    // Bytes the model holds beside the tree.
+    std::size_t memoire() const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    enum Etat : quint8 {
+        DEPLIE = 1,          // expanded
+        VISIBLE = 2,         // kept by the search
+        CORRESPOND = 4,      // matches the search
+        ENFANT_VISIBLE = 8,  // a child is kept by the search
+    };
+    struct Ligne {
+        Id id;
+        quint32 niveau;
+    };
+
+    bool _depliable(Id id) const
+    {
+        return _filtre_actif ? (_etats[id] & ENFANT_VISIBLE) : _index.nb_enfants(id) > 0;
+    }
+    // The rows below `id` (at `niveau`) as they show with the expansions and the search.
+    void _lignes_sous(Id id, quint32 niveau, std::vector<Ligne>& lignes) const;
+    // Replaces every row by those of the tree as it now shows, in one layout change that
+    // keeps the persistent indexes of the nodes still shown.
+    void _remplacer_lignes();
+    // Replaces the rows under `ligne` by those it now has.
+    void _remplacer_sous_lignes(int ligne);
+    int _fin_sous_lignes(int ligne) const;
+    void _profondeur_1();
+    QVariant _donnee_racine(int column, int role) const;
+    void _oublier();
+
+    IndexArbre _index;
+    RechercheNoms _recherche;
+    std::vector<quint8> _etats;
+    std::vector<Ligne> _lignes;
+    bool _filtre_actif = false;
+
+    QString _racine;
+    QString _nom_racine;
+    bool _avec_tailles = false;
+    QString _taille_racine;
+    QFont _police_racine;
+};
