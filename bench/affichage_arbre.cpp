@@ -1,19 +1,18 @@
 // Time from a finished scan's result (analyse_finie) to the tree shown in the main window, and
 // the memory it takes, for synthetic trees built in memory; then the time to expand the whole
-// tree from the keyboard ("*" on the root) and jump to its last row (End); the time the window
-// then takes, while idle, to prepare the first search; and for the slowest keystroke in the
-// search field and for emptying it, on the tree as shown after the analysis and once wholly
-// expanded: the longest the window does not answer, and the time until the view shows the
-// result.
+// tree from the keyboard ("*" on the root) and jump to its last row (End); and for each
+// keystroke in the search field and for emptying it, on the tree as shown after the analysis
+// and once wholly expanded: the longest the window does not answer, and the time until the
+// view shows the result.
 //
-//   affichage_arbre              runs 10,000, 100,000 and 1,000,000 nodes, one process each
+//   affichage_arbre              runs 100,000, 1,000,000 and 10,000,000 nodes, one process each
 //   affichage_arbre N [sans]     one run of N nodes ("sans": without the size column)
 //
 //   VIRLANE_BENCH_DETAIL=1       every keystroke's figures
 //   VIRLANE_BENCH_FRAPPES=a,b    other queries than those typed by default
-//   VIRLANE_BENCH_SANS_ATTENTE=1 searches without leaving the window idle first
 #include "analysis/tailles.h"
 #include "app/main_window.h"
+#include "app/vue_arbre.h"
 #include "theme/feuilles_style.h"
 #include "theme/palette_sombre.h"
 
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -149,35 +147,18 @@ int une_mesure(qint64 n, bool tailles)
     const double apres = rss_mio();
     const double pic_affiche = pic_mio();
 
-    QTreeWidget* vue = fenetre.tree;
+    VueArbre* vue = fenetre.tree;
+    const double octets_modele = double(vue->modele()->memoire());
 
-    // Left alone, the window then prepares the view for a first search, in short slices while
-    // no event waits; a user who reaches for the search field gives it that time. Its whole
-    // time and its longest slice (the longest the window does not answer). With
-    // VIRLANE_BENCH_SANS_ATTENTE set, the search starts at once, as if typed within a few
-    // milliseconds of the tree appearing.
-    double ms_prechauffage = 0, ms_tranche_max = 0;
-    VueArbre* vue_arbre = fenetre.tree;
-    if (!qEnvironmentVariableIsSet("VIRLANE_BENCH_SANS_ATTENTE")) {
-        chrono.restart();
-        QElapsedTimer tranche;
-        while (vue_arbre->prechauffage_en_cours()) {
-            tranche.start();
-            QCoreApplication::processEvents();
-            ms_tranche_max = std::max(ms_tranche_max, double(tranche.nsecsElapsed()) / 1e6);
-        }
-        ms_prechauffage = double(chrono.nsecsElapsed()) / 1e6;
-    }
-
-    // One change of the search field, up to the repainted view. The search applies its changes
-    // to the view in slices while the event loop turns: "tour" is the longest stretch the
-    // window does not answer (the keystroke's own handling, each later slice, the final layout
-    // and paint), "total" the time until the view shows the result, and "processeur" the
+    // One change of the search field, up to the repainted view: "tour" is the longest stretch
+    // the window does not answer (the keystroke's own handling, then the layout and paint that
+    // follow), "total" the time until the view shows the result, and "processeur" the
     // processor time of that whole (it does not grow when other processes share the machine).
     struct Mesure {
         double total = 0;
         double tour = 0;
         double processeur = 0;
+        double action = 0; // the keystroke's own handling, before the layout and paint
     };
     const auto mesurer = [&](const std::function<void()>& action) {
         Mesure m;
@@ -186,12 +167,7 @@ int une_mesure(qint64 n, bool tailles)
         chrono.restart();
         tour.start();
         action();
-        m.tour = double(tour.nsecsElapsed()) / 1e6;
-        while (vue_arbre->changements_en_attente()) {
-            tour.start();
-            QCoreApplication::processEvents();
-            m.tour = std::max(m.tour, double(tour.nsecsElapsed()) / 1e6);
-        }
+        m.tour = m.action = double(tour.nsecsElapsed()) / 1e6;
         tour.start();
         vue->viewport()->repaint();
         QCoreApplication::processEvents();
@@ -206,12 +182,12 @@ int une_mesure(qint64 n, bool tailles)
         a.processeur = std::max(a.processeur, b.processeur);
     };
 
-    // A search typed letter by letter, then a query that matches nothing; then the field
-    // emptied. VIRLANE_BENCH_FRAPPES replaces the queries, separated by commas.
+    // A search typed letter by letter, a query that matches nothing, a pasted one; then the
+    // field emptied. VIRLANE_BENCH_FRAPPES replaces the queries, separated by commas.
     QStringList requetes =
         QString::fromLocal8Bit(qgetenv("VIRLANE_BENCH_FRAPPES")).split(u',', Qt::SkipEmptyParts);
     if (requetes.isEmpty())
-        requetes = {"d", "do", "dos", "dossier_5", "fichier_13", "zzz"};
+        requetes = {"d", "do", "dossier_5", "fichier_13", "zzz", "fichier_1"};
     struct Frappes {
         Mesure frappe;
         Mesure effacer;
@@ -222,11 +198,15 @@ int une_mesure(qint64 n, bool tailles)
             const Mesure m = mesurer([&] { fenetre.champ_recherche->setText(requete); });
             if (qEnvironmentVariableIsSet("VIRLANE_BENCH_DETAIL"))
                 std::printf("  %s : frappe « %s »  total %7.1f ms  tour %7.1f ms  "
-                            "(processeur %7.1f ms)\n",
-                            etat, requete.toUtf8().constData(), m.total, m.tour, m.processeur);
+                            "(processeur %7.1f ms, dont la frappe elle-même %7.1f ms)\n",
+                            etat, requete.toUtf8().constData(), m.total, m.tour, m.processeur,
+                            m.action);
             plus_lent(f.frappe, m);
         }
         f.effacer = mesurer([&] { fenetre.champ_recherche->clear(); });
+        if (qEnvironmentVariableIsSet("VIRLANE_BENCH_DETAIL"))
+            std::printf("  %s : effacer  total %7.1f ms  tour %7.1f ms  (processeur %7.1f ms)\n",
+                        etat, f.effacer.total, f.effacer.tour, f.effacer.processeur);
         return f;
     };
 
@@ -236,7 +216,7 @@ int une_mesure(qint64 n, bool tailles)
     // The user expands everything ("*" on the root) and jumps to the last row (End), as one
     // does to look through a whole tree; then searches in it.
     vue->setFocus();
-    vue->setCurrentItem(vue->topLevelItem(0));
+    vue->setCurrentIndex(vue->model()->index(0, 0));
     chrono.restart();
     touche(vue, Qt::Key_Asterisk);
     touche(vue, Qt::Key_End);
@@ -247,21 +227,23 @@ int une_mesure(qint64 n, bool tailles)
 
     // The next analysis starts by emptying the view.
     chrono.restart();
-    fenetre.tree->clear();
+    fenetre.tree->modele()->vider();
     const double ms_vidage = double(chrono.nsecsElapsed()) / 1e6;
 
     std::printf(
         "%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin %8.1f ms  "
-        "vidage %7.1f ms  |  arbre %6.0f Mio  vue %6.0f Mio  pic une fois montré %6.0f Mio  "
-        "pic %6.0f Mio\n"
-        "           préparation de la recherche %7.1f ms, en tranches d'au plus %5.1f ms\n"
+        "vidage %7.1f ms\n"
+        "           arbre %6.0f Mio  vue %6.0f Mio  pic une fois montré %6.0f Mio  pic %6.0f Mio  "
+        "|  modèle %5.1f o/noeud, processus %5.1f o/noeud au-dessus du départ\n"
         "           recherche après analyse : frappe max : total %7.1f ms, tour %7.1f ms "
         "(processeur %7.1f ms)  effacer : total %7.1f ms, tour %7.1f ms\n"
         "           recherche tout déplié   : frappe max : total %7.1f ms, tour %7.1f ms "
         "(processeur %7.1f ms)  effacer : total %7.1f ms, tour %7.1f ms\n",
         static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
         ms_resultat, ms_affiche, ms_deplie, ms_vidage, avec_arbre - avant_arbre, apres - avec_arbre,
-        pic_affiche, pic_mio(), ms_prechauffage, ms_tranche_max, apres_analyse.frappe.total,
+        pic_affiche, pic_mio(), octets_modele / double(count_nodes(arbre, true)),
+        (apres - avant_arbre) * 1048576.0 / double(count_nodes(arbre, true)),
+        apres_analyse.frappe.total,
         apres_analyse.frappe.tour, apres_analyse.frappe.processeur, apres_analyse.effacer.total,
         apres_analyse.effacer.tour, deplie.frappe.total, deplie.frappe.tour,
         deplie.frappe.processeur, deplie.effacer.total, deplie.effacer.tour);
@@ -277,7 +259,7 @@ int main(int argc, char* argv[])
                           !(argc >= 3 && QByteArray(argv[2]) == "sans"));
 
     // One process per size, so that each peak is its own.
-    for (const char* n : {"10000", "100000", "1000000"}) {
+    for (const char* n : {"100000", "1000000", "10000000"}) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(n)});

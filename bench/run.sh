@@ -14,6 +14,6 @@ build/bench/bench_scan "$arbre" "$@"
 build/bench/bench_export
 build/bench/bench_cli "$arbre"
 # The tree view: one process per size, so that each peak of memory is its own.
-for n in 100000 1000000; do
+for n in 100000 1000000 10000000; do
     build/bench/affichage_arbre "$n"
 done

@@ -1,31 +1,39 @@
 #include "analysis/index_arbre.h"
 
-#include "analysis/tailles.h"
-
 #include <algorithm>
 
-void IndexArbre::construire(const QList<Node>& arbre)
+void IndexArbre::construire(const QList<Node>& arbre, qsizetype prevu)
 {
     vider();
-    const std::size_t total = std::size_t(count_nodes(arbre, true)) + 1;
-    _noeuds.reserve(total);
-    _premiers.reserve(total + 1);
+    if (prevu > 0) {
+        _noeuds.reserve(std::size_t(prevu) + 1);
+        _premiers.reserve(std::size_t(prevu) + 2);
+    }
     _noeuds.push_back(nullptr);
     // Level after level: when `id` comes up, every node numbered before it has had its
-    // children numbered, so its own take the next numbers.
+    // children numbered, so its own take the next numbers. Siblings lie side by side in
+    // memory, and so are read in that order.
     for (std::size_t id = 0; id < _noeuds.size(); ++id) {
         _premiers.push_back(Id(_noeuds.size()));
         const QList<Node>& enfants = id == RACINE ? arbre : _noeuds[id]->children;
-        for (const Node& enfant : enfants)
+        for (const Node& enfant : enfants) {
             _noeuds.push_back(&enfant);
+            _nb_dossiers += !enfant.is_file;
+        }
     }
     _premiers.push_back(Id(_noeuds.size()));
+    // Grown without knowing the count: the spare room goes back.
+    if (_noeuds.capacity() > _noeuds.size() + _noeuds.size() / 8) {
+        _noeuds.shrink_to_fit();
+        _premiers.shrink_to_fit();
+    }
 }
 
 void IndexArbre::vider()
 {
     std::vector<const Node*>().swap(_noeuds);
     std::vector<Id>().swap(_premiers);
+    _nb_dossiers = 0;
 }
 
 IndexArbre::Id IndexArbre::parent(Id id) const

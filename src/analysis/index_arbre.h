@@ -21,11 +21,15 @@ public:
     IndexArbre() = default;
     explicit IndexArbre(const QList<Node>& arbre) { construire(arbre); }
 
-    void construire(const QList<Node>& arbre);
+    // `prevu`, when known, is the number of nodes of `arbre` (the scan report's counts): the
+    // index then takes its memory at once.
+    void construire(const QList<Node>& arbre, qsizetype prevu = 0);
     void vider();
 
     // Nodes counted with the root.
     qsizetype taille() const { return qsizetype(_noeuds.size()); }
+    // Folder nodes (the root is none).
+    qsizetype nb_dossiers() const { return _nb_dossiers; }
     bool vide() const { return _noeuds.empty(); }
 
     // The node numbered `id`; null for the root, which is no node.
@@ -57,4 +61,5 @@ public:
 private:
     std::vector<const Node*> _noeuds;
     std::vector<Id> _premiers;
+    qsizetype _nb_dossiers = 0;
 };

@@ -58,18 +58,22 @@ void RechercheNoms::en_octets(const QString& texte, std::string& sortie)
     }
 }
 
-void RechercheNoms::construire(const IndexArbre& index, const QString& nom_racine)
+void RechercheNoms::construire(const IndexArbre& index, const QString& nom_racine,
+                               const std::atomic<bool>* abandon)
 {
     vider();
-    std::size_t longueur = 0;
-    for (Id id = 0; id < Id(index.taille()); ++id)
-        longueur += std::size_t(index.nom(id, nom_racine).size()) + 1;
-    _noms.reserve(longueur);
+    // Most names are short: room for 16 bytes each, grown when needed.
+    _noms.reserve(std::size_t(index.taille()) * 16);
     for (Id id = 0; id < Id(index.taille()); ++id) {
+        if (abandon && (id & 4095) == 0 && abandon->load(std::memory_order_relaxed)) {
+            vider();
+            return;
+        }
         plier_nom(index.nom(id, nom_racine), _noms);
         _noms.push_back('\0');
     }
-    _noms.shrink_to_fit();
+    if (_noms.capacity() > _noms.size() + _noms.size() / 8)
+        _noms.shrink_to_fit();
 }
 
 void RechercheNoms::vider()

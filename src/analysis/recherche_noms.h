@@ -3,6 +3,7 @@
 #include "analysis/index_arbre.h"
 
 #include <QString>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@ class RechercheNoms {
 public:
     using Id = IndexArbre::Id;
 
-    // Folds the names of `index`'s nodes, the root's being `nom_racine`.
-    void construire(const IndexArbre& index, const QString& nom_racine);
+    // Folds the names of `index`'s nodes, the root's being `nom_racine`. May run on a thread of
+    // its own (nothing else touches the object meanwhile); it gives up, leaving an empty
+    // search, as soon as `abandon` is set.
+    void construire(const IndexArbre& index, const QString& nom_racine,
+                    const std::atomic<bool>* abandon = nullptr);
     void vider();
 
     // The nodes whose name contains `requete`, already in lower case, in increasing order.

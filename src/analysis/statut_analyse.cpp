@@ -5,10 +5,16 @@
 QString texte_statut_final(const QList<Node>& arbre, const ScanReport& rapport,
                            bool inclure_fichiers)
 {
+    const qint64 dossiers = count_nodes(arbre, false);
+    return texte_statut_final(dossiers, count_nodes(arbre, true) - dossiers, rapport,
+                              inclure_fichiers);
+}
+
+QString texte_statut_final(qint64 dossiers, qint64 fichiers, const ScanReport& rapport,
+                           bool inclure_fichiers)
+{
     if (rapport.memoire_insuffisante)
         return QStringLiteral("⛔ Analyse interrompue : mémoire insuffisante.");
-    const qint64 dossiers = count_nodes(arbre, false);
-    const qint64 fichiers = count_nodes(arbre, true) - dossiers;
 
     QString texte = rapport.interrompu ? QStringLiteral("⛔ Analyse interrompue — ")
                                        : QStringLiteral("✅ Analyse terminée — ");

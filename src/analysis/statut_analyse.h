@@ -13,3 +13,6 @@
 // out: "⛔ Analyse interrompue : mémoire insuffisante.".
 QString texte_statut_final(const QList<Node>& arbre, const ScanReport& rapport,
                            bool inclure_fichiers);
+// The same, with the tree's folder and file nodes counted already.
+QString texte_statut_final(qint64 dossiers, qint64 fichiers, const ScanReport& rapport,
+                           bool inclure_fichiers);

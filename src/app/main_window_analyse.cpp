@@ -197,7 +197,8 @@ void MainWindow::_fin_analyse()
 
     _maj_indicateur_refuses();
     status->showMessage(
-        texte_statut_final(_analyse.arbre(), _analyse.rapport(), _analyse.options().fichiers));
+        texte_statut_final(tree->modele()->nb_dossiers(), tree->modele()->nb_fichiers(),
+                           _analyse.rapport(), _analyse.options().fichiers));
 }
 
 // The size column is the last one and takes what the two others leave. When that is too

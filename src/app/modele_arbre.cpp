@@ -40,6 +40,18 @@ ModeleArbre::ModeleArbre(QObject* parent)
     : QAbstractItemModel(parent)
 {}
 
+ModeleArbre::~ModeleArbre()
+{
+    _abandon_pliage = true;
+    _attendre_pliage();
+}
+
+void ModeleArbre::_attendre_pliage()
+{
+    if (_pliage.joinable())
+        _pliage.join();
+}
+
 void ModeleArbre::afficher(const QString& racine, const QList<Node>& arbre,
                            const ScanReport& rapport)
 {
@@ -65,8 +77,7 @@ void ModeleArbre::afficher(const QString& racine, const QList<Node>& arbre,
 
     _filtre_actif = false;
     try {
-        _index.construire(arbre);
-        _recherche.construire(_index, _nom_racine);
+        _index.construire(arbre, rapport.dossiers + rapport.fichiers);
         _etats.assign(std::size_t(_index.taille()), 0);
         _profondeur_1();
         _lignes.clear();
@@ -79,6 +90,15 @@ void ModeleArbre::afficher(const QString& racine, const QList<Node>& arbre,
         throw;
     }
     endResetModel();
+    _abandon_pliage = false;
+    _pliage = std::thread([this] {
+        try {
+            _recherche.construire(_index, _nom_racine, &_abandon_pliage);
+        } catch (const std::bad_alloc&) {
+            // Without memory for the folded names, searches find nothing.
+            _recherche.vider();
+        }
+    });
 }
 
 void ModeleArbre::vider()
@@ -90,20 +110,24 @@ void ModeleArbre::vider()
 
 void ModeleArbre::_oublier()
 {
+    _abandon_pliage = true;
+    _attendre_pliage();
     _index.vider();
     _recherche.vider();
     std::vector<quint8>().swap(_etats);
     std::vector<Ligne>().swap(_lignes);
+    std::vector<Ligne>().swap(_lignes_neuves);
     _filtre_actif = false;
     _racine.clear();
     _nom_racine.clear();
     _avec_tailles = false;
 }
 
-std::size_t ModeleArbre::memoire() const
+std::size_t ModeleArbre::memoire()
 {
+    _attendre_pliage();
     return _index.memoire() + _recherche.memoire() + _etats.capacity() +
-           _lignes.capacity() * sizeof(Ligne);
+           (_lignes.capacity() + _lignes_neuves.capacity()) * sizeof(Ligne);
 }
 
 void ModeleArbre::_profondeur_1()
@@ -170,13 +194,15 @@ void ModeleArbre::_remplacer_lignes()
             voulus.insert(id, -1);
     }
 
-    std::vector<Ligne> lignes;
+    _lignes_neuves.clear();
     if (!_etats.empty()) {
-        lignes.push_back({IndexArbre::RACINE, 0});
-        _lignes_sous(IndexArbre::RACINE, 0, lignes);
+        _lignes_neuves.push_back({IndexArbre::RACINE, 0});
+        _lignes_sous(IndexArbre::RACINE, 0, _lignes_neuves);
     }
-    _lignes.swap(lignes);
-    std::vector<Ligne>().swap(lignes);
+    _lignes.swap(_lignes_neuves);
+    // The previous rows' memory serves the next search, unless it is far more than needed.
+    if (_lignes_neuves.capacity() > 4 * _lignes.size() + 4096)
+        std::vector<Ligne>().swap(_lignes_neuves);
 
     if (!voulus.isEmpty()) {
         for (std::size_t r = 0; r < _lignes.size(); ++r) {
@@ -299,6 +325,7 @@ qsizetype ModeleArbre::filtrer(const QString& requete)
         _remplacer_lignes();
         return 0;
     }
+    _attendre_pliage();
     const std::vector<Id>& trouves = _recherche.chercher(requete);
     for (quint8& e : _etats)
         e = quint8(e & DEPLIE);

@@ -5,6 +5,8 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 struct ScanReport;
@@ -29,9 +31,11 @@ public:
     enum Role { RoleNiveau = Qt::UserRole + 1, RoleDeplie, RoleDepliable };
 
     explicit ModeleArbre(QObject* parent = nullptr);
+    ~ModeleArbre() override;
 
     // Shows `arbre`, found under `racine`, expanded to depth 1. The tree must outlive the
-    // model's use of it: vider() comes before it changes or goes.
+    // model's use of it: vider() comes before it changes or goes. The names are folded for the
+    // search on a thread of their own meanwhile; the first search waits for them if need be.
     void afficher(const QString& racine, const QList<Node>& arbre, const ScanReport& rapport);
     void vider();
     bool vide() const { return _lignes.empty(); }
@@ -61,6 +65,11 @@ public:
 
     // Nodes, shown or not.
     const IndexArbre& index_arbre() const { return _index; }
+    qsizetype nb_dossiers() const { return _index.nb_dossiers(); }
+    qsizetype nb_fichiers() const
+    {
+        return _index.vide() ? 0 : _index.taille() - 1 - _index.nb_dossiers();
+    }
     // Whether the search keeps the node (every node does without a search) and whether it
     // matches the search.
     bool garde(Id id) const { return !_filtre_actif || (_etats[id] & VISIBLE); }
@@ -70,8 +79,8 @@ public:
     QVariant donnee(Id id, int column, int role) const;
     QString chemin_id(Id id) const;
 
-    // Bytes the model holds beside the tree.
-    std::size_t memoire() const;
+    // Bytes the model holds beside the tree, once the names are folded.
+    std::size_t memoire();
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -110,11 +119,17 @@ private:
     void _profondeur_1();
     QVariant _donnee_racine(int column, int role) const;
     void _oublier();
+    void _attendre_pliage();
 
     IndexArbre _index;
     RechercheNoms _recherche;
+    // Folds the names into _recherche, which nothing else touches until it has ended.
+    std::thread _pliage;
+    std::atomic<bool> _abandon_pliage{false};
     std::vector<quint8> _etats;
     std::vector<Ligne> _lignes;
+    // The rows being built: kept from one search to the next with their memory.
+    std::vector<Ligne> _lignes_neuves;
     bool _filtre_actif = false;
 
     QString _racine;

@@ -1,6 +1,7 @@
 #include "app/vue_arbre.h"
 
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <algorithm>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -22,9 +23,15 @@ public:
         , _vue(vue)
     {}
 
-    void paint(QPainter* peintre, const QStyleOptionViewItem& option,
+    void paint(QPainter* peintre, const QStyleOptionViewItem& option_vue,
                const QModelIndex& index) const override
     {
+        // The whole row is highlighted under the mouse, not the cell alone.
+        QStyleOptionViewItem option = option_vue;
+        if (index.row() == _vue->ligne_survolee())
+            option.state |= QStyle::State_MouseOver;
+        else
+            option.state &= ~QStyle::State_MouseOver;
         const bool choisie = option.state & QStyle::State_Selected;
         const QVariant fond = index.data(Qt::BackgroundRole);
         if (index.column() != 0) {
@@ -63,26 +70,87 @@ private:
 } // namespace
 
 VueArbre::VueArbre(QWidget* parent)
-    : QTreeView(parent)
+    : QTableView(parent)
     , _modele(new ModeleArbre(this))
 {
     setModel(_modele);
     setItemDelegate(new DelegueArbre(this));
-    // The model's rows are a flat list: the view indents them itself.
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setExpandsOnDoubleClick(false);
-    // Without this the view measures the rows one by one whenever it needs a position. The
-    // root row's bold and larger font makes it the tallest, so no row is lower than its text
-    // needs.
-    setUniformRowHeights(true);
+    // What a tree view is by default: rows selected one at a time, no grid, no row headers, no
+    // tab key moving from cell to cell, headers on the left that can be moved but not clicked.
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+    verticalHeader()->hide();
+    QHeaderView* entete = horizontalHeader();
+    entete->setSectionsMovable(true);
+    entete->setSectionsClickable(false);
+    entete->setHighlightSections(false);
+    entete->setStretchLastSection(true);
+    entete->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Rows of one height, that of the root row: the view then never measures them one by one.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    setMouseTracking(true);
+    connect(_modele, &QAbstractItemModel::modelReset, this, &VueArbre::_ajuster_hauteur);
 
-    connect(_modele, &QAbstractItemModel::modelAboutToBeReset, this, [this] { _courant.reset(); });
+    connect(_modele, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        _courant.reset();
+        _ligne_survolee = -1;
+    });
     connect(_modele, &QAbstractItemModel::layoutAboutToBeChanged, this, &VueArbre::_noter_courant);
     connect(_modele, &QAbstractItemModel::rowsAboutToBeRemoved, this, &VueArbre::_noter_courant);
     connect(_modele, &QAbstractItemModel::layoutChanged, this, &VueArbre::_retrouver_courant);
     connect(_modele, &QAbstractItemModel::rowsRemoved, this, &VueArbre::_retrouver_courant);
     connect(_modele, &QAbstractItemModel::rowsInserted, this, &VueArbre::_retrouver_courant);
+}
+
+QHeaderView* VueArbre::header() const
+{
+    return horizontalHeader();
+}
+
+int VueArbre::indentation() const
+{
+    return style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
+}
+
+void VueArbre::_ajuster_hauteur()
+{
+    if (_modele->rowCount() > 0)
+        verticalHeader()->setDefaultSectionSize(std::max(1, sizeHintForRow(0)));
+}
+
+void VueArbre::_survoler(int ligne)
+{
+    if (ligne == _ligne_survolee)
+        return;
+    const int avant = _ligne_survolee;
+    _ligne_survolee = ligne;
+    for (const int r : {avant, ligne}) {
+        if (r >= 0 && r < _modele->rowCount())
+            viewport()->update(QRect(0, rowViewportPosition(r), viewport()->width(), rowHeight(r)));
+    }
+}
+
+bool VueArbre::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        _survoler(indexAt(static_cast<QHoverEvent*>(event)->position().toPoint()).row());
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        _survoler(-1);
+        break;
+    default:
+        break;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 int VueArbre::retrait(int ligne) const
@@ -150,7 +218,7 @@ void VueArbre::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QTreeView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 void VueArbre::mouseReleaseEvent(QMouseEvent* event)
@@ -163,7 +231,7 @@ void VueArbre::mouseReleaseEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
 }
 
 void VueArbre::mouseDoubleClickEvent(QMouseEvent* event)
@@ -171,18 +239,18 @@ void VueArbre::mouseDoubleClickEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.isValid() &&
         _zone_depliage(event->position().toPoint()) < 0 && _modele->depliable(index.row())) {
-        QTreeView::mouseDoubleClickEvent(event);
+        QTableView::mouseDoubleClickEvent(event);
         _basculer(index.row());
         return;
     }
-    QTreeView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void VueArbre::keyPressEvent(QKeyEvent* event)
 {
     const QModelIndex courant = currentIndex();
     if (!courant.isValid() || state() == EditingState) {
-        QTreeView::keyPressEvent(event);
+        QTableView::keyPressEvent(event);
         return;
     }
     const int ligne = courant.row();
@@ -192,6 +260,15 @@ void VueArbre::keyPressEvent(QKeyEvent* event)
             setCurrentIndex(_modele->index(cible, courant.column()));
     };
     switch (event->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // The first or the last row, as in a tree, not the first or last cell of the row.
+        if (event->modifiers() & ~Qt::KeypadModifier) {
+            QTableView::keyPressEvent(event);
+            return;
+        }
+        aller_a(event->key() == Qt::Key_Home ? 0 : _modele->rowCount() - 1);
+        break;
     case Qt::Key_Asterisk:
         deplier_branche(ligne);
         break;
@@ -216,7 +293,7 @@ void VueArbre::keyPressEvent(QKeyEvent* event)
             aller_a(ligne + 1);
         break;
     default:
-        QTreeView::keyPressEvent(event);
+        QTableView::keyPressEvent(event);
         return;
     }
     event->accept();

@@ -133,7 +133,7 @@ QPushButton#boutonAction:disabled {
 QString arbre()
 {
     return QStringLiteral(R"(
-QTreeView {
+VueArbre {
     background-color: %1;
     color: %2;
     border: 1px solid %3;
@@ -142,31 +142,18 @@ QTreeView {
     outline: 0;
     show-decoration-selected: 1;
 }
-QTreeView::item {
+VueArbre::item {
     padding: 5px 4px;
     border-bottom: 1px solid %4;
     border-right: 1px solid %5;
 }
-QTreeView::item:hover {
+VueArbre::item:hover {
     background: %6;
     color: %7;
 }
-QTreeView::item:selected {
+VueArbre::item:selected {
     background: %8;
     color: %7;
-}
-QTreeView::branch {
-    background: transparent;
-}
-QTreeView::branch:has-children:!has-siblings:closed,
-QTreeView::branch:closed:has-children:has-siblings {
-    image: url(none);
-    border-image: none;
-    color: %9;
-}
-QTreeView::branch:open:has-children:!has-siblings,
-QTreeView::branch:open:has-children:has-siblings {
-    image: url(none);
 }
 QHeaderView::section {
     background-color: %10;

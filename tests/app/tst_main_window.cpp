@@ -465,21 +465,20 @@ void TstMainWindow::hauteur_des_lignes()
     const QList<QModelIndex> lignes = {
         lecture::index(v, 0), lecture::index(v, d0), lecture::index(v, s0),
         lecture::index(v, lecture::enfants(v, s0)[0])};
-    QVERIFY(f.tree->uniformRowHeights());
+    QCOMPARE(f.tree->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     const int uniforme = f.tree->visualRect(lignes[0]).height();
     for (const QModelIndex& i : lignes)
         QCOMPARE(f.tree->visualRect(i).height(), uniforme);
 
     // Each row measured on its own: none needs more than the uniform height, the root row as
     // much.
-    f.tree->setUniformRowHeights(false);
     for (const QModelIndex& i : lignes) {
-        const int propre = f.tree->visualRect(i).height();
+        const int propre = static_cast<const QAbstractItemView*>(f.tree)->sizeHintForRow(i.row());
         QVERIFY2(propre <= uniforme,
                  qPrintable(i.data().toString() +
                             QStringLiteral(" : %1 > %2").arg(propre).arg(uniforme)));
     }
-    QCOMPARE(f.tree->visualRect(lignes[0]).height(), uniforme);
+    QCOMPARE(static_cast<const QAbstractItemView*>(f.tree)->sizeHintForRow(lignes[0].row()), uniforme);
 }
 
 void TstMainWindow::deplier_branche()
@@ -509,10 +508,7 @@ void TstMainWindow::deplier_branche()
     };
     // Rows the view shows once laid out, counted from the top.
     const auto lignes_visibles = [&] {
-        int n = 0;
-        for (QModelIndex i = v->model()->index(0, 0); i.isValid(); i = v->indexBelow(i))
-            ++n;
-        return n;
+        return v->model()->rowCount();
     };
 
     f.tree->setFocus();
