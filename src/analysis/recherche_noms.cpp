@@ -35,23 +35,14 @@ void RechercheNoms::en_octets(const QString& texte, std::string& sortie)
     const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
     const qsizetype n = texte.size();
     for (qsizetype i = 0; i < n; ++i) {
-        char32_t c = t[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
-            ++i;
-        }
+        const char16_t c = t[i];
         if (c < 0x80) {
             sortie.push_back(char(c));
         } else if (c < 0x800) {
             sortie.push_back(char(0xC0 | (c >> 6)));
             sortie.push_back(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            sortie.push_back(char(0xE0 | (c >> 12)));
-            sortie.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            sortie.push_back(char(0x80 | (c & 0x3F)));
         } else {
-            sortie.push_back(char(0xF0 | (c >> 18)));
-            sortie.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            sortie.push_back(char(0xE0 | (c >> 12)));
             sortie.push_back(char(0x80 | ((c >> 6) & 0x3F)));
             sortie.push_back(char(0x80 | (c & 0x3F)));
         }
@@ -80,13 +71,13 @@ void RechercheNoms::vider()
 {
     std::string().swap(_noms);
     _requete.clear();
-    std::vector<Trouve>().swap(_trouves);
     std::vector<Id>().swap(_ids);
+    std::vector<quint32>().swap(_debuts);
 }
 
 std::size_t RechercheNoms::memoire() const
 {
-    return _noms.capacity() + _trouves.capacity() * sizeof(Trouve) + _ids.capacity() * sizeof(Id);
+    return _noms.capacity() + _ids.capacity() * sizeof(Id) + _debuts.capacity() * sizeof(quint32);
 }
 
 const std::vector<RechercheNoms::Id>& RechercheNoms::chercher(const QString& requete)
@@ -96,22 +87,21 @@ const std::vector<RechercheNoms::Id>& RechercheNoms::chercher(const QString& req
     // No name holds a zero byte: such a query finds nothing.
     if (pliee.empty() || pliee.find('\0') != std::string::npos) {
         _requete.clear();
-        _trouves.clear();
+        _ids.clear();
+        _debuts.clear();
     } else if (!_requete.empty() && pliee.find(_requete) != std::string::npos) {
         _chercher_parmi(pliee);
     } else {
         _chercher_partout(pliee);
     }
-    _requete = _trouves.empty() ? std::string() : pliee;
-    _ids.resize(_trouves.size());
-    for (std::size_t i = 0; i < _trouves.size(); ++i)
-        _ids[i] = _trouves[i].id;
+    _requete = _ids.empty() ? std::string() : pliee;
     return _ids;
 }
 
 void RechercheNoms::_chercher_partout(const std::string& requete)
 {
-    _trouves.clear();
+    _ids.clear();
+    _debuts.clear();
     const char* const debut = _noms.data();
     const char* nom = debut; // the start of the name numbered `id`
     Id id = 0;
@@ -127,7 +117,8 @@ void RechercheNoms::_chercher_partout(const std::string& requete)
         while (debut_nom > nom && debut_nom[-1] != '\0')
             --debut_nom;
         id += Id(std::count(nom, debut_nom, '\0'));
-        _trouves.push_back({id, quint32(debut_nom - debut)});
+        _ids.push_back(id);
+        _debuts.push_back(quint32(debut_nom - debut));
         // On to the next name: a name counts once however many times it holds the query.
         nom = static_cast<const char*>(std::memchr(debut + trouve, 0, texte.size() - trouve)) + 1;
         p = std::size_t(nom - debut);
@@ -139,11 +130,13 @@ void RechercheNoms::_chercher_parmi(const std::string& requete)
 {
     const char* const debut = _noms.data();
     std::size_t gardes = 0;
-    for (const Trouve& t : _trouves) {
-        const char* nom = debut + t.debut;
-        const std::size_t longueur = std::strlen(nom);
-        if (std::string_view(nom, longueur).find(requete) != std::string_view::npos)
-            _trouves[gardes++] = t;
+    for (std::size_t i = 0; i < _ids.size(); ++i) {
+        const char* nom = debut + _debuts[i];
+        if (std::string_view(nom, std::strlen(nom)).find(requete) != std::string_view::npos) {
+            _ids[gardes] = _ids[i];
+            _debuts[gardes++] = _debuts[i];
+        }
     }
-    _trouves.resize(gardes);
+    _ids.resize(gardes);
+    _debuts.resize(gardes);
 }

@@ -31,21 +31,18 @@ public:
     // Bytes held for the folded names and the last matches.
     std::size_t memoire() const;
 
-    // `texte` as the folded text spells it: UTF-8, an unpaired surrogate as three bytes of its
-    // own (so that no name or query loses a character).
+    // `texte` as the folded text spells it: each UTF-16 unit in UTF-8's way, a surrogate as
+    // three bytes of its own, so that a text holds another exactly when its bytes hold the
+    // other's (as QString::contains compares units, half a pair included).
     static void en_octets(const QString& texte, std::string& sortie);
 
 private:
-    struct Trouve {
-        Id id;
-        quint32 debut; // where its name starts in `_noms`
-    };
-
     void _chercher_partout(const std::string& requete);
     void _chercher_parmi(const std::string& requete);
 
     std::string _noms;
     std::string _requete; // the last query, folded
-    std::vector<Trouve> _trouves;
+    // The last matches, and where each one's name starts in `_noms`.
     std::vector<Id> _ids;
+    std::vector<quint32> _debuts;
 };

@@ -335,13 +335,17 @@ qsizetype ModeleArbre::filtrer(const QString& requete)
     // come in decreasing order too, found by walking back along the ranges of children.
     const std::vector<Id>& premiers = _index.premiers();
     Id p = Id(_etats.size() - 1);
+    std::size_t gardes = 1;
     for (Id id = Id(_etats.size() - 1); id > 0; --id) {
         if (!(_etats[id] & VISIBLE))
             continue;
+        ++gardes;
         while (premiers[p] > id)
             --p;
         _etats[p] |= VISIBLE | ENFANT_VISIBLE | DEPLIE;
     }
+    // The rows are at most the nodes kept.
+    _lignes_neuves.reserve(gardes);
     _etats[IndexArbre::RACINE] |= VISIBLE;
     _filtre_actif = true;
     _remplacer_lignes();

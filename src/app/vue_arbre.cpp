@@ -1,73 +1,14 @@
 #include "app/vue_arbre.h"
 
+#include "app/delegue_arbre.h"
+
 #include <QHeaderView>
 #include <QHoverEvent>
 #include <algorithm>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 
-namespace {
-
-// Paints column 0 indented by the row's level. The row's panel (selection, hover, the item's
-// borders) covers the indentation too, one step at a time, as a tree view paints its branches
-// on a selected row; the pictograph and the text start after it. With the application's style
-// sheet, the view no longer paints an item's own background (the search's highlight): it is
-// painted here, under the item's text.
-class DelegueArbre : public QStyledItemDelegate {
-public:
-    explicit DelegueArbre(VueArbre* vue)
-        : QStyledItemDelegate(vue)
-        , _vue(vue)
-    {}
-
-    void paint(QPainter* peintre, const QStyleOptionViewItem& option_vue,
-               const QModelIndex& index) const override
-    {
-        // The whole row is highlighted under the mouse, not the cell alone.
-        QStyleOptionViewItem option = option_vue;
-        if (index.row() == _vue->ligne_survolee())
-            option.state |= QStyle::State_MouseOver;
-        else
-            option.state &= ~QStyle::State_MouseOver;
-        const bool choisie = option.state & QStyle::State_Selected;
-        const QVariant fond = index.data(Qt::BackgroundRole);
-        if (index.column() != 0) {
-            if (fond.canConvert<QBrush>() && !choisie)
-                peintre->fillRect(option.rect, fond.value<QBrush>());
-            QStyledItemDelegate::paint(peintre, option, index);
-            return;
-        }
-        const int retrait = _vue->retrait(index.row());
-        QStyleOptionViewItem decale = option;
-        decale.rect.setLeft(option.rect.left() + retrait);
-        if (choisie || (option.state & QStyle::State_MouseOver)) {
-            QStyleOptionViewItem pas = option;
-            initStyleOption(&pas, index);
-            pas.text.clear();
-            pas.icon = QIcon();
-            pas.features &= ~QStyleOptionViewItem::HasDisplay;
-            const int largeur = _vue->indentation();
-            QStyle* style = _vue->style();
-            // Only the steps within the cell: a row 100,000 levels deep has as many.
-            const int fin = std::min(decale.rect.left(), option.rect.right() + largeur);
-            for (int x = option.rect.left(); x + largeur <= fin; x += largeur) {
-                pas.rect = QRect(x, option.rect.top(), largeur, option.rect.height());
-                style->drawPrimitive(QStyle::PE_PanelItemViewItem, &pas, peintre, _vue);
-            }
-        }
-        if (fond.canConvert<QBrush>() && !choisie)
-            peintre->fillRect(decale.rect, fond.value<QBrush>());
-        QStyledItemDelegate::paint(peintre, decale, index);
-    }
-
-private:
-    VueArbre* _vue;
-};
-
-} // namespace
 
 VueArbre::VueArbre(QWidget* parent)
     : QTableView(parent)

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/vue_arbre.h"
 #include "common/mise_de_cote.h"
 #include "favorites/panneau_favoris.h"
 #include "support/arbre_temporaire.h"
@@ -13,7 +14,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
 
@@ -56,6 +56,7 @@ private slots:
     void init();
     void aller_retour();
     void dernier_dossier();
+    void colonnes_d_une_version_anterieure();
     void reglages_appliques_sans_analyse();
     void largeur_favoris_demesuree_data();
     void largeur_favoris_demesuree();
@@ -105,6 +106,32 @@ void TstMainWindowEtat::aller_retour()
     QCOMPARE(f.tree->columnWidth(0), 250);
     QVERIFY(f.tree->isColumnHidden(2)); // ...hidden again at start-up
     QVERIFY(!f.analyse().scanner());    // checking the sizes box analysed nothing
+}
+
+// The column layout as an earlier version of the program saved it (its tree view was Qt's item
+// tree): the path column moved first, the name column 260 pixels wide, the path column 350.
+void TstMainWindowEtat::colonnes_d_une_version_anterieure()
+{
+    QDir().mkpath(donnees());
+    ecrire(donnees(u"fenetre.json"_qs),
+           "{\n  \"colonnes\": \"AAAA/wAAAAAAAAABAAAAAQAAAAAAAAAAAwAAAAEAAAAAAAAAAgAAAAMAAAABAAAAAAAAAA"
+           "IAAAAAAAAAAAAAA+YAAAADAQAAAQAAAAAAAAAAAAAAAGT/////AAAAgQAAAAAAAAADAAABXgAAAAEAAAAAAAAB"
+           "BAAAAAEAAAAAAAABhAAAAAEAAAAAAAAD6AAAAABkAAAAAA==\"\n}");
+    Fenetre f(_app.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QHeaderView* entete = f.tree->header();
+    QCOMPARE(entete->visualIndex(1), 0);
+    QCOMPARE(entete->visualIndex(0), 1);
+    QCOMPARE(entete->visualIndex(2), 2);
+    QVERIFY(entete->sectionsMovable());
+    QVERIFY(!entete->sectionsClickable());
+    QVERIFY(entete->stretchLastSection());
+    QVERIFY(f.tree->isColumnHidden(2)); // no sizes before a tree that has them
+    // Once the sizes show, the last column takes what is left, the two others their widths.
+    f.tree->setColumnHidden(2, false);
+    QCOMPARE(entete->sectionSize(0), 260);
+    QCOMPARE(entete->sectionSize(1), 350);
 }
 
 void TstMainWindowEtat::dernier_dossier()

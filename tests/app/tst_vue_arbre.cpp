@@ -4,6 +4,7 @@
 // highlight and the indentation as painted under the application's style sheet.
 
 #include "analysis/scan_report.h"
+#include "app/delegue_arbre.h"
 #include "app/preparer_application.h"
 #include "app/vue_arbre.h"
 #include "common/noms_natifs.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QTest>
 #include <functional>
 
@@ -163,6 +165,17 @@ struct VueEssai {
     }
 };
 
+// What the tests reach of the view and its delegate.
+class VueOuverte : public VueArbre {
+public:
+    using VueArbre::initViewItemOption;
+};
+class DelegueOuvert : public DelegueArbre {
+public:
+    using DelegueArbre::DelegueArbre;
+    using QStyledItemDelegate::initStyleOption;
+};
+
 } // namespace
 
 class TstVueArbre : public QObject {
@@ -176,6 +189,8 @@ private slots:
     void courant_garde();
     void chaine_profonde();
     void fond_et_retrait();
+    void pictogrammes_data();
+    void pictogrammes();
 };
 
 void TstVueArbre::initTestCase()
@@ -385,6 +400,68 @@ void TstVueArbre::fond_et_retrait()
     }
     QCOMPARE(e.vue.retrait(0), e.vue.indentation());
     QCOMPARE(e.vue.retrait(surligne), 3 * e.vue.indentation());
+}
+
+// Column 0's pictograph comes from an image the delegate draws once: the cell comes out as the
+// style draws it, pixel for pixel, in every state, in the root's font, and cut short.
+void TstVueArbre::pictogrammes_data()
+{
+    QTest::addColumn<QString>("ligne");
+    QTest::addColumn<int>("etat");
+    QTest::addColumn<int>("largeur");
+    const QList<std::pair<const char*, int>> etats = {
+        {"simple", 0}, {"choisie", int(QStyle::State_Selected)},
+        {"survolée", int(QStyle::State_MouseOver)}};
+    for (const char* ligne : {"r", "Été", "kilo", "vide"}) {
+        for (const auto& [nom, etat] : etats) {
+            for (const int largeur : {300, 60}) {
+                QTest::addRow("%s, %s, %d", ligne, nom, largeur)
+                    << QString::fromUtf8(ligne) << etat << largeur;
+            }
+        }
+    }
+}
+
+void TstVueArbre::pictogrammes()
+{
+    QFETCH(QString, ligne);
+    QFETCH(int, etat);
+    QFETCH(int, largeur);
+
+    const QList<Node> arbre = arbre_essai();
+    VueOuverte vue;
+    vue.resize(600, 400);
+    vue.modele()->afficher(u"/r"_qs, arbre, ScanReport());
+    vue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vue));
+    int r = 0;
+    while (r < vue.modele()->rowCount() &&
+           vue.modele()->index(r, 0).data(Qt::UserRole).toString() != ligne)
+        ++r;
+    QVERIFY(r < vue.modele()->rowCount());
+    DelegueOuvert delegue(&vue);
+    QStyleOptionViewItem option;
+    vue.initViewItemOption(&option);
+    delegue.initStyleOption(&option, vue.modele()->index(r, 0));
+    option.rect = QRect(0, 0, largeur, vue.rowHeight(r));
+    option.state |= QStyle::State(etat);
+
+    const auto dessin = [&](const std::function<void(QPainter*)>& peindre) {
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0x23, 0x23, 0x23));
+        QPainter peintre(&image);
+        peindre(&peintre);
+        return image;
+    };
+    const QImage style = dessin([&](QPainter* p) {
+        vue.style()->drawControl(QStyle::CE_ItemViewItem, &option, p, &vue);
+    });
+    const QImage delegue_image = dessin([&](QPainter* p) { delegue.peindre_contenu(p, option); });
+    int differences = 0;
+    for (int y = 0; y < style.height(); ++y)
+        for (int x = 0; x < style.width(); ++x)
+            differences += style.pixel(x, y) != delegue_image.pixel(x, y);
+    QCOMPARE(differences, 0);
 }
 
 QTEST_MAIN(TstVueArbre)
