@@ -137,6 +137,7 @@ int une_mesure(qint64 n, bool tailles)
     const double avec_arbre = rss_mio();
 
     QElapsedTimer chrono;
+    double processeur = cpu_ms();
     chrono.start();
     fenetre.analyse().adopter(QStringLiteral("/bench/racine"), arbre, rapport);
     const double ms_resultat = double(chrono.nsecsElapsed()) / 1e6;
@@ -144,6 +145,7 @@ int une_mesure(qint64 n, bool tailles)
     fenetre.tree->viewport()->repaint();
     QCoreApplication::processEvents();
     const double ms_affiche = double(chrono.nsecsElapsed()) / 1e6;
+    const double cpu_affiche = cpu_ms() - processeur;
     const double apres = rss_mio();
     const double pic_affiche = pic_mio();
 
@@ -218,11 +220,13 @@ int une_mesure(qint64 n, bool tailles)
     vue->setFocus();
     vue->setCurrentIndex(vue->model()->index(0, 0));
     chrono.restart();
+    processeur = cpu_ms();
     touche(vue, Qt::Key_Asterisk);
     touche(vue, Qt::Key_End);
     vue->viewport()->repaint();
     QCoreApplication::processEvents();
     const double ms_deplie = double(chrono.nsecsElapsed()) / 1e6;
+    const double cpu_deplie = cpu_ms() - processeur;
     const Frappes deplie = rechercher("tout déplié");
 
     // The next analysis starts by emptying the view.
@@ -231,8 +235,8 @@ int une_mesure(qint64 n, bool tailles)
     const double ms_vidage = double(chrono.nsecsElapsed()) / 1e6;
 
     std::printf(
-        "%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms  tout déplié + Fin %8.1f ms  "
-        "vidage %7.1f ms\n"
+        "%9lld noeuds%s  _on_scan_done %8.1f ms  montré %8.1f ms (processeur %7.1f ms)  "
+        "tout déplié + Fin %8.1f ms (processeur %7.1f ms)  vidage %7.1f ms\n"
         "           arbre %6.0f Mio  vue %6.0f Mio  pic une fois montré %6.0f Mio  pic %6.0f Mio  "
         "|  modèle %5.1f o/noeud, processus %5.1f o/noeud au-dessus du départ\n"
         "           recherche après analyse : frappe max : total %7.1f ms, tour %7.1f ms "
@@ -240,7 +244,7 @@ int une_mesure(qint64 n, bool tailles)
         "           recherche tout déplié   : frappe max : total %7.1f ms, tour %7.1f ms "
         "(processeur %7.1f ms)  effacer : total %7.1f ms, tour %7.1f ms\n",
         static_cast<long long>(count_nodes(arbre, true)), tailles ? "" : " (sans tailles)",
-        ms_resultat, ms_affiche, ms_deplie, ms_vidage, avec_arbre - avant_arbre, apres - avec_arbre,
+        ms_resultat, ms_affiche, cpu_affiche, ms_deplie, cpu_deplie, ms_vidage, avec_arbre - avant_arbre, apres - avec_arbre,
         pic_affiche, pic_mio(), octets_modele / double(count_nodes(arbre, true)),
         (apres - avant_arbre) * 1048576.0 / double(count_nodes(arbre, true)),
         apres_analyse.frappe.total,
