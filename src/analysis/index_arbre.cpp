@@ -2,6 +2,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// Asks for the memory at `adresse` to be brought near the processor, without waiting for it.
+inline void precharger(const void* adresse)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(adresse);
+#else
+    (void)adresse;
+#endif
+}
+
+} // namespace
+
 void IndexArbre::construire(const QList<Node>& arbre, qsizetype prevu)
 {
     vider();
@@ -12,8 +26,14 @@ void IndexArbre::construire(const QList<Node>& arbre, qsizetype prevu)
     _noeuds.push_back(nullptr);
     // Level after level: when `id` comes up, every node numbered before it has had its
     // children numbered, so its own take the next numbers. Siblings lie side by side in
-    // memory, and so are read in that order.
+    // memory, and so are read in that order; the lists of children of the nodes a little
+    // further on are asked for ahead, each one's memory being far from the others'.
+    constexpr std::size_t AVANCE = 16;
     for (std::size_t id = 0; id < _noeuds.size(); ++id) {
+        if (id + 2 * AVANCE < _noeuds.size())
+            precharger(&_noeuds[id + 2 * AVANCE]->children);
+        if (id + AVANCE < _noeuds.size())
+            precharger(_noeuds[id + AVANCE]->children.constData());
         _premiers.push_back(Id(_noeuds.size()));
         const QList<Node>& enfants = id == RACINE ? arbre : _noeuds[id]->children;
         for (const Node& enfant : enfants) {

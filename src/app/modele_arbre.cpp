@@ -232,11 +232,13 @@ int ModeleArbre::_fin_sous_lignes(int ligne) const
     return int(fin);
 }
 
-void ModeleArbre::_remplacer_sous_lignes(int ligne)
+void ModeleArbre::_remplacer_sous_lignes(int ligne, std::size_t prevu)
 {
     const Ligne l = _lignes[std::size_t(ligne)];
     const int fin = _fin_sous_lignes(ligne);
-    std::vector<Ligne> nouvelles;
+    std::vector<Ligne>& nouvelles = _lignes_neuves;
+    nouvelles.clear();
+    nouvelles.reserve(prevu);
     _lignes_sous(l.id, l.niveau, nouvelles);
     if (fin > ligne + 1) {
         beginRemoveRows({}, ligne + 1, fin - 1);
@@ -245,9 +247,13 @@ void ModeleArbre::_remplacer_sous_lignes(int ligne)
     }
     if (!nouvelles.empty()) {
         beginInsertRows({}, ligne + 1, ligne + int(nouvelles.size()));
+        _lignes.reserve(_lignes.size() + nouvelles.size());
         _lignes.insert(_lignes.begin() + ligne + 1, nouvelles.begin(), nouvelles.end());
         endInsertRows();
     }
+    // A whole branch's rows would stay held for nothing.
+    if (nouvelles.capacity() > 65536)
+        std::vector<Ligne>().swap(nouvelles);
     const QModelIndex i = index(ligne, 0);
     emit dataChanged(i, i, {RoleDeplie});
 }
@@ -278,6 +284,7 @@ void ModeleArbre::deplier_branche(int ligne)
     };
     const Id id = _lignes[std::size_t(ligne)].id;
     std::vector<Plage> pile{{id, id + 1}};
+    std::size_t gardes = 0; // the rows to come, at most
     while (!pile.empty()) {
         Plage& p = pile.back();
         if (p.debut == p.fin) {
@@ -285,13 +292,14 @@ void ModeleArbre::deplier_branche(int ligne)
             continue;
         }
         const Id e = p.debut++;
+        gardes += garde(e);
         const int nb = _index.nb_enfants(e);
         if (nb > 0) {
             _etats[e] |= DEPLIE;
             pile.push_back({_index.premier_enfant(e), _index.premier_enfant(e) + Id(nb)});
         }
     }
-    _remplacer_sous_lignes(ligne);
+    _remplacer_sous_lignes(ligne, gardes);
 }
 
 int ModeleArbre::ligne_parent(int ligne) const

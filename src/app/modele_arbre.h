@@ -113,8 +113,9 @@ private:
     // Replaces every row by those of the tree as it now shows, in one layout change that
     // keeps the persistent indexes of the nodes still shown.
     void _remplacer_lignes();
-    // Replaces the rows under `ligne` by those it now has.
-    void _remplacer_sous_lignes(int ligne);
+    // Replaces the rows under `ligne` by those it now has (`prevu`: how many, at most, when
+    // known).
+    void _remplacer_sous_lignes(int ligne, std::size_t prevu = 0);
     int _fin_sous_lignes(int ligne) const;
     void _profondeur_1();
     QVariant _donnee_racine(int column, int role) const;
