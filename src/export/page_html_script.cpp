@@ -38,18 +38,19 @@ arbre.appendChild(aucune);
 var bout = document.createElement('div');
 arbre.appendChild(bout);
 
-// Every item (the root first) in document order: a live list, read in order, so that the
-// page keeps no script object for each of its items. Beside it, the lower-cased text of each
+// Every item (the root first) in document order, and beside it the lower-cased text of each
 // label, the rank of the item that holds it (-1 for the root), the number of items in its
 // subtree (itself included: the subtree of r is the ranks r to r + size - 1), and the ranks
 // whose text changes length when lowered (their highlights are placed character by
-// character).
-var items = original.getElementsByTagName('li');
+// character). The arrays are filled while the page is idle once it is shown, a slice at a
+// time; the first query completes them if need be.
+var items = original.querySelectorAll('li');
 var nb = items.length;
 var textes = new Array(nb);
 var parents = new Int32Array(nb);
 var tailles = new Int32Array(nb);
 var inegaux = null;
+var indexes = 0;
 
 // An item's label: its first child, or the element after it where the browser stopped
 // nesting what it read (a tree hundreds of levels deep), leaving the item empty.
@@ -60,35 +61,42 @@ function libelleDe(item) {
 }
 
 // The items holding the one being read are the last ones read that are still open: a stack
-// of ranks and one of items, popped down to the holder of each item.
-function indexer() {
-  var ouverts = [];
-  var elements = [];
-  for (var i = 0; i < nb; i++) {
-    var item = items[i];
+// of ranks and one of items, popped down to the holder of each item (the item around its
+// list, or the item it sits in directly where the browser stopped nesting). An item leaves
+// the stack when its subtree is read whole.
+var ouverts = [];
+var elements = [];
+
+function indexer(jusqua) {
+  for (; indexes < jusqua; indexes++) {
+    var item = items[indexes];
     var libelle = libelleDe(item);
     var texte = libelle !== null ? libelle.textContent : '';
     var bas = texte.toLowerCase();
     if (bas.length !== texte.length) {
       if (inegaux === null) inegaux = new Uint8Array(nb);
-      inegaux[i] = 1;
+      inegaux[indexes] = 1;
     }
-    textes[i] = bas;
-    var haut = item.parentElement ? item.parentElement.closest('li') : null;
+    textes[indexes] = bas;
+    var haut = item.parentElement;
+    if (haut !== null && haut.tagName !== 'LI') haut = haut.parentElement;
     while (elements.length > 0 && elements[elements.length - 1] !== haut) {
       elements.pop();
-      ouverts.pop();
+      var fini = ouverts.pop();
+      tailles[fini] = indexes - fini;
     }
-    parents[i] = ouverts.length > 0 ? ouverts[ouverts.length - 1] : -1;
-    ouverts.push(i);
+    parents[indexes] = ouverts.length > 0 ? ouverts[ouverts.length - 1] : -1;
+    ouverts.push(indexes);
     elements.push(item);
-    tailles[i] = 1;
   }
-  for (var j = nb - 1; j > 0; j--) {
-    if (parents[j] >= 0) tailles[parents[j]] += tailles[j];
+  if (indexes === nb) {
+    while (ouverts.length > 0) {
+      var dernier = ouverts.pop();
+      tailles[dernier] = nb - dernier;
+    }
+    elements = [];
   }
 }
-indexer();
 
 var TROUVE = 1;  // the item matches the active query
 var PORTEUR = 2; // the item holds a match
@@ -125,6 +133,12 @@ var plus_tard = typeof requestIdleCallback === 'function'
       f({ timeRemaining: function () { return Math.max(0, 10 - (Date.now() - debut)); } });
     }, 0);
   };
+
+function indexerPlusTard(delai) {
+  while (indexes < nb && delai.timeRemaining() > 1) indexer(Math.min(nb, indexes + 1000));
+  if (indexes < nb) plus_tard(indexerPlusTard);
+}
+plus_tard(indexerPlusTard);
 
 // More matches are copied while the end of the list is within half a screen of the view; a
 // browser that cannot tell gets them all at once.
@@ -396,6 +410,7 @@ function filterTree(query) {
   var q = texte.toLowerCase();
   if (q !== '') aucune.textContent = 'Aucune correspondance pour « ' + texte + ' »';
   if (q === requete) return;
+  indexer(nb);
   retirer();
   planifierDemontage();
   if (q === '') {

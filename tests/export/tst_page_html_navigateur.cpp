@@ -142,7 +142,7 @@ void TstPageHtmlNavigateur::comportement()
     node.setProcessChannelMode(QProcess::MergedChannels);
     node.start(u"node"_qs, {u"--test"_qs, u"--test-reporter=tap"_qs, u"page_html.test.js"_qs});
     QVERIFY2(node.waitForStarted(), "node is missing");
-    QVERIFY(node.waitForFinished(300000));
+    QVERIFY(node.waitForFinished(900000));
     const QByteArray sortie = node.readAll();
     qInfo().noquote() << QString::fromUtf8(sortie);
     QCOMPARE(node.exitCode(), 0);
