@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 arbre=${VIRLANE_BENCH_ARBRE:-/tmp/virlane-bench/arbre}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVIRLANE_BENCH=ON >/dev/null
 cmake --build build -j2 --target generer_arbre bench_scan bench_export bench_cli \
-    affichage_arbre bench_docx bench_lecture_json bench_favoris bench_profondeur
+    affichage_arbre bench_docx bench_lecture_json bench_favoris bench_profondeur bench_page_html
 if [ ! -d "$arbre" ]; then
     mkdir -p "$(dirname "$arbre")"
     build/bench/generer_arbre "$arbre"
@@ -17,3 +17,9 @@ build/bench/bench_cli "$arbre"
 for n in 100000 1000000 10000000; do
     build/bench/affichage_arbre "$n"
 done
+# The exported page's filter in headless Chromium (playwright-core from the lock file, no
+# browser download).
+if [ ! -d build/bench/navigateur/node_modules/playwright-core ]; then
+    (cd build/bench/navigateur && npm ci --no-audit --no-fund --loglevel=error)
+fi
+build/bench/bench_page_html

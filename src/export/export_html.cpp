@@ -18,12 +18,28 @@ struct Page {
     QString racine;
     QString date;
     qint64 nb_dossiers = 0;
+    qint64 nb_fichiers = 0; // file nodes in the tree: the filter then searches files too
     bool avec_tailles = false;
     QString taille_totale; // format_taille of the report's total
     qint64 nb_fichiers_total = 0;
 };
 
 constexpr int NIVEAU_CLASSE_MAX = 5;
+
+// Above this many nodes the page opens with only the root's children shown: every folder
+// below is written folded, so the browser lays out a screenful instead of the whole tree.
+constexpr qint64 NOEUDS_PAGE_DEPLIEE_MAX = 5000;
+
+// Folders and files of the tree, in one walk.
+void compter_noeuds_page(Page& page, const QList<Node>& arbre)
+{
+    parcourir(
+        arbre,
+        [&](const Node& node, int, bool) {
+            ++(node.is_file ? page.nb_fichiers : page.nb_dossiers);
+        },
+        [](const Node&, int) {});
+}
 
 void ecrire_liste_ouverte(EcrivainUtf8& s, int niveau)
 {
@@ -61,6 +77,7 @@ void ecrire_arbre(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
     s.litteral("</span>\n");
     if (!arbre.isEmpty())
         ecrire_liste_ouverte(s, 1);
+    const bool plie = page.nb_dossiers + page.nb_fichiers > NOEUDS_PAGE_DEPLIEE_MAX;
     // A node in a list of level L: its item at 2L + 2 spaces, its label at 2L + 4.
     parcourir(
         arbre,
@@ -69,6 +86,8 @@ void ecrire_arbre(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
             s.espaces(2 * niveau + 2);
             if (node.is_file)
                 s.litteral("<li class=\"file-item\">\n");
+            else if (ouvre_ses_enfants(node) && plie)
+                s.litteral("<li class=\"has-children collapsed\">\n");
             else if (ouvre_ses_enfants(node))
                 s.litteral("<li class=\"has-children\">\n");
             else
@@ -131,8 +150,12 @@ void ecrire_page(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
     s.litteral("</div>\n</header>\n<main>\n  <div class=\"controls\">\n"
                "    <button type=\"button\" onclick=\"expandAll()\">⊞ Tout déplier</button>\n"
                "    <button type=\"button\" onclick=\"collapseAll()\">⊟ Tout replier</button>\n"
-               "    <input type=\"text\" id=\"searchBox\" placeholder=\"🔍 Filtrer les dossiers…\""
-               " oninput=\"filterTree(this.value)\">\n"
+               "    <input type=\"text\" id=\"searchBox\" placeholder=\"");
+    if (page.nb_fichiers > 0)
+        s.litteral("🔍 Filtrer les dossiers et fichiers…");
+    else
+        s.litteral("🔍 Filtrer les dossiers…");
+    s.litteral("\" oninput=\"filterTree(this.value)\">\n"
                "  </div>\n  <div class=\"tree-container\">\n");
     ecrire_arbre(s, page, arbre);
     s.litteral("  </div>\n</main>\n<footer>Généré par Virlane · ");
@@ -150,7 +173,7 @@ void ecrire_html(EcrivainUtf8& s, const DemandeExport& demande, const QString& n
     page.nom = nom;
     page.racine = demande.racine;
     page.date = QDateTime::currentDateTime().toString(u"dd/MM/yyyy 'à' HH:mm:ss");
-    page.nb_dossiers = count_nodes(demande.arbre);
+    compter_noeuds_page(page, demande.arbre);
     page.avec_tailles = demande.avec_tailles;
     page.taille_totale = format_taille(demande.taille_totale);
     page.nb_fichiers_total = demande.nb_fichiers_total;

@@ -68,7 +68,10 @@ li > .folder-name::before, li > .file-name::before { content: ''; position: abso
 .level-3 > li > .folder-name { border-left: 2px solid var(--accent); }
 .level-4 > li > .folder-name { border-left: 2px solid #2e9c63; }
 .level-5 > li > .folder-name { border-left: 2px solid #6a6a6a; }
-.hidden { display: none !important; }
 .highlight { background: rgba(46,156,99,.25); color: #fff !important; border-radius: 3px; }
+::highlight(filtre) { background-color: rgba(46,156,99,.25); color: #fff; }
+.filter-count { font-family: var(--mono); font-size: 0.8rem; color: var(--subtext); }
+.no-match { font-family: var(--mono); font-size: 0.88rem; color: var(--subtext); padding: 5px 12px; overflow-wrap: anywhere; }
+.cache { display: none; }
 footer { text-align: center; padding: 24px; font-size: 0.78rem; color: var(--subtext); border-top: 1px solid var(--border); font-family: var(--mono); }
 )css";

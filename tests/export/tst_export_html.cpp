@@ -70,6 +70,10 @@ private slots:
     void arbre_vide();
     void racine_lecteur();
     void arbre_tres_profond();
+    void invite_du_filtre_data();
+    void invite_du_filtre();
+    void grande_page_repliee_data();
+    void grande_page_repliee();
 };
 
 void TstExportHtml::balisage_sans_tailles()
@@ -181,7 +185,8 @@ void TstExportHtml::ordre_du_document()
     const QString controles = texte_entre(html, u"<div class=\"controls\">"_qs, u"</div>"_qs);
     QVERIFY(controles.indexOf(u">⊞ Tout déplier</button>"_qs) <
             controles.indexOf(u">⊟ Tout replier</button>"_qs));
-    QVERIFY(controles.contains(u"id=\"searchBox\" placeholder=\"🔍 Filtrer les dossiers…\""_qs));
+    QVERIFY(controles.contains(
+        u"id=\"searchBox\" placeholder=\"🔍 Filtrer les dossiers et fichiers…\""_qs));
 
     // The same date, to the second, in the badge and in the footer.
     const QString badge = texte_entre(html, u"<span class=\"badge green\">🕐 "_qs, u"</span>"_qs);
@@ -288,6 +293,58 @@ void TstExportHtml::arbre_tres_profond()
     QCOMPARE(arbre.count(u"</li>"_qs), PROFONDEUR + 2);
     QVERIFY(arbre.contains(u'\n' + QString(2 * (PROFONDEUR + 1) + 4, u' ') +
                            u"<span class=\"file-name\">📄 fond</span>\n"_qs));
+}
+
+void TstExportHtml::invite_du_filtre_data()
+{
+    QTest::addColumn<QList<Node>>("arbre");
+    QTest::addColumn<QString>("invite");
+    const QString dossiers = u"🔍 Filtrer les dossiers…"_qs;
+    const QString fichiers = u"🔍 Filtrer les dossiers et fichiers…"_qs;
+    QTest::newRow("vide") << QList<Node>{} << dossiers;
+    QTest::newRow("dossiers") << QList<Node>{dossier(u"a"_qs, {dossier(u"b"_qs)})} << dossiers;
+    QTest::newRow("fichier en haut") << QList<Node>{fichier(u"f"_qs)} << fichiers;
+    QTest::newRow("fichier en bas")
+        << QList<Node>{dossier(u"a"_qs), dossier(u"b"_qs, {dossier(u"c"_qs, {fichier(u"f"_qs)})})}
+        << fichiers;
+}
+
+void TstExportHtml::invite_du_filtre()
+{
+    QFETCH(QList<Node>, arbre);
+    QFETCH(QString, invite);
+    // The filter searches file names too when the page holds files, and says so.
+    QCOMPARE(texte_entre(page(u"/r"_qs, arbre), u"id=\"searchBox\" placeholder=\""_qs, u"\""_qs),
+             invite);
+}
+
+void TstExportHtml::grande_page_repliee_data()
+{
+    QTest::addColumn<int>("fichiers");
+    QTest::addColumn<bool>("repliee");
+    // A folder `a` holding a folder `b` holding the files: 2 nodes more than the files.
+    QTest::newRow("5 000 nœuds") << 4998 << false;
+    QTest::newRow("5 001 nœuds") << 4999 << true;
+    QTest::newRow("20 000 nœuds") << 19998 << true;
+}
+
+void TstExportHtml::grande_page_repliee()
+{
+    QFETCH(int, fichiers);
+    QFETCH(bool, repliee);
+    QList<Node> contenu;
+    for (int i = 0; i < fichiers; ++i)
+        contenu.append(fichier(u"f"_qs + QString::number(i)));
+    const QString arbre =
+        arbre_de(page(u"/r"_qs, {dossier(u"a"_qs, {dossier(u"b"_qs, std::move(contenu))})}));
+    // Above 5,000 nodes the page opens on the root's children: every other folder is folded.
+    const QString classe = repliee ? u"has-children collapsed"_qs : u"has-children"_qs;
+    QVERIFY(arbre.contains(u"  <li class=\"has-children root-node\">\n"_qs));
+    QVERIFY(arbre.contains(u"    <li class=\""_qs + classe +
+                           u"\">\n      <span class=\"folder-name\">📁 a"_qs));
+    QVERIFY(arbre.contains(u"      <li class=\""_qs + classe +
+                           u"\">\n        <span class=\"folder-name\">📁 b"_qs));
+    QCOMPARE(arbre.count(u"collapsed"_qs), repliee ? 2 : 0);
 }
 
 QTEST_GUILESS_MAIN(TstExportHtml)

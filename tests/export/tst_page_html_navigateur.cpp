@@ -52,6 +52,54 @@ QList<Node> arbre(const QString& r)
             noeud(u"zeta.txt"_qs, true, {}, 10)};
 }
 
+// The same kind of tree with folders only.
+QList<Node> arbre_sans_fichiers()
+{
+    return {noeud(u"alpha"_qs, false,
+                  {noeud(u"beta"_qs, false, {noeud(u"cible.profonde"_qs, false)}),
+                   noeud(u"autre"_qs, false)}),
+            noeud(u"zeta-dossier"_qs, false)};
+}
+
+// More than 5,000 nodes: 50 folders dossier_NN, each holding a folder sous_NN of 100 files
+// fichier_NN_MMM.txt.
+QList<Node> grand_arbre()
+{
+    QList<Node> arbre;
+    for (int i = 0; i < 50; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        QList<Node> fichiers;
+        for (int j = 0; j < 100; ++j) {
+            fichiers.append(noeud(
+                QStringLiteral("fichier_%1_%2.txt").arg(n).arg(j, 3, 10, QLatin1Char('0')), true));
+        }
+        arbre.append(
+            noeud(u"dossier_"_qs + n, false, {noeud(u"sous_"_qs + n, false, std::move(fichiers))}));
+    }
+    return arbre;
+}
+
+// A chain of folders niveau_1 to niveau_PROFONDEUR_CHAINE, the last one holding fond.txt:
+// deeper than the browser nests what it reads from a page.
+constexpr int PROFONDEUR_CHAINE = 1000;
+
+QList<Node> chaine()
+{
+    Node bas = noeud(u"fond.txt"_qs, true);
+    for (int i = PROFONDEUR_CHAINE; i >= 1; --i) {
+        Node d = noeud(u"niveau_"_qs + QString::number(i), false, {std::move(bas)});
+        bas = std::move(d);
+    }
+    return {bas};
+}
+
+void ecrire(const QString& chemin, const QByteArray& page)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(page), page.size());
+}
+
 } // namespace
 
 class TstPageHtmlNavigateur : public QObject {
@@ -72,20 +120,29 @@ void TstPageHtmlNavigateur::comportement()
     }
     QTemporaryDir dossier;
     const QString page = dossier.filePath(u"page.html"_qs);
-    QFile f(page);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(generate_html(racine, noeuds, true, total, fichiers, StyleChemin::Posix));
-    f.close();
+    ecrire(page, generate_html(racine, noeuds, true, total, fichiers, StyleChemin::Posix));
+    const QString sans_fichiers = dossier.filePath(u"dossiers.html"_qs);
+    ecrire(sans_fichiers, generate_html(u"/srv/Dossiers"_qs, arbre_sans_fichiers()));
+    const QString grande = dossier.filePath(u"grande.html"_qs);
+    ecrire(grande, generate_html(u"/srv/Grande"_qs, grand_arbre()));
+    const QString profonde = dossier.filePath(u"chaine.html"_qs);
+    ecrire(profonde, generate_html(u"/srv/Chaine"_qs, chaine()));
+    if (QTest::currentTestFailed())
+        return;
 
     QProcess node;
     node.setWorkingDirectory(QStringLiteral(NAVIGATEUR_DIR));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"PAGE_HTML"_qs, page);
+    env.insert(u"PAGE_HTML_DOSSIERS"_qs, sans_fichiers);
+    env.insert(u"PAGE_HTML_GRANDE"_qs, grande);
+    env.insert(u"PAGE_HTML_CHAINE"_qs, profonde);
+    env.insert(u"PROFONDEUR_CHAINE"_qs, QString::number(PROFONDEUR_CHAINE));
     node.setProcessEnvironment(env);
     node.setProcessChannelMode(QProcess::MergedChannels);
     node.start(u"node"_qs, {u"--test"_qs, u"--test-reporter=tap"_qs, u"page_html.test.js"_qs});
     QVERIFY2(node.waitForStarted(), "node is missing");
-    QVERIFY(node.waitForFinished(300000));
+    QVERIFY(node.waitForFinished(900000));
     const QByteArray sortie = node.readAll();
     qInfo().noquote() << QString::fromUtf8(sortie);
     QCOMPARE(node.exitCode(), 0);

@@ -1,23 +1,33 @@
 // Drives an exported HTML page in a headless Chromium: collapsing, expand/collapse all, the
-// live filter and its highlights, and names that look like markup. The page is written by
-// tst_page_html_navigateur, which passes its path in PAGE_HTML.
+// live filter (its matches, count and highlights, the list it shows and the tree it gives
+// back), and names that look like markup. The pages are written by tst_page_html_navigateur,
+// which passes their paths: PAGE_HTML (folders and files, with sizes), PAGE_HTML_DOSSIERS
+// (folders only), PAGE_HTML_GRANDE (more than 5,000 nodes) and PAGE_HTML_CHAINE (a chain of
+// PROFONDEUR_CHAINE folders).
 'use strict';
 
-const { test, before, after, beforeEach } = require('node:test');
+const { test, before, after, beforeEach, afterEach } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
 
 const PAGE = process.env.PAGE_HTML;
+const PAGE_DOSSIERS = process.env.PAGE_HTML_DOSSIERS;
+const PAGE_GRANDE = process.env.PAGE_HTML_GRANDE;
+const PAGE_CHAINE = process.env.PAGE_HTML_CHAINE;
+const PROFONDEUR_CHAINE = Number(process.env.PROFONDEUR_CHAINE);
 const PIRATE = '<img src=x onerror=window.__pirate=1>';
 
 let navigateur;
 let page;
 let refusees = [];
+let erreurs = [];
 
 before(async () => {
-  assert.ok(PAGE && fs.existsSync(PAGE), 'PAGE_HTML must name the page to test');
+  for (const chemin of [PAGE, PAGE_DOSSIERS, PAGE_GRANDE, PAGE_CHAINE]) {
+    assert.ok(chemin && fs.existsSync(chemin), 'PAGE_HTML* must name the pages to test');
+  }
   // playwright starts the browser on a fresh profile folder of its own.
   navigateur = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -36,37 +46,124 @@ after(async () => {
 beforeEach(async () => {
   page = await navigateur.newPage();
   refusees = [];
+  erreurs = [];
+  page.on('pageerror', (erreur) => erreurs.push(erreur));
   // Nothing leaves the machine: the page must work without its web fonts.
   await page.route('**/*', (requete) => {
     if (requete.request().url().startsWith('file:')) return requete.continue();
     refusees.push(requete.request().url());
     return requete.abort();
   });
-  await page.goto(pathToFileURL(PAGE).href, { waitUntil: 'load' });
+  await ouvrir(PAGE);
 });
 
-// What the test needs to know of the folder item whose name is `nom`.
+afterEach(async () => {
+  assert.deepEqual(erreurs.map(String), [], 'the page\'s script failed');
+  await page.close();
+});
+
+async function ouvrir(chemin) {
+  await page.goto(pathToFileURL(chemin).href, { waitUntil: 'load' });
+}
+
+// An item's label: its first child, or the element after it where the browser stopped
+// nesting (a chain hundreds of folders deep).
+const LIBELLE_DE = `(li) => li.firstElementChild || li.nextElementSibling`;
+
+// A label's name: its text without the icon and the size.
+const NOM_DE = `(l) => {
+  const taille = l.querySelector('.node-size');
+  const sans_taille = l.textContent.slice(0, l.textContent.length - (taille ? taille.textContent.length : 0));
+  return sans_taille.slice(sans_taille.indexOf(' ') + 1);
+}`;
+
+// What the test needs to know of the item whose name is `nom`, as the page shows it: while
+// filtering, its copy in the list of matches, when there is one.
 async function etat(nom) {
-  return page.evaluate((n) => {
-    for (const l of document.querySelectorAll('.tree-container .folder-name')) {
-      const taille = l.querySelector('.node-size');
-      const sans_taille = l.textContent.slice(0, l.textContent.length - (taille ? taille.textContent.length : 0));
-      if (sans_taille.slice(sans_taille.indexOf(' ') + 1) === n) {
-        const li = l.parentElement;
-        return {
-          classes: li.className,
-          visible: l.getClientRects().length > 0,
-          marques: Array.from(l.querySelectorAll('mark.highlight')).map((m) => m.textContent),
-          texte: l.textContent,
-        };
+  return page.evaluate(([n, nomDe]) => {
+    const nom_de = eval(nomDe);
+    const libelles = Array.from(document.querySelectorAll(
+      '.tree-container .folder-name, .tree-container .file-name')).filter((l) => nom_de(l) === n);
+    if (libelles.length === 0) return null;
+    const l = libelles.find((x) => x.getClientRects().length > 0) || libelles[0];
+    // Marked text: ranges of the page's highlight, or <mark> elements.
+    const marques = [];
+    const surlignage = window.CSS && CSS.highlights ? CSS.highlights.get('filtre') : undefined;
+    if (surlignage) {
+      for (const plage of surlignage) {
+        if (l.contains(plage.startContainer)) marques.push(plage.toString());
       }
     }
-    return null;
-  }, nom);
+    for (const m of l.querySelectorAll('mark.highlight')) marques.push(m.textContent);
+    return {
+      classes: l.parentElement.className,
+      visible: l.getClientRects().length > 0,
+      marques,
+      texte: l.textContent,
+    };
+  }, [nom, NOM_DE]);
+}
+
+// The names of the items shown, from top to bottom.
+async function visibles() {
+  return page.evaluate(([nomDe, libelleDe]) => {
+    const nom_de = eval(nomDe);
+    return Array.from(document.querySelectorAll('.tree-container li'))
+      .map(eval(libelleDe))
+      .filter((l) => l.getClientRects().length > 0)
+      .sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top)
+      .map(nom_de);
+  }, [NOM_DE, LIBELLE_DE]);
+}
+
+// Everything the reader sees of the page's own tree: each item's classes, text and whether it
+// is shown, the items shown outside it, the marks, the scroll position and the filter's lines.
+async function vue() {
+  return page.evaluate((libelleDe) => {
+    const libelle_de = eval(libelleDe);
+    const tree = document.querySelector('.tree-container > ul.level-0');
+    const surlignage = window.CSS && CSS.highlights ? CSS.highlights.get('filtre') : undefined;
+    const montre = (e) => e !== null && e.getClientRects().length > 0;
+    return {
+      items: Array.from(tree.querySelectorAll('li')).map((li) =>
+        [li.className, libelle_de(li).textContent, montre(libelle_de(li))]),
+      ailleurs: Array.from(document.querySelectorAll('.tree-container li'))
+        .filter((li) => !tree.contains(li) && montre(li)).length,
+      marques: Array.from(document.querySelectorAll('mark')).filter((m) => tree.contains(m) || montre(m)).length
+        + (surlignage ? surlignage.size : 0),
+      defilement: window.scrollY,
+      compte: montre(document.querySelector('.filter-count')),
+      aucune: montre(document.querySelector('.no-match')),
+    };
+  }, LIBELLE_DE);
+}
+
+// The same, once the search field has the focus (which may scroll the page to it): what
+// clearing the filter must give back.
+async function vueAvantFiltre() {
+  await page.focus('#searchBox');
+  return vue();
+}
+
+// Scrolls to the end of the page until the item `nom` is shown: the list of matches grows as
+// its end comes into view, a screenful at a time (which takes long on a busy machine).
+async function defilerJusqua(nom) {
+  await page.waitForFunction(([n, nomDe]) => {
+    const nom_de = eval(nomDe);
+    window.scrollTo(0, document.documentElement.scrollHeight);
+    const montree = document.querySelector('.tree-container > ul.level-0:not(.cache)');
+    return montree !== null && Array.from(montree.querySelectorAll('.folder-name, .file-name'))
+      .some((l) => nom_de(l) === n && l.getClientRects().length > 0);
+  }, [nom, NOM_DE], { polling: 'raf', timeout: 240000 });
 }
 
 async function filtrer(texte) {
   await page.fill('#searchBox', texte);
+}
+
+async function compte() {
+  const c = page.locator('.filter-count');
+  return (await c.isVisible()) ? c.textContent() : null;
 }
 
 test('the page loads without network and runs no markup from names', async () => {
@@ -77,6 +174,9 @@ test('the page loads without network and runs no markup from names', async () =>
   const pirate = await etat(PIRATE);
   assert.equal(pirate.texte.startsWith('📂 ' + PIRATE), true);
   assert.equal(await page.title(), 'Arborescence — Projet (v2)');
+  assert.equal(await page.getAttribute('#searchBox', 'placeholder'), '🔍 Filtrer les dossiers et fichiers…');
+  assert.equal(await compte(), null);
+  assert.equal(await page.locator('.no-match').isVisible(), false);
 });
 
 test('clicking a folder label collapses and reopens it; leaves and files do nothing', async () => {
@@ -114,6 +214,7 @@ test('collapseAll leaves only the root label; expandAll reopens everything', asy
 
 test('typing a query opens the path to a deep match and highlights it', async () => {
   await page.evaluate(() => collapseAll());
+  const avant = await vueAvantFiltre();
   await filtrer('CIBLE.prof');
   const cible = await etat('cible.profonde');
   assert.equal(cible.visible, true);
@@ -121,24 +222,92 @@ test('typing a query opens the path to a deep match and highlights it', async ()
   for (const nom of ['alpha', 'beta', 'gamma', 'delta']) {
     const e = await etat(nom);
     assert.equal(e.visible, true, nom);
-    assert.doesNotMatch(e.classes, /collapsed|hidden/, nom);
+    assert.doesNotMatch(e.classes, /collapsed/, nom);
   }
-  // Siblings without a match are hidden; files of visible folders stay.
-  assert.match((await etat('autre')).classes, /hidden/);
-  assert.equal((await etat('autre')).visible, false);
-  assert.equal((await etat('a.b (c)')).visible, false);
-  assert.equal(await page.locator('.file-name', { hasText: 'fichier_delta.txt' }).isVisible(), true);
-  assert.equal(await page.locator('.file-name', { hasText: 'zeta.txt' }).isVisible(), true);
+  // Items without a match are hidden, files as well as folders.
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'cible.profonde']);
   // The label keeps its text: icon, name and size.
   assert.equal(cible.texte, '📂 cible.profonde0 o · 0 fichier');
+  assert.equal(await compte(), '1 correspondance(s)');
 
-  // Clearing shows everything again, with the folders the filter opened still open.
+  // Clearing gives the tree back exactly as it was: every folder folded, nothing marked.
   await filtrer('');
-  assert.equal(await page.locator('.tree-container .hidden').count(), 0);
-  assert.equal(await page.locator('mark').count(), 0);
-  assert.equal((await etat('cible.profonde')).texte, '📂 cible.profonde0 o · 0 fichier');
-  assert.doesNotMatch((await etat('delta')).classes, /collapsed/);
-  assert.match((await etat('zeta-dossier')).classes, /collapsed/);
+  assert.deepEqual(await vue(), avant);
+});
+
+test('the filter counts and shows the matching files and folders, in the tree\'s order', async () => {
+  const cas = [
+    ['txt', '4 correspondance(s)',
+      ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'fichier_delta.txt', 'readme.txt', 'zeta-dossier', 'z.txt',
+        'zeta.txt']],
+    ['zeta', '2 correspondance(s)', ['Projet (v2)', 'zeta-dossier', 'zeta.txt']],
+    ['z.txt', '1 correspondance(s)', ['Projet (v2)', 'zeta-dossier', 'z.txt']],
+    ['profond', '4 correspondance(s)',
+      ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'cible.profonde', 'profond6', 'profond7', 'profond8']],
+    ['PROFOND7', '1 correspondance(s)', ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'profond6', 'profond7']],
+  ];
+  for (const [requete, attendu, noms] of cas) {
+    await filtrer(requete);
+    assert.equal(await compte(), attendu, requete);
+    assert.deepEqual(await visibles(), noms, requete);
+    assert.equal(await page.locator('.no-match').isVisible(), false, requete);
+  }
+});
+
+test('a query typed key by key, then shortened, shows what it shows typed at once', async () => {
+  const montre = async (requete) => {
+    await filtrer(requete);
+    return [await compte(), await visibles()];
+  };
+  // Each query alone on a fresh page, then the same queries one after the other.
+  const attendus = {};
+  for (const requete of ['pro', 'profond7', 'profon', 'a', 'a.', 'a.b']) {
+    await ouvrir(PAGE);
+    attendus[requete] = await montre(requete);
+  }
+  await ouvrir(PAGE);
+  await page.focus('#searchBox');
+  const apres = async (requete) => assert.deepEqual([await compte(), await visibles()], attendus[requete], requete);
+  for (const touche of 'pro') await page.keyboard.type(touche);
+  await apres('pro');
+  for (const touche of 'fond7') await page.keyboard.type(touche);
+  await apres('profond7');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  await apres('profon');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('a');
+  await apres('a');
+  await page.keyboard.type('.');
+  await apres('a.');
+  await page.keyboard.type('b');
+  await apres('a.b');
+});
+
+test('in the list of matches, folders holding matches fold and unfold, others open on all they hold', async () => {
+  await page.locator('.folder-name', { hasText: 'zeta-dossier' }).click();
+  const avant = await vueAvantFiltre();
+  await filtrer('gamma');
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma']);
+  assert.match((await etat('gamma')).classes, /collapsed/);
+  await page.locator('.folder-name:visible', { hasText: 'gamma' }).click();
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'autre']);
+  assert.deepEqual((await etat('delta')).marques, []);
+  await page.locator('.folder-name:visible', { hasText: 'delta' }).click();
+  assert.deepEqual(await visibles(),
+    ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'cible.profonde', 'profond6', 'fichier_delta.txt', 'autre']);
+  await page.locator('.folder-name:visible', { hasText: 'beta' }).click();
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta']);
+  await page.locator('.folder-name:visible', { hasText: 'beta' }).click();
+  assert.equal((await etat('profond6')).visible, true);
+  // The buttons act on the list: all folded, then the paths to the matches open again.
+  await page.getByRole('button', { name: '⊟ Tout replier' }).click();
+  assert.deepEqual(await visibles(), ['Projet (v2)']);
+  await page.getByRole('button', { name: '⊞ Tout déplier' }).click();
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma']);
+
+  await filtrer('');
+  assert.deepEqual(await vue(), avant);
 });
 
 test('a dot or a parenthesis in the query matches only itself', async () => {
@@ -161,12 +330,98 @@ test('every occurrence is marked, letter case ignored', async () => {
   assert.deepEqual((await etat('Projet (v2)')).marques, ['Ko']);
 });
 
-test('a query that matches nothing hides the whole tree, root included', async () => {
-  await filtrer('zzz introuvable');
-  assert.match(await page.locator('.root-node').getAttribute('class'), /hidden/);
-  assert.equal(await page.locator('.root-name').isVisible(), false);
+test('without the Highlight API, matches are marked in the list and the tree stays as written', async () => {
+  await page.addInitScript(() => {
+    delete window.Highlight;
+  });
+  await ouvrir(PAGE);
+  const avant = await vueAvantFiltre();
+  await filtrer('été');
+  assert.deepEqual((await etat('Été été')).marques, ['Été', 'été']);
+  assert.equal((await etat('Été été')).texte, '📂 Été été0 o · 0 fichier');
+  await filtrer('img src');
+  assert.deepEqual((await etat(PIRATE)).marques, ['img src']);
+  assert.equal(await page.locator('img').count(), 0);
   await filtrer('');
-  assert.equal(await page.locator('.root-name').isVisible(), true);
+  assert.deepEqual(await vue(), avant);
+  assert.equal(await page.evaluate(() => window.__pirate), undefined);
+});
+
+test('a query that matches nothing hides the whole tree and says so, the query as text', async () => {
+  await filtrer('<b>zzz</b>  ');
+  assert.equal(await page.locator('.root-name:visible').count(), 0);
+  const ligne = page.locator('.no-match');
+  assert.equal(await ligne.isVisible(), true);
+  assert.equal(await ligne.textContent(), 'Aucune correspondance pour « <b>zzz</b> »');
+  assert.equal(await page.locator('.no-match b').count(), 0);
+  assert.equal(await compte(), '0 correspondance(s)');
+  await filtrer('');
+  assert.equal(await page.locator('.root-name:visible').count(), 1);
+  assert.equal(await ligne.isVisible(), false);
+  assert.equal(await compte(), null);
+});
+
+test('a page without files filters folders and says so', async () => {
+  await ouvrir(PAGE_DOSSIERS);
+  assert.equal(await page.getAttribute('#searchBox', 'placeholder'), '🔍 Filtrer les dossiers…');
+  await filtrer('profonde');
+  assert.equal(await compte(), '1 correspondance(s)');
+  assert.deepEqual(await visibles(), ['Dossiers', 'alpha', 'beta', 'cible.profonde']);
+  assert.deepEqual((await etat('cible.profonde')).marques, ['profonde']);
+});
+
+test('a page of more than 5,000 nodes opens on the root\'s children; the filter gives it back', async () => {
+  await ouvrir(PAGE_GRANDE);
+  const dossiers = Array.from({ length: 50 }, (_, i) => `dossier_${String(i).padStart(2, '0')}`);
+  assert.deepEqual(await visibles(), ['Grande', ...dossiers]);
+  await page.locator('.folder-name', { hasText: 'dossier_03' }).click();
+  assert.equal((await etat('sous_03')).visible, true);
+  assert.equal((await etat('fichier_03_000.txt')).visible, false);
+  const avant = await vueAvantFiltre();
+
+  await filtrer('fichier_07_05');
+  assert.equal(await compte(), '10 correspondance(s)');
+  assert.deepEqual(await visibles(), ['Grande', 'dossier_07', 'sous_07',
+    ...Array.from({ length: 10 }, (_, i) => `fichier_07_05${i}.txt`)]);
+  await filtrer('');
+  assert.deepEqual(await vue(), avant);
+});
+
+test('a query that matches a thousand items shows them all, in order, down the list', async () => {
+  await ouvrir(PAGE_GRANDE);
+  await filtrer('fichier_0');
+  assert.equal(await compte(), '1000 correspondance(s)');
+  await defilerJusqua('fichier_09_099.txt');
+  const attendus = ['Grande'];
+  for (let i = 0; i < 10; i++) {
+    const n = String(i).padStart(2, '0');
+    attendus.push(`dossier_${n}`, `sous_${n}`);
+    for (let j = 0; j < 100; j++) attendus.push(`fichier_${n}_${String(j).padStart(3, '0')}.txt`);
+  }
+  assert.deepEqual(await visibles(), attendus);
+  assert.deepEqual((await etat('fichier_09_099.txt')).marques, ['fichier_0']);
+  await filtrer('');
+  assert.deepEqual(await visibles(), ['Grande', ...Array.from({ length: 50 }, (_, i) => `dossier_${String(i).padStart(2, '0')}`)]);
+});
+
+test('a chain of folders deeper than the browser nests is searched, folded and given back', async () => {
+  await ouvrir(PAGE_CHAINE);
+  const avant = await vueAvantFiltre();
+  assert.equal(avant.items.length, PROFONDEUR_CHAINE + 2);
+  assert.equal((await etat('fond.txt')).visible, true);
+  for (const [requete, nom] of [['fond.txt', 'fond.txt'], [`niveau_${PROFONDEUR_CHAINE - 1}`, `niveau_${PROFONDEUR_CHAINE - 1}`]]) {
+    await filtrer(requete);
+    assert.equal(await compte(), '1 correspondance(s)', requete);
+    await defilerJusqua(nom);
+    assert.equal((await etat('niveau_1')).visible, true, requete);
+    assert.deepEqual((await etat(nom)).marques, [requete], requete);
+  }
+  await filtrer('');
+  assert.deepEqual(await vue(), avant);
+  await page.evaluate(() => collapseAll());
+  assert.deepEqual(await visibles(), ['Chaine']);
+  await page.evaluate(() => expandAll());
+  assert.equal((await etat('fond.txt')).visible, true);
 });
 
 test('a name written as markup stays text through the filter', async () => {
@@ -176,6 +431,7 @@ test('a name written as markup stays text through the filter', async () => {
   assert.equal(e.texte.startsWith('📂 ' + PIRATE), true);
   assert.equal(await page.locator('img').count(), 0);
   await filtrer('onerror=window');
+  await page.locator('.folder-name:visible', { hasText: 'onerror' }).click();
   await filtrer('');
   assert.equal(await page.locator('img').count(), 0);
   assert.equal(await page.evaluate(() => window.__pirate), undefined);
