@@ -282,9 +282,10 @@ void ModeleArbre::deplier_branche(int ligne)
         Id debut;
         Id fin;
     };
-    const Id id = _lignes[std::size_t(ligne)].id;
+    const Ligne l = _lignes[std::size_t(ligne)];
+    const Id id = l.id;
     std::vector<Plage> pile{{id, id + 1}};
-    std::size_t gardes = 0; // the rows to come, at most
+    std::size_t gardes = 0; // the row and those to come: every node of the branch kept
     while (!pile.empty()) {
         Plage& p = pile.back();
         if (p.debut == p.fin) {
@@ -299,7 +300,23 @@ void ModeleArbre::deplier_branche(int ligne)
             pile.push_back({_index.premier_enfant(e), _index.premier_enfant(e) + Id(nb)});
         }
     }
-    _remplacer_sous_lignes(ligne, gardes);
+    // The last rows (the root's whole tree, as a rule): the new ones are written in place.
+    const int fin = _fin_sous_lignes(ligne);
+    if (std::size_t(fin) != _lignes.size() || gardes < 2) {
+        _remplacer_sous_lignes(ligne, gardes);
+        return;
+    }
+    if (fin > ligne + 1) {
+        beginRemoveRows({}, ligne + 1, fin - 1);
+        _lignes.resize(std::size_t(ligne) + 1);
+        endRemoveRows();
+    }
+    beginInsertRows({}, ligne + 1, ligne + int(gardes) - 1);
+    _lignes.reserve(_lignes.size() + gardes - 1);
+    _lignes_sous(id, l.niveau, _lignes);
+    endInsertRows();
+    const QModelIndex i = index(ligne, 0);
+    emit dataChanged(i, i, {RoleDeplie});
 }
 
 int ModeleArbre::ligne_parent(int ligne) const
