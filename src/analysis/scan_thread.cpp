@@ -10,9 +10,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 // Nothing in the scan recurses any more; the scanner's own thread keeps room for what its
@@ -118,17 +117,41 @@ private:
 
 namespace {
 
-// A file's identity on the system: its device and its inode.
-struct IdentiteInode {
-    quint64 dev;
-    quint64 ino;
-    bool operator==(const IdentiteInode&) const = default;
-};
-struct HachageInode {
-    std::size_t operator()(const IdentiteInode& i) const noexcept
+// The files already counted, by device and inode: a table of open addressing sized once
+// for all the hard links of a scan (no allocation per file).
+class InodesVus {
+public:
+    explicit InodesVus(std::size_t attendus)
     {
-        return std::hash<quint64>()(i.ino * 0x9E3779B97F4A7C15ULL ^ i.dev);
+        std::size_t capacite = 16;
+        while (capacite < 2 * attendus)
+            capacite *= 2;
+        _cases.resize(capacite);
+        _masque = capacite - 1;
     }
+    // True the first time `dev` and `ino` are given.
+    bool ajouter(quint64 dev, quint64 ino)
+    {
+        std::size_t i = std::size_t((ino * 0x9E3779B97F4A7C15ULL) ^ dev) & _masque;
+        for (;; i = (i + 1) & _masque) {
+            Case& c = _cases[i];
+            if (!c.pleine) {
+                c = {dev, ino, true};
+                return true;
+            }
+            if (c.dev == dev && c.ino == ino)
+                return false;
+        }
+    }
+
+private:
+    struct Case {
+        quint64 dev = 0;
+        quint64 ino = 0;
+        bool pleine = false;
+    };
+    std::vector<Case> _cases;
+    std::size_t _masque = 0;
 };
 
 } // namespace
@@ -171,6 +194,7 @@ void ScanThread::run()
         _refus = {};
         _rares = {};
         _liens = {};
+        _liens_par_dossier = {};
         rapport = ScanReport();
         rapport.memoire_insuffisante = true;
         rapport.interrompu = _arret.load();
@@ -259,13 +283,15 @@ void ScanThread::_finir_arbre(Node& racine, ScanReport& rapport)
     // then adds its sub-folders', bottom up, without recursion.
     const std::vector<InfosRares> provisoires = std::move(_rares);
     _rares = {};
-    std::unordered_map<const Node*, std::size_t> liens_par_dossier;
-    for (std::size_t i = 0; i < _liens.size(); ++i)
-        liens_par_dossier.emplace(_liens[i].first, i);
-    if (provisoires.empty() && liens_par_dossier.empty() && !calcul_tailles)
+    if (provisoires.empty() && _liens.empty() && !calcul_tailles)
         return;
+    // Each folder's hard links, found by the folder's address.
+    const auto par_adresse = [](const LiensDossier& a, const LiensDossier& b) {
+        return std::less<const Node*>()(a.dossier, b.dossier);
+    };
+    std::sort(_liens_par_dossier.begin(), _liens_par_dossier.end(), par_adresse);
+    InodesVus vus(_liens.size());
     rapport.rares.reserve(qsizetype(provisoires.size()));
-    std::unordered_set<IdentiteInode, HachageInode> vus;
     const auto numeroter = [&](Node& n) {
         if (n.rare == 0)
             return;
@@ -273,13 +299,15 @@ void ScanThread::_finir_arbre(Node& racine, ScanReport& rapport)
         n.rare = quint32(rapport.rares.size());
     };
     const auto une_fois = [&](Node& dossier) {
-        if (liens_par_dossier.empty())
+        if (_liens_par_dossier.empty())
             return;
-        const auto trouve = liens_par_dossier.find(&dossier);
-        if (trouve == liens_par_dossier.end())
+        const auto trouve = std::lower_bound(_liens_par_dossier.begin(), _liens_par_dossier.end(),
+                                             LiensDossier{&dossier, 0, 0}, par_adresse);
+        if (trouve == _liens_par_dossier.end() || trouve->dossier != &dossier)
             return;
-        for (const LienDur& l : _liens[trouve->second].second) {
-            if (!vus.insert({l.dev, l.ino}).second)
+        for (std::size_t i = trouve->debut; i < trouve->debut + trouve->nombre; ++i) {
+            const LienDur& l = _liens[i];
+            if (!vus.ajouter(l.dev, l.ino))
                 dossier.size = somme_saturee(dossier.size, -l.octets);
         }
     };
@@ -317,6 +345,7 @@ void ScanThread::_finir_arbre(Node& racine, ScanReport& rapport)
             ajouter_a(*pile.back().noeud, *parent);
     }
     _liens = {};
+    _liens_par_dossier = {};
 }
 
 void ScanThread::_travailler(Ordonnanceur& ordonnanceur)
@@ -392,8 +421,10 @@ void ScanThread::_garder_rares(Node* dossier, Rares& rares)
         _rares.push_back(infos);
         noeud->rare = quint32(_rares.size());
     }
-    if (!rares.liens.empty())
-        _liens.emplace_back(dossier, std::move(rares.liens));
+    if (!rares.liens.empty()) {
+        _liens_par_dossier.push_back({dossier, _liens.size(), rares.liens.size()});
+        _liens.insert(_liens.end(), rares.liens.begin(), rares.liens.end());
+    }
 }
 
 QString ScanThread::_chemin(const Contexte* parent, int indice) const

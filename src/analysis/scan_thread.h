@@ -142,10 +142,17 @@ private:
     std::mutex _mutex_refus;
     std::vector<std::pair<std::vector<int>, QString>> _refus;
     // Rare facts as met, numbered provisionally (Node::rare), then again in the order of the
-    // tree; hard links counted by each folder, in the order of its listing.
+    // tree; hard links counted by each folder, in the order of its listing, one folder's
+    // together.
+    struct LiensDossier {
+        const Node* dossier = nullptr;
+        std::size_t debut = 0; // in _liens
+        std::size_t nombre = 0;
+    };
     std::mutex _mutex_rares;
     std::vector<InfosRares> _rares;
-    std::vector<std::pair<const Node*, std::vector<LienDur>>> _liens;
+    std::vector<LienDur> _liens;
+    std::vector<LiensDossier> _liens_par_dossier;
     // The root's own status.
     quint64 _dev_racine = 0;
     qint64 _mtime_racine = 0;
