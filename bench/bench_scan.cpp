@@ -1,6 +1,7 @@
 // Times the scanner on a tree on disk, warm cache, on one thread and on all of them, next to
 // `find -printf` and `du -s` on the same tree, and measures the memory the finished tree takes.
-//   bench_scan ROOT [--tours N]
+// With --liens, also times sizes on disk against lengths on a tree that has hard links.
+//   bench_scan ROOT [--tours N] [--liens ROOT_WITH_HARD_LINKS]
 #include "analysis/scan_thread.h"
 #include "analysis/tailles.h"
 
@@ -189,5 +190,52 @@ int main(int argc, char* argv[])
                 double(car_chemins) / noeuds, 2.0 * car_chemins / noeuds, double(car_noms) / noeuds,
                 sizeof(Node));
     std::printf("Pic de mémoire (RSS) du processus : %.1f Mo\n", usage.ru_maxrss / 1024.0);
+
+    // Sizes on disk, a file with several hard links counted once, against lengths (the
+    // default), on the same tree in the same run.
+    const int i_liens = args.indexOf(QStringLiteral("--liens"));
+    if (i_liens > 0 && i_liens + 1 < args.size()) {
+        const QString liens = args[i_liens + 1];
+        const Mesure essai = scanner(liens, true, true, Filtres(QStringList(), false, 0), n);
+        const qsizetype nb_liens = essai.rapport.rares.size();
+        // The two modes take turns, so that a machine busy for a while weighs on both alike.
+        const auto alterner = [&](int nb_threads, Temps& apparent, Temps& disque) {
+            std::vector<double> mur[2];
+            std::vector<double> processeur[2];
+            for (int i = 0; i < tours; ++i) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    Filtres filtres(QStringList(), false, 0);
+                    filtres.taille_disque = mode == 1;
+                    const double avant = temps_processeur();
+                    mur[mode].push_back(scanner(liens, true, true, filtres, nb_threads).secondes);
+                    processeur[mode].push_back(temps_processeur() - avant);
+                }
+            }
+            apparent = {mediane(mur[0]), mediane(processeur[0])};
+            disque = {mediane(mur[1]), mediane(processeur[1])};
+        };
+        Temps apparent_1, disque_1, apparent_n, disque_n;
+        alterner(1, apparent_1, disque_1);
+        alterner(n, apparent_n, disque_n);
+        std::printf(
+            "\nArbre : %s — %lld dossiers, %lld fichiers dont %lld noms de fichiers à plusieurs liens\n",
+            qPrintable(liens), static_cast<long long>(essai.rapport.dossiers),
+            static_cast<long long>(essai.rapport.fichiers), static_cast<long long>(nb_liens));
+        std::printf("| mesure | secondes | processeur (s) |\n|---|---|---|\n");
+        std::printf("| fichiers + tailles apparentes, 1 thread | %.3f | %.3f |\n", apparent_1.mur,
+                    apparent_1.processeur);
+        std::printf("| fichiers + tailles sur le disque, 1 thread | %.3f | %.3f |\n", disque_1.mur,
+                    disque_1.processeur);
+        std::printf("| fichiers + tailles apparentes, %d threads | %.3f | %.3f |\n", n,
+                    apparent_n.mur, apparent_n.processeur);
+        std::printf("| fichiers + tailles sur le disque, %d threads | %.3f | %.3f |\n\n", n,
+                    disque_n.mur, disque_n.processeur);
+        std::printf(
+            "sur le disque / apparentes : %.2f sur 1 thread, %.2f sur %d (objectif ≤ 1,1) ; "
+            "temps processeur : %.2f et %.2f\n",
+            disque_1.mur / apparent_1.mur, disque_n.mur / apparent_n.mur, n,
+            disque_1.processeur / apparent_1.processeur,
+            disque_n.processeur / apparent_n.processeur);
+    }
     return 0;
 }

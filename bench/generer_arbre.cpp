@@ -1,7 +1,10 @@
 // Builds a synthetic folder tree for the benchmarks: by default 20,000 folders and 200,000
-// files, up to 12 levels deep. Files are sparse (only their length is set), so the tree takes
-// seconds to build and almost no disk space. The same seed gives the same tree.
+// files, up to 12 levels deep, and no hard links. Files are sparse (only their length is set),
+// so the tree takes seconds to build and almost no disk space. The same seed gives the same
+// tree.
 //   generer_arbre DESTINATION [--dossiers N] [--fichiers N] [--profondeur N] [--graine N]
+//                 [--liens N]
+// --liens N gives N of the files a second name in a folder drawn at random.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +29,12 @@ int main(int argc, char* argv[])
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s DESTINATION [--dossiers N] [--fichiers N] "
-                     "[--profondeur N] [--graine N]\n",
+                     "[--profondeur N] [--graine N] [--liens N]\n",
                      argv[0]);
         return 2;
     }
     std::string racine = argv[1];
-    long nb_dossiers = 20000, nb_fichiers = 200000, profondeur_max = 12, graine = 42;
+    long nb_dossiers = 20000, nb_fichiers = 200000, profondeur_max = 12, graine = 42, liens = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         const long v = std::atol(argv[i + 1]);
         if (!std::strcmp(argv[i], "--dossiers"))
@@ -42,6 +45,8 @@ int main(int argc, char* argv[])
             profondeur_max = v;
         else if (!std::strcmp(argv[i], "--graine"))
             graine = v;
+        else if (!std::strcmp(argv[i], "--liens"))
+            liens = v;
     }
     if (mkdir(racine.c_str(), 0755) != 0) {
         std::perror(racine.c_str());
@@ -75,6 +80,8 @@ int main(int argc, char* argv[])
         dossiers.push_back({std::move(chemin), profondeur});
     }
     std::uniform_int_distribution<long> taille(0, 4 << 20);
+    std::vector<std::string> fichiers;
+    fichiers.reserve(liens > 0 ? nb_fichiers : 0);
     for (long i = 0; i < nb_fichiers; ++i) {
         const Dossier& d = dossiers[alea() % dossiers.size()];
         const std::string chemin =
@@ -85,7 +92,19 @@ int main(int argc, char* argv[])
             return 1;
         }
         close(fd);
+        if (liens > 0)
+            fichiers.push_back(chemin);
     }
-    std::printf("%s: %ld dossiers, %ld fichiers\n", racine.c_str(), nb_dossiers, nb_fichiers);
+    for (long i = 0; i < liens && !fichiers.empty(); ++i) {
+        const std::string& cible = fichiers[alea() % fichiers.size()];
+        const std::string lien =
+            dossiers[alea() % dossiers.size()].chemin + "/lien_" + std::to_string(i);
+        if (link(cible.c_str(), lien.c_str()) != 0) {
+            std::perror(lien.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s: %ld dossiers, %ld fichiers, %ld liens durs\n", racine.c_str(), nb_dossiers,
+                nb_fichiers, liens);
     return 0;
 }

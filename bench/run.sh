@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arbre=${VIRLANE_BENCH_ARBRE:-/tmp/virlane-bench/arbre}
+# The same shape with 20,000 hard links, for sizes on disk.
+arbre_liens=${VIRLANE_BENCH_ARBRE_LIENS:-/tmp/virlane-bench/arbre-liens}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVIRLANE_BENCH=ON >/dev/null
 cmake --build build -j2 --target generer_arbre bench_scan bench_export bench_cli \
     affichage_arbre bench_docx bench_lecture_json bench_favoris bench_profondeur bench_page_html
@@ -10,7 +12,11 @@ if [ ! -d "$arbre" ]; then
     mkdir -p "$(dirname "$arbre")"
     build/bench/generer_arbre "$arbre"
 fi
-build/bench/bench_scan "$arbre" "$@"
+if [ ! -d "$arbre_liens" ]; then
+    mkdir -p "$(dirname "$arbre_liens")"
+    build/bench/generer_arbre "$arbre_liens" --liens 20000
+fi
+build/bench/bench_scan "$arbre" --liens "$arbre_liens" "$@"
 build/bench/bench_export
 build/bench/bench_cli "$arbre"
 # The tree view: one process per size, so that each peak of memory is its own.

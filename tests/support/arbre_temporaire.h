@@ -39,6 +39,14 @@ private:
 // "name" for a file, and " size:nb_files" when the node carries sizes.
 QString dessin(const QList<Node>& arbre);
 
+// A node's state bits as letters: R refused, A on another file system, S special, L at the
+// depth limit; "-" for none.
+QString lettres_etat(quint8 etat);
+
+// The nodes that carry state bits, in the order of the tree: "path:LETTERS" with the path
+// relative to the root ('/' between names), separated by ", ".
+QString etats(const QList<Node>& arbre);
+
 // What one scan emitted, run on the calling thread with `nb_threads` threads (0: the scanner's
 // default).
 struct Scan {
