@@ -1,5 +1,6 @@
 #include "app/delegue_arbre.h"
 
+#include "app/modele_arbre.h"
 #include "app/vue_arbre.h"
 #include "theme/couleurs_theme.h"
 
@@ -122,6 +123,15 @@ void DelegueArbre::paint(QPainter* peintre, const QStyleOptionViewItem& option_v
     if (index.column() != 0) {
         if (fond.canConvert<QBrush>() && !choisie)
             peintre->fillRect(option.rect, fond.value<QBrush>());
+        // The share of the parent's size, as a bar behind the size's text.
+        const QVariant part = index.data(ModeleArbre::RolePart);
+        if (part.isValid()) {
+            static const QColor barre = avec_opacite(VERT_ACCENT, 70);
+            QRect r = option.rect.adjusted(1, 3, -1, -3);
+            r.setWidth(int(std::lround(r.width() * std::clamp(part.toDouble(), 0.0, 1.0))));
+            if (r.width() > 0)
+                peintre->fillRect(r, barre);
+        }
         QStyledItemDelegate::paint(peintre, option, index);
         return;
     }

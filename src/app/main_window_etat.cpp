@@ -101,7 +101,14 @@ void MainWindow::_sauver_reglages()
 void MainWindow::_restaurer_colonnes()
 {
     QHeaderView* entete = tree->header();
-    restaurer_etat_entete(entete, _dossier_donnees(), CLE_COLONNES);
+    // A layout saved by an earlier version has three columns: the date and file columns it did
+    // not know stay hidden.
+    const bool restaure = restaurer_etat_entete(entete, _dossier_donnees(), CLE_COLONNES);
+    if (restaure && entete->count() > 3 && !entete->isSortIndicatorShown()) {
+        tree->setColumnHidden(ModeleArbre::COLONNE_DATE, true);
+        tree->setColumnHidden(ModeleArbre::COLONNE_FICHIERS, true);
+    }
+    tree->apres_restauration_entete();
     // Earlier versions could save the path column narrowed to a few pixels for the sizes; it
     // gets its built-in width back. (Only while the size column is shown does the path column
     // hold a width of its own; otherwise it is the one that stretches.)

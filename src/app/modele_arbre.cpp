@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
+#include <QDateTime>
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -32,7 +34,14 @@ const QBrush& brosse_surlignage()
 }
 
 const QString TEXTES_COLONNES[] = {QStringLiteral("  Nom du dossier"),
-                                   QStringLiteral("Chemin complet"), QStringLiteral("Taille")};
+                                   QStringLiteral("Chemin complet"), QStringLiteral("Taille"),
+                                   QStringLiteral("Modifié"), QStringLiteral("Fichiers")};
+
+QString texte_date(qint64 secondes)
+{
+    return secondes == 0 ? QString()
+                         : QDateTime::fromSecsSinceEpoch(secondes).toString(u"dd/MM/yyyy HH:mm");
+}
 
 } // namespace
 
@@ -56,9 +65,16 @@ void ModeleArbre::afficher(const QString& racine, const QList<Node>& arbre,
                            const ScanReport& rapport)
 {
     beginResetModel();
+    // The names of a tree shown before may still be being folded.
+    _abandon_pliage = true;
+    _attendre_pliage();
+    _filtre_actif = false;
     _racine = racine;
     _nom_racine = nom_racine(racine, style_natif());
     _avec_tailles = rapport.avec_tailles;
+    _taille_totale = rapport.taille_totale;
+    _mtime_racine = rapport.mtime_racine;
+    _nb_fichiers_racine = rapport.nb_fichiers_total;
     _taille_racine.clear();
     if (_avec_tailles) {
         Node total;
@@ -79,6 +95,7 @@ void ModeleArbre::afficher(const QString& racine, const QList<Node>& arbre,
     try {
         _index.construire(arbre, rapport.dossiers + rapport.fichiers);
         _etats.assign(std::size_t(_index.taille()), 0);
+        _trier();
         _profondeur_1();
         _lignes.clear();
         _lignes.push_back({IndexArbre::RACINE, 0});
@@ -115,6 +132,7 @@ void ModeleArbre::_oublier()
     _index.vider();
     _recherche.vider();
     std::vector<quint8>().swap(_etats);
+    std::vector<Id>().swap(_ordre);
     std::vector<Ligne>().swap(_lignes);
     std::vector<Ligne>().swap(_lignes_neuves);
     _filtre_actif = false;
@@ -152,28 +170,27 @@ void ModeleArbre::_lignes_sous(Id id, quint32 niveau, std::vector<Ligne>& lignes
     // The children still to go through at each level on the way down: memory in the depth of
     // the tree, no call per level.
     struct Niveau {
-        Id suivant;
-        Id fin;
+        Id parent;
+        int suivant;
+        int nb;
         quint32 niveau;
     };
     std::vector<Niveau> pile;
-    pile.push_back({_index.premier_enfant(id),
-                    _index.premier_enfant(id) + Id(_index.nb_enfants(id)), niveau + 1});
+    pile.push_back({id, 0, _index.nb_enfants(id), niveau + 1});
     while (!pile.empty()) {
         Niveau& n = pile.back();
-        if (n.suivant == n.fin) {
+        if (n.suivant == n.nb) {
             pile.pop_back();
             continue;
         }
-        const Id e = n.suivant++;
+        const Id e = _enfant(n.parent, n.suivant++);
         const quint32 niveau_e = n.niveau;
         if (_filtre_actif && !(_etats[e] & VISIBLE))
             continue;
         lignes.push_back({e, niveau_e});
         const int nb = _index.nb_enfants(e);
         if ((_etats[e] & DEPLIE) && nb > 0)
-            pile.push_back({_index.premier_enfant(e), _index.premier_enfant(e) + Id(nb),
-                            niveau_e + 1});
+            pile.push_back({e, 0, nb, niveau_e + 1});
     }
 }
 
@@ -377,6 +394,68 @@ qsizetype ModeleArbre::filtrer(const QString& requete)
     return qsizetype(trouves.size());
 }
 
+void ModeleArbre::sort(int column, Qt::SortOrder order)
+{
+    _colonne_tri = column;
+    _sens_tri = order;
+    if (_etats.empty())
+        return;
+    _trier();
+    _remplacer_lignes();
+}
+
+void ModeleArbre::_trier()
+{
+    const bool par_nom = _colonne_tri == COLONNE_NOM || _colonne_tri == COLONNE_CHEMIN;
+    if (_colonne_tri < 0 || _colonne_tri >= NB_COLONNES || (par_nom && _sens_tri == Qt::AscendingOrder)) {
+        std::vector<Id>().swap(_ordre);
+        return;
+    }
+    const auto chiffre = [this](Id id) -> qint64 {
+        const Node& n = *_index.noeud(id);
+        switch (_colonne_tri) {
+        case COLONNE_TAILLE:
+            return n.size;
+        case COLONNE_DATE:
+            return n.mtime;
+        case COLONNE_FICHIERS:
+            return n.nb_files;
+        }
+        return 0;
+    };
+    // Larger first when descending; equal figures keep the scan's order of names, which is
+    // the order of the numbers.
+    const bool decroissant = _sens_tri == Qt::DescendingOrder;
+    _ordre.resize(std::size_t(_index.taille()));
+    for (Id id = 0; id < Id(_index.taille()); ++id)
+        _ordre[id] = id;
+    for (Id p = 0; p < Id(_index.taille()); ++p) {
+        const int nb = _index.nb_enfants(p);
+        if (nb < 2)
+            continue;
+        const auto debut = _ordre.begin() + _index.premier_enfant(p);
+        const auto fin = debut + nb;
+        // Folders before files, as the scan lists them.
+        const auto fichiers =
+            std::stable_partition(debut, fin, [this](Id id) { return !_index.noeud(id)->is_file; });
+        for (const auto& [a, b] : {std::pair{debut, fichiers}, std::pair{fichiers, fin}}) {
+            if (par_nom)
+                std::reverse(a, b);
+            else
+                std::stable_sort(a, b, [&](Id x, Id y) {
+                    const qint64 cx = chiffre(x), cy = chiffre(y);
+                    return decroissant ? cx > cy : cx < cy;
+                });
+        }
+    }
+}
+
+qint64 ModeleArbre::_taille_parent(Id id) const
+{
+    const Id p = _index.parent(id);
+    return p == IndexArbre::RACINE ? _taille_totale : _index.noeud(p)->size;
+}
+
 QString ModeleArbre::chemin_id(Id id) const
 {
     if (id == IndexArbre::RACINE)
@@ -398,7 +477,7 @@ QString ModeleArbre::chemin_id(Id id) const
 QModelIndex ModeleArbre::index(int row, int column, const QModelIndex& parent) const
 {
     if (parent.isValid() || row < 0 || std::size_t(row) >= _lignes.size() || column < 0 ||
-        column >= 3)
+        column >= NB_COLONNES)
         return {};
     return createIndex(row, column);
 }
@@ -415,7 +494,7 @@ int ModeleArbre::rowCount(const QModelIndex& parent) const
 
 int ModeleArbre::columnCount(const QModelIndex&) const
 {
-    return 3;
+    return NB_COLONNES;
 }
 
 bool ModeleArbre::hasChildren(const QModelIndex& parent) const
@@ -432,8 +511,13 @@ Qt::ItemFlags ModeleArbre::flags(const QModelIndex& index) const
 
 QVariant ModeleArbre::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 3)
-        return TEXTES_COLONNES[section];
+    if (orientation == Qt::Horizontal && section >= 0 && section < NB_COLONNES) {
+        if (role == Qt::DisplayRole)
+            return TEXTES_COLONNES[section];
+        // A first click on a header: names in their order, the largest figures first.
+        if (role == Qt::InitialSortOrderRole)
+            return int(section <= COLONNE_CHEMIN ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
     return QAbstractItemModel::headerData(section, orientation, role);
 }
 
@@ -470,6 +554,20 @@ QVariant ModeleArbre::_donnee_racine(int column, int role) const
             return brosse(Teinte::racine);
         }
         break;
+    case COLONNE_DATE:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return texte_date(_mtime_racine);
+        break;
+    case COLONNE_FICHIERS:
+        if (!_avec_tailles)
+            break;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return QString::number(_nb_fichiers_racine);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::ForegroundRole)
+            return brosse(Teinte::racine);
+        break;
     }
     return {};
 }
@@ -494,7 +592,8 @@ QVariant ModeleArbre::donnee(Id id, int column, int role) const
 {
     const bool surligne = _filtre_actif && (_etats[id] & CORRESPOND);
     if (role == Qt::BackgroundRole)
-        return surligne && column >= 0 && column < 3 ? QVariant(brosse_surlignage()) : QVariant();
+        return surligne && column >= 0 && column < NB_COLONNES ? QVariant(brosse_surlignage())
+                                                               : QVariant();
     if (id == IndexArbre::RACINE)
         return _donnee_racine(column, role);
 
@@ -535,7 +634,35 @@ QVariant ModeleArbre::donnee(Id id, int column, int role) const
             return int(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ForegroundRole:
             return brosse(surligne ? Teinte::clair : Teinte::gris);
+        case RolePart:
+        case Qt::ToolTipRole: {
+            // The node's share of the folder that holds it.
+            const qint64 total = _taille_parent(id);
+            if (total <= 0)
+                break;
+            const double part = double(node.size) / double(total);
+            if (role == RolePart)
+                return part;
+            return QStringLiteral("%1 % du dossier parent")
+                .arg(QString::number(part * 100, 'f', 1).replace(u'.', u','));
         }
+        }
+        break;
+    case COLONNE_DATE:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return texte_date(node.mtime);
+        if (role == Qt::ForegroundRole)
+            return brosse(surligne ? Teinte::clair : Teinte::gris);
+        break;
+    case COLONNE_FICHIERS:
+        if (!_avec_tailles || node.is_file)
+            break;
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return QString::number(node.nb_files);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::ForegroundRole)
+            return brosse(surligne ? Teinte::clair : Teinte::gris);
         break;
     }
     return {};

@@ -20,7 +20,12 @@ struct ScanReport;
 // Columns: 0 a pictograph, two spaces and the name (🏠 the root, 📄 a file, 📁 a folder with
 // children, 📂 one without), coloured by kind, the bare name under Qt::UserRole; 1 the full
 // path, built from the ancestors when asked for; 2 the size text, right-aligned, when the tree
-// carries sizes. A row the search finds has the highlight's background in its three columns.
+// carries sizes, with the node's share of its parent's size (RolePart, and the tooltip);
+// 3 the entry's own date of last modification; 4 a folder's count of files, with sizes. A row
+// the search finds has the highlight's background in its columns.
+//
+// Every level can be put in the order of a column (sort()): the rows then follow a permutation
+// of each node's children; the search and the numbering of the nodes do not change.
 class ModeleArbre : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -28,7 +33,9 @@ public:
 
     // Extra roles: a row's level (the root's is 0), whether it is expanded, whether it can be
     // (it has children that show).
-    enum Role { RoleNiveau = Qt::UserRole + 1, RoleDeplie, RoleDepliable };
+    enum Role { RoleNiveau = Qt::UserRole + 1, RoleDeplie, RoleDepliable, RolePart };
+    enum Colonne { COLONNE_NOM, COLONNE_CHEMIN, COLONNE_TAILLE, COLONNE_DATE, COLONNE_FICHIERS };
+    static constexpr int NB_COLONNES = 5;
 
     explicit ModeleArbre(QObject* parent = nullptr);
     ~ModeleArbre() override;
@@ -88,6 +95,11 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Puts every level in the order of `column` (name, size, date, files; the path column
+    // sorts by name), folders before files as the scan lists them, equal figures in the
+    // scan's order; a column below 0 brings the scan's order back. Sizes, files and dates
+    // come largest and newest first in Qt::DescendingOrder, the order a first click asks for.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
@@ -108,6 +120,12 @@ private:
     {
         return _filtre_actif ? (_etats[id] & ENFANT_VISIBLE) : _index.nb_enfants(id) > 0;
     }
+    // The `k`-th child of `id` in the order shown.
+    Id _enfant(Id id, int k) const
+    {
+        const Id i = _index.premier_enfant(id) + Id(k);
+        return _ordre.empty() ? i : _ordre[i];
+    }
     // The rows below `id` (at `niveau`) as they show with the expansions and the search.
     void _lignes_sous(Id id, quint32 niveau, std::vector<Ligne>& lignes) const;
     // Replaces every row by those of the tree as it now shows, in one layout change that
@@ -119,6 +137,9 @@ private:
     int _fin_sous_lignes(int ligne) const;
     void _profondeur_1();
     QVariant _donnee_racine(int column, int role) const;
+    void _trier();
+    // The size of the folder that holds `id` (the tree's total for the root's children).
+    qint64 _taille_parent(Id id) const;
     void _oublier();
     void _attendre_pliage();
 
@@ -128,6 +149,11 @@ private:
     std::thread _pliage;
     std::atomic<bool> _abandon_pliage{false};
     std::vector<quint8> _etats;
+    // The order the children are shown in: at each node's range of numbers, the numbers in
+    // that order; empty for the scan's order.
+    std::vector<Id> _ordre;
+    int _colonne_tri = -1;
+    Qt::SortOrder _sens_tri = Qt::AscendingOrder;
     std::vector<Ligne> _lignes;
     // The rows being built: kept from one search to the next with their memory.
     std::vector<Ligne> _lignes_neuves;
@@ -136,6 +162,9 @@ private:
     QString _racine;
     QString _nom_racine;
     bool _avec_tailles = false;
+    qint64 _taille_totale = 0;
+    qint64 _mtime_racine = 0;
+    qint64 _nb_fichiers_racine = 0;
     QString _taille_racine;
     QFont _police_racine;
 };

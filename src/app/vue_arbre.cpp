@@ -2,7 +2,10 @@
 
 #include "app/delegue_arbre.h"
 
+#include "theme/feuilles_style.h"
+
 #include <QHeaderView>
+#include <QMenu>
 #include <QHoverEvent>
 #include <algorithm>
 #include <QItemSelectionModel>
@@ -28,10 +31,16 @@ VueArbre::VueArbre(QWidget* parent)
     verticalHeader()->hide();
     QHeaderView* entete = horizontalHeader();
     entete->setSectionsMovable(true);
-    entete->setSectionsClickable(false);
     entete->setHighlightSections(false);
     entete->setStretchLastSection(true);
     entete->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    entete->setSortIndicator(-1, Qt::AscendingOrder);
+    entete->setSortIndicatorClearable(true);
+    setSortingEnabled(true);
+    setColumnHidden(ModeleArbre::COLONNE_DATE, true);
+    setColumnHidden(ModeleArbre::COLONNE_FICHIERS, true);
+    entete->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(entete, &QWidget::customContextMenuRequested, this, &VueArbre::_menu_colonnes);
     // Rows of one height, that of the root row: the view then never measures them one by one.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
@@ -52,6 +61,34 @@ VueArbre::VueArbre(QWidget* parent)
 QHeaderView* VueArbre::header() const
 {
     return horizontalHeader();
+}
+
+void VueArbre::apres_restauration_entete()
+{
+    QHeaderView* entete = horizontalHeader();
+    // Earlier versions saved a header that could not sort (its indicator on the first column,
+    // hidden) and had three columns.
+    if (!entete->isSortIndicatorShown() || !entete->sectionsClickable()) {
+        entete->setSortIndicator(-1, Qt::AscendingOrder);
+        entete->setSortIndicatorShown(true);
+        entete->setSectionsClickable(true);
+    }
+    entete->setSortIndicatorClearable(true);
+    entete->setHighlightSections(false);
+    _modele->sort(entete->sortIndicatorSection(), entete->sortIndicatorOrder());
+}
+
+void VueArbre::_menu_colonnes(const QPoint& position)
+{
+    QMenu menu(this);
+    menu.setStyleSheet(MENU_STYLE);
+    for (int c = ModeleArbre::COLONNE_CHEMIN; c < ModeleArbre::NB_COLONNES; ++c) {
+        QAction* a = menu.addAction(_modele->headerData(c, Qt::Horizontal).toString().trimmed());
+        a->setCheckable(true);
+        a->setChecked(!isColumnHidden(c));
+        connect(a, &QAction::toggled, this, [this, c](bool montre) { setColumnHidden(c, !montre); });
+    }
+    menu.exec(horizontalHeader()->viewport()->mapToGlobal(position));
 }
 
 int VueArbre::indentation() const

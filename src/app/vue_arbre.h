@@ -35,6 +35,12 @@ public:
     int indentation() const;
     // The row under the mouse, -1 for none.
     int ligne_survolee() const { return _ligne_survolee; }
+    // A click on a column's header orders every level by it, a second click reverses the
+    // order, a third brings the scan's order back; a right click shows or hides the columns
+    // but the name. The date and file columns are hidden at first.
+    // The header as a stored state left it, made ready for that again: a state saved by an
+    // earlier version turns the sorting off.
+    void apres_restauration_entete();
 
     // Expands `ligne` and every folder below it.
     void deplier_branche(int ligne);
@@ -57,6 +63,7 @@ private:
     void _noter_courant();
     void _retrouver_courant();
     void _survoler(int ligne);
+    void _menu_colonnes(const QPoint& position);
     // Every row as high as the first one (the root row, the tallest).
     void _ajuster_hauteur();
 

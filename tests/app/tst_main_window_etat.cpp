@@ -89,6 +89,8 @@ void TstMainWindowEtat::aller_retour()
         f.split->setSizes({300, 900});
         f.tree->setColumnWidth(0, 250);
         f.tree->setColumnHidden(2, false); // shown at the close...
+        f.tree->setColumnHidden(ModeleArbre::COLONNE_DATE, false);
+        f.tree->sortByColumn(ModeleArbre::COLONNE_TAILLE, Qt::DescendingOrder);
         QVERIFY(f.close());
     }
     QVERIFY(QFile::exists(donnees(u"reglages.json"_qs)));
@@ -105,6 +107,10 @@ void TstMainWindowEtat::aller_retour()
     QCOMPARE(f.size(), QSize(1234, 777));
     QCOMPARE(f.tree->columnWidth(0), 250);
     QVERIFY(f.tree->isColumnHidden(2)); // ...hidden again at start-up
+    QVERIFY(!f.tree->isColumnHidden(ModeleArbre::COLONNE_DATE));
+    QVERIFY(f.tree->isColumnHidden(ModeleArbre::COLONNE_FICHIERS));
+    QCOMPARE(f.tree->header()->sortIndicatorSection(), int(ModeleArbre::COLONNE_TAILLE));
+    QCOMPARE(f.tree->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     QVERIFY(!f.analyse().scanner());    // checking the sizes box analysed nothing
 }
 
@@ -125,9 +131,13 @@ void TstMainWindowEtat::colonnes_d_une_version_anterieure()
     QCOMPARE(entete->visualIndex(0), 1);
     QCOMPARE(entete->visualIndex(2), 2);
     QVERIFY(entete->sectionsMovable());
-    QVERIFY(!entete->sectionsClickable());
     QVERIFY(entete->stretchLastSection());
     QVERIFY(f.tree->isColumnHidden(2)); // no sizes before a tree that has them
+    // The columns it did not have stay hidden; the headers sort, nothing sorted yet.
+    QVERIFY(f.tree->isColumnHidden(ModeleArbre::COLONNE_DATE));
+    QVERIFY(f.tree->isColumnHidden(ModeleArbre::COLONNE_FICHIERS));
+    QVERIFY(entete->sectionsClickable());
+    QCOMPARE(entete->sortIndicatorSection(), -1);
     // Once the sizes show, the last column takes what is left, the two others their widths.
     f.tree->setColumnHidden(2, false);
     QCOMPARE(entete->sectionSize(0), 260);

@@ -191,6 +191,10 @@ private slots:
     void fond_et_retrait();
     void pictogrammes_data();
     void pictogrammes();
+    void tri_data();
+    void tri();
+    void tri_par_l_entete();
+    void part_du_parent();
 };
 
 void TstVueArbre::initTestCase()
@@ -462,6 +466,122 @@ void TstVueArbre::pictogrammes()
         for (int x = 0; x < style.width(); ++x)
             differences += style.pixel(x, y) != delegue_image.pixel(x, y);
     QCOMPARE(differences, 0);
+}
+
+namespace {
+
+// /r: folders A, b, C and files x, Y.txt, z.txt, as the scan lists them, with sizes, file
+// counts and dates; Y.txt and C each hold something.
+QList<Node> arbre_chiffre()
+{
+    const auto n = [](const QString& nom, bool fichier, qint64 taille, qint64 nb, qint64 date) {
+        Node x;
+        x.name = nom;
+        x.is_file = fichier;
+        x.size = taille;
+        x.nb_files = nb;
+        x.mtime = date;
+        x.has_sizes = true;
+        return x;
+    };
+    Node c = n(u"C"_qs, false, 30, 5, 200);
+    c.children << n(u"dedans"_qs, true, 30, 0, 200);
+    return {n(u"A"_qs, false, 10, 2, 300), n(u"b"_qs, false, 30, 1, 100), c,
+            n(u"x"_qs, true, 0, 0, 0),     n(u"Y.txt"_qs, true, 50, 0, 400),
+            n(u"z.txt"_qs, true, 5, 0, 50)};
+}
+
+// The names of the root's children as the rows show them.
+QStringList enfants_montres(const ModeleArbre& modele)
+{
+    QStringList noms;
+    for (int r = 0; r < modele.rowCount(); ++r) {
+        if (modele.niveau(r) == 1)
+            noms << modele.index(r, 0).data(Qt::UserRole).toString();
+    }
+    return noms;
+}
+
+} // namespace
+
+// Every level in the order of a column; folders stay before files; equal figures keep the
+// scan's order; no sort (a column below 0) is the scan's order.
+void TstVueArbre::tri_data()
+{
+    QTest::addColumn<int>("colonne");
+    QTest::addColumn<int>("sens");
+    QTest::addColumn<QStringList>("ordre");
+    const int asc = Qt::AscendingOrder, desc = Qt::DescendingOrder;
+    const QStringList scan = {"A", "b", "C", "x", "Y.txt", "z.txt"};
+    QTest::newRow("aucun") << -1 << asc << scan;
+    QTest::newRow("nom") << 0 << asc << scan;
+    QTest::newRow("chemin") << 1 << asc << scan;
+    QTest::newRow("nom inversé") << 0 << desc << QStringList{"C", "b", "A", "z.txt", "Y.txt", "x"};
+    QTest::newRow("taille, égalité") << 2 << desc << QStringList{"b", "C", "A", "Y.txt", "z.txt", "x"};
+    QTest::newRow("taille croissante") << 2 << asc << QStringList{"A", "b", "C", "x", "z.txt", "Y.txt"};
+    QTest::newRow("date") << 3 << desc << QStringList{"A", "C", "b", "Y.txt", "z.txt", "x"};
+    QTest::newRow("fichiers, tous égaux") << 4 << desc << QStringList{"C", "A", "b", "x", "Y.txt", "z.txt"};
+}
+
+void TstVueArbre::tri()
+{
+    QFETCH(int, colonne);
+    QFETCH(int, sens);
+    QFETCH(QStringList, ordre);
+    VueEssai e(arbre_chiffre());
+    e.modele.sort(colonne, Qt::SortOrder(sens));
+    QCOMPARE(enfants_montres(e.modele), ordre);
+    // Expanded, C shows its child right below it; the search keeps the order.
+    e.modele.deplier(e.ligne(u"C"_qs), true);
+    QCOMPARE(e.modele.index(e.ligne(u"C"_qs) + 1, 0).data(Qt::UserRole).toString(), u"dedans"_qs);
+    e.modele.filtrer(u"t"_qs);
+    QStringList attendus;
+    for (const QString& n : ordre)
+        if (n.contains(u't', Qt::CaseInsensitive))
+            attendus << n;
+    QCOMPARE(enfants_montres(e.modele), attendus);
+    e.modele.filtrer(QString());
+    // A new tree keeps the order chosen.
+    e.modele.afficher(u"/r"_qs, e.arbre, e.rapport);
+    QCOMPARE(enfants_montres(e.modele), ordre);
+}
+
+// Clicks on a header: largest first, then smallest first, then the scan's order again.
+void TstVueArbre::tri_par_l_entete()
+{
+    VueEssai e(arbre_chiffre());
+    e.vue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.vue));
+    QHeaderView* entete = e.vue.header();
+    const QPoint taille(entete->sectionViewportPosition(2) + 10, entete->height() / 2);
+    const QStringList etapes[] = {{"b", "C", "A", "Y.txt", "z.txt", "x"},
+                                  {"A", "b", "C", "x", "z.txt", "Y.txt"},
+                                  {"A", "b", "C", "x", "Y.txt", "z.txt"}};
+    for (const QStringList& attendu : etapes) {
+        QTest::mouseClick(entete->viewport(), Qt::LeftButton, {}, taille);
+        QCOMPARE(enfants_montres(e.modele), attendu);
+    }
+    QCOMPARE(entete->sortIndicatorSection(), -1);
+}
+
+// A size's share of its parent folder: the bar's length and its tooltip.
+void TstVueArbre::part_du_parent()
+{
+    VueEssai e(arbre_chiffre());
+    e.rapport.avec_tailles = true;
+    e.rapport.taille_totale = 125;
+    e.modele.afficher(u"/r"_qs, e.arbre, e.rapport);
+    const QModelIndex b = e.modele.index(e.ligne(u"b"_qs), 2);
+    QCOMPARE(b.data(ModeleArbre::RolePart).toDouble(), 30.0 / 125.0);
+    QCOMPARE(b.data(Qt::ToolTipRole).toString(), u"24,0 % du dossier parent"_qs);
+    e.modele.deplier(e.ligne(u"C"_qs), true);
+    const QModelIndex dedans = e.modele.index(e.ligne(u"dedans"_qs), 2);
+    QCOMPARE(dedans.data(ModeleArbre::RolePart).toDouble(), 1.0);
+    // No share for the root, nor without sizes.
+    QVERIFY(!e.modele.index(0, 2).data(ModeleArbre::RolePart).isValid());
+    e.rapport.avec_tailles = false;
+    e.modele.afficher(u"/r"_qs, e.arbre, e.rapport);
+    QVERIFY(!e.modele.index(e.ligne(u"b"_qs), 2).data(ModeleArbre::RolePart).isValid());
 }
 
 QTEST_MAIN(TstVueArbre)
