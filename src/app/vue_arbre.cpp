@@ -37,6 +37,9 @@ VueArbre::VueArbre(QWidget* parent)
     entete->setSortIndicator(-1, Qt::AscendingOrder);
     entete->setSortIndicatorClearable(true);
     setSortingEnabled(true);
+    // Room for "dd/MM/yyyy HH:mm" and for a count of files.
+    setColumnWidth(ModeleArbre::COLONNE_DATE, fontMetrics().horizontalAdvance(u"00/00/0000 00:00"_qs) + 24);
+    setColumnWidth(ModeleArbre::COLONNE_FICHIERS, 90);
     setColumnHidden(ModeleArbre::COLONNE_DATE, true);
     setColumnHidden(ModeleArbre::COLONNE_FICHIERS, true);
     entete->setContextMenuPolicy(Qt::CustomContextMenu);
