@@ -215,6 +215,10 @@ int une_mesure(qint64 n, bool tailles)
     // First on the tree as an analysis shows it (the root and its children expanded).
     const Frappes apres_analyse = rechercher("après analyse");
 
+    // Every level sorted by size (a click on its header), then the scan's order again.
+    const Mesure tri = mesurer([&] { vue->sortByColumn(2, Qt::DescendingOrder); });
+    const Mesure sans_tri = mesurer([&] { vue->sortByColumn(-1, Qt::AscendingOrder); });
+
     // The user expands everything ("*" on the root) and jumps to the last row (End), as one
     // does to look through a whole tree; then searches in it.
     vue->setFocus();
@@ -239,6 +243,8 @@ int une_mesure(qint64 n, bool tailles)
         "tout déplié + Fin %8.1f ms (processeur %7.1f ms)  vidage %7.1f ms\n"
         "           arbre %6.0f Mio  vue %6.0f Mio  pic une fois montré %6.0f Mio  pic %6.0f Mio  "
         "|  modèle %5.1f o/noeud, processus %5.1f o/noeud au-dessus du départ\n"
+        "           tri par taille : total %7.1f ms (processeur %7.1f ms)  retour à l'ordre du "
+        "scan : total %7.1f ms (processeur %7.1f ms)\n"
         "           recherche après analyse : frappe max : total %7.1f ms, tour %7.1f ms "
         "(processeur %7.1f ms)  effacer : total %7.1f ms, tour %7.1f ms\n"
         "           recherche tout déplié   : frappe max : total %7.1f ms, tour %7.1f ms "
@@ -247,6 +253,7 @@ int une_mesure(qint64 n, bool tailles)
         ms_resultat, ms_affiche, cpu_affiche, ms_deplie, cpu_deplie, ms_vidage, avec_arbre - avant_arbre, apres - avec_arbre,
         pic_affiche, pic_mio(), octets_modele / double(count_nodes(arbre, true)),
         (apres - avant_arbre) * 1048576.0 / double(count_nodes(arbre, true)),
+        tri.total, tri.processeur, sans_tri.total, sans_tri.processeur,
         apres_analyse.frappe.total,
         apres_analyse.frappe.tour, apres_analyse.frappe.processeur, apres_analyse.effacer.total,
         apres_analyse.effacer.tour, deplie.frappe.total, deplie.frappe.tour,
