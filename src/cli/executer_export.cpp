@@ -4,6 +4,7 @@
 #include "cli/executer_export.h"
 
 #include "analysis/filtres.h"
+#include "analysis/instantane.h"
 #include "analysis/scan_thread.h"
 #include "analysis/statut_analyse.h"
 #include "analysis/tailles.h"
@@ -159,6 +160,7 @@ QString ecrire_export(const OptionsExport& o, EcritureSure* ecriture, const QStr
     demande.avec_tailles = a.rapport.avec_tailles;
     demande.taille_totale = a.rapport.taille_totale;
     demande.nb_fichiers_total = a.rapport.nb_fichiers_total;
+    demande.rapport = a.rapport;
     demande.nom_cible = o.sortie;
     const bool word = o.format == u"docx";
     DestinationSortieStandard sortie_standard;
@@ -215,6 +217,42 @@ void bilan(const OptionsExport& o, const Analyse& a)
     ecrire_erreur(texte);
 }
 
+// Opens the output (when it is a file) and writes the export of `analyse`, then its summary.
+int ecrire_et_conclure(const OptionsExport& o, const QString& racine, const Analyse& analyse)
+{
+    std::unique_ptr<EcritureSure> ecriture;
+    if (!o.vers_sortie_standard()) {
+        QString raison;
+        ecriture = ouvrir_sortie(o, raison);
+        if (!ecriture)
+            return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
+    }
+    const QString echec = ecrire_export(o, ecriture.get(), racine, analyse);
+    if (!echec.isEmpty())
+        return erreur(ECHEC_ECRITURE, echec);
+    bilan(o, analyse);
+    return SUCCES;
+}
+
+// --from: the tree of a snapshot, read as the options ask, exported as a scan's would be.
+int exporter_instantane(const OptionsExport& o)
+{
+    if (!o.vers_sortie_standard()) {
+        const QString obstacle = obstacle_sortie(o);
+        if (!obstacle.isEmpty())
+            return erreur(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
+    }
+    OptionsInstantane options;
+    options.fichiers = o.fichiers;
+    options.tailles = o.tailles;
+    Resultat<Instantane> lu = lire_instantane(o.instantane, options, o.instantane_natif);
+    if (!lu)
+        return erreur(ECHEC_ECRITURE, lu.erreur());
+    // Left to the system at the end, as a scanned tree is.
+    auto& analyse = *new Analyse{std::move(lu->arbre), std::move(lu->rapport)};
+    return ecrire_et_conclure(o, lu->racine, analyse);
+}
+
 int exporter(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
@@ -252,6 +290,9 @@ int exporter(int argc, char** argv)
     }
     if (!lus.erreur.isEmpty())
         return erreur_arguments(lus.erreur);
+
+    if (!o.instantane.isEmpty())
+        return exporter_instantane(o);
 
     // The root: a folder that can be listed, or nothing is written.
     const QString racine = sans_separateur_final(o.racine, style_natif());
@@ -293,18 +334,7 @@ int exporter(int argc, char** argv)
 
     // The output is opened once the tree is known: a temporary file made before the scan
     // could show in the tree of its own folder.
-    std::unique_ptr<EcritureSure> ecriture;
-    if (!o.vers_sortie_standard()) {
-        QString raison;
-        ecriture = ouvrir_sortie(o, raison);
-        if (!ecriture)
-            return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
-    }
-    const QString echec = ecrire_export(o, ecriture.get(), racine, analyse);
-    if (!echec.isEmpty())
-        return erreur(ECHEC_ECRITURE, echec);
-    bilan(o, analyse);
-    return SUCCES;
+    return ecrire_et_conclure(o, racine, analyse);
 }
 
 } // namespace

@@ -13,6 +13,16 @@ bool format_connu(const QString& cle)
     return false;
 }
 
+// The keys of the formats, "a, b ou c".
+QString liste_formats()
+{
+    QStringList cles;
+    for (const FormatExport& f : FORMATS)
+        cles.append(f.cle);
+    const QString derniere = cles.takeLast();
+    return cles.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + derniere;
+}
+
 // A whole number of decimal digits, 0 or more, that fits an int.
 std::optional<int> entier_positif(const QString& texte)
 {
@@ -46,6 +56,7 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
     };
     QByteArray valeur_native; // the bytes of the last value read
     bool fin_des_options = false;
+    QString option_de_filtrage; // the first option that only applies to a scan
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -98,12 +109,21 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
             if (!v)
                 return resultat;
             if (!format_connu(*v)) {
-                resultat.erreur = QStringLiteral("format inconnu : %1 (html, ascii, markdown, csv "
-                                                 "ou docx).")
-                                      .arg(cite(*v));
+                resultat.erreur =
+                    QStringLiteral("format inconnu : %1 (%2).").arg(cite(*v), liste_formats());
                 return resultat;
             }
             o.format = *v;
+        } else if (nom == u"--from") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            if (v->isEmpty()) {
+                resultat.erreur = QStringLiteral("l'option « --from » attend un nom de fichier.");
+                return resultat;
+            }
+            o.instantane = *v;
+            o.instantane_natif = valeur_native;
         } else if (nom == u"--output") {
             const auto v = lire_valeur();
             if (!v)
@@ -115,6 +135,8 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
             o.sortie = *v;
             o.sortie_native = valeur_native;
         } else if (nom == u"--depth") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
@@ -126,11 +148,15 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                 return resultat;
             }
         } else if (nom == u"--exclude") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
             o.exclusions.append(*v);
         } else if (nom == u"--filters") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
@@ -145,10 +171,14 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                 return resultat;
             o.tailles = true;
         } else if (nom == u"--no-default-excludes") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             if (!sans_valeur())
                 return resultat;
             o.sans_exclusions = true;
         } else if (nom == u"--hidden") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             if (!sans_valeur())
                 return resultat;
             o.caches = true;
@@ -158,7 +188,21 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
         }
     }
 
-    if (positionnels.isEmpty()) {
+    if (!o.instantane.isEmpty()) {
+        if (!positionnels.isEmpty()) {
+            resultat.erreur = QStringLiteral("avec « --from », l'arborescence vient de "
+                                             "l'instantané : pas de dossier RACINE (reçu : %1).")
+                                  .arg(cite(positionnels.front()));
+            return resultat;
+        }
+        if (!option_de_filtrage.isEmpty()) {
+            resultat.erreur = QStringLiteral("l'option %1 choisit ce qu'une analyse parcourt : "
+                                             "elle ne s'applique pas à un instantané "
+                                             "(« --from »).")
+                                  .arg(cite(option_de_filtrage));
+            return resultat;
+        }
+    } else if (positionnels.isEmpty()) {
         resultat.erreur = QStringLiteral("il manque le dossier RACINE à analyser.");
         return resultat;
     }
@@ -170,8 +214,13 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                               .arg(cites.join(QStringLiteral(", ")));
         return resultat;
     }
-    o.racine = positionnels.front();
-    o.racine_native = positionnels_natifs.front();
+    if (!positionnels.isEmpty()) {
+        o.racine = positionnels.front();
+        o.racine_native = positionnels_natifs.front();
+    }
+    // A snapshot holds every file and its figures.
+    if (o.format == u"json")
+        o.fichiers = o.tailles = true;
     if (o.format == u"docx" && o.vers_sortie_standard()) {
         resultat.erreur = QStringLiteral("le format docx s'écrit dans un fichier : "
                                          "indiquez-le avec « --output FICHIER ».");
@@ -183,14 +232,21 @@ QString texte_aide()
 {
     return QStringLiteral(
         "Usage : virlane-export [OPTIONS] RACINE\n"
+        "        virlane-export [OPTIONS] --from INSTANTANÉ\n"
         "\n"
         "Analyse l'arborescence du dossier RACINE et l'exporte dans les formats de Virlane,\n"
         "avec les mêmes règles d'exclusion. Pour les scripts et les très grandes arborescences.\n"
         "\n"
         "Options :\n"
-        "  --format FORMAT        html (par défaut), ascii, markdown, csv ou docx\n"
+        "  --format FORMAT        html (par défaut), ascii, markdown, csv, docx ou json\n"
+        "                         (json : instantané au format d'export de ncdu, relu par\n"
+        "                         Virlane, ncdu et gdu ; implique --files et --sizes)\n"
         "  --output FICHIER       fichier à écrire ; absent ou « - » : sortie standard\n"
         "                         (formats texte seulement : docx exige un fichier)\n"
+        "  --from INSTANTANÉ      exporter l'arborescence d'un instantané JSON (écrit par\n"
+        "                         Virlane, « ncdu -o » ou « gdu -o » ; « - » : entrée standard)\n"
+        "                         au lieu d'analyser un dossier : même sortie qu'une analyse\n"
+        "                         du même dossier ; les options de filtrage ne s'y appliquent pas\n"
         "  --files                inclure les fichiers, pas seulement les dossiers\n"
         "  --sizes                calculer la taille et le nombre de fichiers de chaque dossier\n"
         "                         (montrés par les formats html et docx)\n"
@@ -229,7 +285,7 @@ QString texte_aide()
         "\n"
         "Codes de retour :\n"
         "  0  export réussi\n"
-        "  1  rien n'a été exporté : RACINE introuvable ou illisible, ou la sortie n'a pas pu\n"
-        "     être écrite\n"
+        "  1  rien n'a été exporté : RACINE introuvable ou illisible, instantané illisible, ou\n"
+        "     la sortie n'a pas pu être écrite\n"
         "  2  arguments invalides, RACINE n'est pas un dossier ou fichier de filtres introuvable\n");
 }

@@ -18,6 +18,7 @@ struct OptionsExport {
     bool caches = false;           // --hidden
     QString fichier_filtres;       // --filters
     QString racine;
+    QString instantane;   // --from: the snapshot exported instead of a scanned root
     bool aide = false;    // --help
     bool version = false; // --version
 
@@ -26,6 +27,7 @@ struct OptionsExport {
     QByteArray sortie_native;
     QByteArray filtres_natif;
     QByteArray racine_native;
+    QByteArray instantane_natif;
 
     bool vers_sortie_standard() const { return sortie.isEmpty() || sortie == u"-"; }
 };

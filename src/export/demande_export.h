@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/node.h"
+#include "analysis/scan_report.h"
 #include "common/chemins.h"
 
 #include <QList>
@@ -24,6 +25,9 @@ struct DemandeExport {
     bool avec_tailles = false;
     qint64 taille_totale = 0;
     qint64 nb_fichiers_total = 0;
+    // The rest of the scan's report, for the JSON snapshot: the root's own figures and device,
+    // the rare facts the nodes point to (Node::rare), the size mode.
+    ScanReport rapport;
     StyleChemin style = style_natif(); // the separators of `racine` and of the CSV paths
     FinsDeLigne fins_de_ligne = FinsDeLigne::natives;
     MarqueOrdre marque_ordre = MarqueOrdre::selon_format;

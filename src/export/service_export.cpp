@@ -4,6 +4,7 @@
 #include "export/destination_export.h"
 #include "export/ecrivain_utf8.h"
 #include "export/export_html.h"
+#include "export/export_json.h"
 #include "export/export_texte.h"
 #include "export/generer_docx.h"
 #include "export/suivi_export.h"
@@ -46,7 +47,7 @@ Resultat<> exporter_docx(const DemandeExport& demande, DestinationExport& destin
 const FormatService FORMATS_SERVICE[] = {
     {u"html", false, &ecrire_html, nullptr},         {u"ascii", false, &ecrire_ascii, nullptr},
     {u"markdown", false, &ecrire_markdown, nullptr}, {u"csv", true, &ecrire_csv, nullptr},
-    {u"docx", false, nullptr, &exporter_docx},
+    {u"docx", false, nullptr, &exporter_docx},       {u"json", false, &ecrire_json, nullptr},
 };
 
 const FormatService* format_service(const QString& cle)
