@@ -3,6 +3,7 @@
 // a crash; nesting as deep as the file allows.
 #include "analysis/instantane.h"
 #include "common/noms_natifs.h"
+#include "support/arbre_temporaire.h"
 #include "support/fichiers_essai.h"
 
 #include <QBuffer>
@@ -30,47 +31,6 @@ Resultat<Instantane> lire(const QByteArray& octets, const OptionsInstantane& opt
     tampon.setData(octets);
     tampon.open(QIODevice::ReadOnly);
     return lire_instantane(tampon, u"s.json"_s, options);
-}
-
-// One line per node, two spaces per level: "name/" or "name", " size:nb_files", then its own
-// figures as "[asize dsize mtime]" when one is set, its state bits and its rare facts.
-QString dessin_complet(const QList<Node>& arbre, const ScanReport& rapport)
-{
-    QStringList lignes;
-    struct Etage {
-        const QList<Node>* liste;
-        qsizetype suivant;
-    };
-    std::vector<Etage> pile{{&arbre, 0}};
-    while (!pile.empty()) {
-        Etage& e = pile.back();
-        if (e.suivant == e.liste->size()) {
-            pile.pop_back();
-            continue;
-        }
-        const Node& n = e.liste->at(e.suivant++);
-        QString ligne =
-            QString(2 * (pile.size() - 1), u' ') + n.name + (n.is_file ? u""_s : u"/"_s);
-        if (n.has_sizes)
-            ligne += u" %1:%2"_s.arg(n.size).arg(n.nb_files);
-        if (n.taille_propre || n.disque_propre || n.mtime)
-            ligne += u" [%1 %2 %3]"_s.arg(n.taille_propre).arg(n.disque_propre).arg(n.mtime);
-        if (n.etat & Node::REFUSE)
-            ligne += u" REFUSE"_s;
-        if (n.etat & Node::AUTRE_FS)
-            ligne += u" AUTRE_FS"_s;
-        if (n.etat & Node::SPECIAL)
-            ligne += u" SPECIAL"_s;
-        if (n.rare) {
-            const InfosRares& r = rapport.rares.at(n.rare - 1);
-            ligne +=
-                u" #%1{dev %2 ino %3 nlink %4}"_s.arg(n.rare).arg(r.dev).arg(r.ino).arg(r.nlink);
-        }
-        lignes.append(ligne);
-        if (!n.children.isEmpty())
-            pile.push_back({&n.children, 0});
-    }
-    return lignes.join(u'\n');
 }
 
 // A chain of `profondeur` folders named d under the root, as one line of JSON.
@@ -205,7 +165,7 @@ void TstInstantane::lecture()
     options.fichiers = fichiers;
     const Resultat<Instantane> lu = lire(document(contenu), options);
     QVERIFY2(lu.ok(), qPrintable(lu.erreur()));
-    QTEST(dessin_complet(lu->arbre, lu->rapport), "dessin");
+    QTEST(dessin_detaille(lu->arbre, lu->rapport), "dessin");
     QCOMPARE(lu->racine, u"/r"_s);
 }
 

@@ -39,6 +39,10 @@ private:
 // "name" for a file, and " size:nb_files" when the node carries sizes.
 QString dessin(const QList<Node>& arbre);
 
+// The same with everything a node holds: its own figures as "[asize dsize mtime]" when one is
+// set, its state bits and its rare facts from `rapport` ("#n{dev … ino … nlink …}").
+QString dessin_detaille(const QList<Node>& arbre, const ScanReport& rapport);
+
 // What one scan emitted, run on the calling thread with `nb_threads` threads (0: the scanner's
 // default).
 struct Scan {
