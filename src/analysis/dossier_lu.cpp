@@ -5,13 +5,14 @@
 #include <algorithm>
 
 void DossierLu::ajouter(QString nom, QString cle, const char* natif, qsizetype longueur_natif,
-                        bool dossier, qint64 taille)
+                        bool dossier, bool special, const InfosEntree& infos)
 {
     EntreeListee e;
     e.cle = std::move(cle);
     e.nom = std::move(nom);
     e.dossier = dossier;
-    e.taille = taille;
+    e.special = special;
+    e.infos = infos;
 #ifndef Q_OS_WIN
     if (dossier) {
         e.natif = _noms_natifs.size();

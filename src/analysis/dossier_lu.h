@@ -12,18 +12,35 @@ class TestExclusion;
 struct BesoinsListage {
     const TestExclusion* exclusion = nullptr; // entries it excludes are dropped unexamined
     bool fichiers = false;                    // file entries matter (listed or counted)
-    bool tailles = false;                     // read each file's own size
-    std::atomic<int> descripteurs_tenus{0};   // folders currently held open (POSIX)
+    bool tailles = false;                     // read each file's own status
+    bool speciaux = false;                    // devices, sockets and pipes are kept too
+    bool disque = false; // allocated sizes are wanted (they cost a call per file on Windows)
+    // A folder on another device than the root's is opened but not listed (autre_systeme).
+    bool un_seul_systeme = false;
+    quint64 dev_racine = 0;                 // set once the root is open, before any sub-folder
+    std::atomic<int> descripteurs_tenus{0}; // folders currently held open (POSIX)
 };
 
-// One entry kept from a listing: a real folder (never a symbolic link), or a file (a link
-// that leads to a file counts as a file). Everything else is dropped while reading.
+// What a status tells of an entry, as far as a scan keeps it.
+struct InfosEntree {
+    qint64 mtime = 0;  // last modification, seconds since the epoch
+    qint64 taille = 0; // length
+    qint64 disque = 0; // bytes allocated on disk
+    quint64 dev = 0;
+    quint64 ino = 0;
+    quint32 nlink = 0;
+};
+
+// One entry kept from a listing: a real folder (never a symbolic link), a file (a link that
+// leads to a file counts as a file) or, when asked, a special entry (device, socket, pipe).
+// Everything else is dropped while reading.
 struct EntreeListee {
     QString nom;
     QString cle;         // minuscules(nom): sort key and exclusion key
-    qint64 taille = 0;   // the entry's own size (files, when sizes are asked)
+    InfosEntree infos;   // the entry's own status (files, when sizes are asked)
     qsizetype natif = 0; // offset of the system's own spelling of the name (POSIX)
     bool dossier = false;
+    bool special = false;
 };
 
 // A folder opened and read in full. While it lives, its sub-folders can be opened from it
@@ -50,13 +67,26 @@ public:
     // equal keys keep the listing order.
     void trier();
 
+    // The status of the sub-folder `entree` of this folder, read without listing it. False
+    // when it cannot be read.
+    bool etat_sous_dossier(const EntreeListee& entree, InfosEntree& infos) const;
+
     std::vector<EntreeListee> entrees;
     qsizetype nb_dossiers = 0;
-    qsizetype nb_fichiers = 0;
+    qsizetype nb_fichiers = 0; // files and special entries
+    // The folder's own status, once opened; propres_lues is false when it could not be read.
+    InfosEntree propres;
+    bool propres_lues = false;
+    // On another device than the root while the scan stays on the root's (see
+    // BesoinsListage::un_seul_systeme): opened, not listed, no entries.
+    bool autre_systeme = false;
+    // Entries the exclusion rules dropped: hidden ones, and the others for their name.
+    int caches = 0;
+    int exclus = 0;
 
 private:
     void ajouter(QString nom, QString cle, const char* natif, qsizetype longueur_natif,
-                 bool dossier, qint64 taille);
+                 bool dossier, bool special, const InfosEntree& infos);
 
     BesoinsListage& _besoins;
 #ifdef Q_OS_WIN
@@ -69,6 +99,7 @@ private:
         return _noms_natifs.constData() + e.natif;
     }
     void _examiner(const char* natif, unsigned char genre);
+    int _ouvrir_sous_dossier(const DossierLu& parent, const EntreeListee& entree);
     void _fermer();
     QByteArray _depuis_ancre() const;
     int _descripteur = -1; // kept open while children may be opened from it

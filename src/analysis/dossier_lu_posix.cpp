@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,38 @@ constexpr std::size_t TAILLE_TAMPON = 64 * 1024;
 bool point_ou_point_point(const char* n)
 {
     return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
+}
+
+bool genre_special(unsigned char genre)
+{
+    return genre == DT_FIFO || genre == DT_SOCK || genre == DT_CHR || genre == DT_BLK;
+}
+
+unsigned char genre_du_mode(mode_t mode)
+{
+    return S_ISDIR(mode)    ? DT_DIR
+           : S_ISREG(mode)  ? DT_REG
+           : S_ISLNK(mode)  ? DT_LNK
+           : S_ISFIFO(mode) ? DT_FIFO
+           : S_ISSOCK(mode) ? DT_SOCK
+           : S_ISCHR(mode)  ? DT_CHR
+           : S_ISBLK(mode)  ? DT_BLK
+                            : DT_UNKNOWN;
+}
+
+InfosEntree infos_du_statut(const struct stat& etat)
+{
+    InfosEntree infos;
+    infos.mtime = qint64(etat.st_mtime);
+    infos.taille = qint64(etat.st_size);
+    // Blocks of 512 bytes, whatever the file system's own block size.
+    constexpr qint64 maxi = std::numeric_limits<qint64>::max();
+    const qint64 blocs = qint64(etat.st_blocks);
+    infos.disque = blocs > maxi / 512 ? maxi : blocs * 512;
+    infos.dev = quint64(etat.st_dev);
+    infos.ino = quint64(etat.st_ino);
+    infos.nlink = quint32(etat.st_nlink);
+    return infos;
 }
 
 #ifdef __linux__
@@ -74,23 +107,48 @@ bool DossierLu::lire(const QString& chemin_acces, const QByteArray& natif)
 
 bool DossierLu::lire(const DossierLu& parent, const EntreeListee& entree)
 {
+    const int descripteur = _ouvrir_sous_dossier(parent, entree);
+    return descripteur >= 0 && _lister(descripteur);
+}
+
+int DossierLu::_ouvrir_sous_dossier(const DossierLu& parent, const EntreeListee& entree)
+{
     // The entry was listed as a real folder; a link swapped in since, here or on the way from
     // the anchor, is never entered.
     const char* nom = parent._nom_natif(entree);
     _parent = &parent;
     _nom_dans_parent = entree.natif;
     const qsizetype longueur = qsizetype(std::strlen(nom));
-    int descripteur;
     if (parent._descripteur >= 0) {
         _ancre = parent._descripteur;
         _longueur_depuis_ancre = longueur;
-        descripteur = openat(_ancre, nom, DRAPEAUX_OUVERTURE | O_NOFOLLOW);
-    } else {
-        _ancre = parent._ancre;
-        _longueur_depuis_ancre = parent._longueur_depuis_ancre + 1 + longueur;
-        descripteur = ouvrir_dossier_sans_lien(_ancre, _depuis_ancre().constData());
+        return openat(_ancre, nom, DRAPEAUX_OUVERTURE | O_NOFOLLOW);
     }
-    return descripteur >= 0 && _lister(descripteur);
+    _ancre = parent._ancre;
+    _longueur_depuis_ancre = parent._longueur_depuis_ancre + 1 + longueur;
+    return ouvrir_dossier_sans_lien(_ancre, _depuis_ancre().constData());
+}
+
+bool DossierLu::etat_sous_dossier(const EntreeListee& entree, InfosEntree& infos) const
+{
+    struct stat etat;
+    if (_descripteur >= 0) {
+        if (fstatat(_descripteur, _nom_natif(entree), &etat, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(etat.st_mode))
+            return false;
+    } else {
+        // Closed early: the sub-folder is reached from the anchor, as when it is listed.
+        DossierLu sous(_besoins);
+        const int descripteur = sous._ouvrir_sous_dossier(*this, entree);
+        if (descripteur < 0)
+            return false;
+        const bool lu = fstat(descripteur, &etat) == 0;
+        ::close(descripteur);
+        if (!lu)
+            return false;
+    }
+    infos = infos_du_statut(etat);
+    return true;
 }
 
 QByteArray DossierLu::_depuis_ancre() const
@@ -114,6 +172,16 @@ bool DossierLu::_lister(int descripteur)
 {
     _descripteur = descripteur;
     _besoins.descripteurs_tenus.fetch_add(1, std::memory_order_relaxed);
+    struct stat etat;
+    if (fstat(descripteur, &etat) == 0) {
+        propres = infos_du_statut(etat);
+        propres_lues = true;
+        if (_besoins.un_seul_systeme && _parent && propres.dev != _besoins.dev_racine) {
+            autre_systeme = true;
+            _fermer();
+            return true;
+        }
+    }
     bool complet = true;
 
 #ifdef __linux__
@@ -166,32 +234,41 @@ bool DossierLu::_lister(int descripteur)
 void DossierLu::_examiner(const char* natif, unsigned char genre)
 {
     const bool fichiers = _besoins.fichiers;
+    const bool speciaux = _besoins.speciaux;
     // Entries that cannot matter are dropped before their name is even decoded: files when
-    // neither files nor sizes are asked, devices, sockets and pipes always.
+    // neither files nor sizes are asked, devices, sockets and pipes unless files are listed.
     if (genre != DT_DIR && genre != DT_UNKNOWN &&
-        !(fichiers && (genre == DT_REG || genre == DT_LNK)))
+        !(fichiers && (genre == DT_REG || genre == DT_LNK)) && !(speciaux && genre_special(genre)))
         return;
     const qsizetype longueur = qsizetype(std::strlen(natif));
     // Bytes that are not UTF-8 show as \xHH, so that two such names never look alike; the
     // folder is still opened through its native spelling.
     QString nom = nom_visible(QByteArrayView(natif, longueur));
     QString cle = minuscules(nom);
-    if (_besoins.exclusion->exclu(nom, cle))
-        return;
 
     struct stat infos;
     bool infos_lues = false;
+    const TestExclusion::Raison raison = _besoins.exclusion->raison(nom, cle);
+    if (raison != TestExclusion::Raison::aucune) {
+        // Counted as left out only when it would have been kept otherwise: without files, an
+        // entry of unknown kind is looked at first.
+        if (genre == DT_UNKNOWN && !fichiers && !speciaux &&
+            (fstatat(_descripteur, natif, &infos, AT_SYMLINK_NOFOLLOW) != 0 ||
+             !S_ISDIR(infos.st_mode)))
+            return;
+        (raison == TestExclusion::Raison::cachee ? caches : exclus) += 1;
+        return;
+    }
+
     if (genre == DT_UNKNOWN) {
         // The file system does not give kinds in its listings: ask for this one.
         if (fstatat(_descripteur, natif, &infos, AT_SYMLINK_NOFOLLOW) != 0)
             return; // vanished meanwhile: skipped
         infos_lues = true;
-        genre = S_ISDIR(infos.st_mode)   ? DT_DIR
-                : S_ISREG(infos.st_mode) ? DT_REG
-                : S_ISLNK(infos.st_mode) ? DT_LNK
-                                         : DT_UNKNOWN;
+        genre = genre_du_mode(infos.st_mode);
     }
     bool dossier = false;
+    bool special = false;
     switch (genre) {
     case DT_DIR:
         dossier = true;
@@ -210,15 +287,24 @@ void DossierLu::_examiner(const char* natif, unsigned char genre)
             return;
         break;
     }
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+        if (!speciaux)
+            return;
+        special = true;
+        break;
     default:
         return;
     }
-    qint64 taille = 0;
+    InfosEntree propres_entree;
     if (!dossier && _besoins.tailles) {
-        // The entry's own size: a link counts with its own size, never its target's.
+        // The entry's own status: a link counts with its own figures, never its target's.
         if (!infos_lues)
             infos_lues = fstatat(_descripteur, natif, &infos, AT_SYMLINK_NOFOLLOW) == 0;
-        taille = infos_lues ? qint64(infos.st_size) : 0;
+        if (infos_lues)
+            propres_entree = infos_du_statut(infos);
     }
-    ajouter(std::move(nom), std::move(cle), natif, longueur, dossier, taille);
+    ajouter(std::move(nom), std::move(cle), natif, longueur, dossier, special, propres_entree);
 }

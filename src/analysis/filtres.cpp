@@ -102,6 +102,12 @@ Filtres Filtres::depuis_json(const std::optional<JsonOrdonne>& lu)
     const auto profondeur = objet.find("profondeur_max");
     if (profondeur != objet.end())
         f.profondeur_max = profondeur_depuis_json(*profondeur);
+    const auto disque = objet.find("taille_disque");
+    if (disque != objet.end())
+        f.taille_disque = valeur_vraie(*disque);
+    const auto systeme = objet.find("meme_systeme_de_fichiers");
+    if (systeme != objet.end())
+        f.meme_systeme = valeur_vraie(*systeme);
     return f;
 }
 
@@ -114,6 +120,11 @@ void Filtres::sauver(const QString& dossier_donnees) const
     objet["exclusions"] = std::move(liste);
     objet["ignorer_caches"] = ignorer_caches;
     objet["profondeur_max"] = profondeur_max;
+    // Written only once changed: a file that never had them reads the same in older versions.
+    if (taille_disque)
+        objet["taille_disque"] = true;
+    if (meme_systeme)
+        objet["meme_systeme_de_fichiers"] = true;
     // A settings file that cannot be written is left as it was; the next change tries again.
     (void)ecrire_json(QDir(dossier_donnees).filePath(FICHIER), objet);
 }

@@ -19,8 +19,9 @@ inline const QStringList EXCLUSIONS_DEFAUT = {
     QStringLiteral("System Volume Information"),
 };
 
-// What an analysis skips: excluded names, hidden entries, and how deep it goes.
-// Saved as filtres.json in the data folder.
+// What an analysis skips: excluded names, hidden entries, how deep it goes and whether it
+// leaves the root's file system; and how it measures sizes. Saved as filtres.json in the data
+// folder, the last two only when they are not their default (older files lack them).
 class Filtres {
 public:
     static inline const QString FICHIER = QStringLiteral("filtres.json");
@@ -31,6 +32,11 @@ public:
     QStringList exclusions; // compared whole, letter case ignored
     bool ignorer_caches;    // skip every name that starts with "."
     int profondeur_max;     // 0: no limit; N > 0: N levels of folders below the root
+    // Sizes in bytes allocated on disk (a file with several hard links counted once per
+    // tree) rather than lengths.
+    bool taille_disque = false;
+    // Folders on another file system than the root's are listed but not entered.
+    bool meme_systeme = false;
 
     // True when an entry called `nom` (file or folder alike) must be skipped.
     bool exclu(const QString& nom) const;

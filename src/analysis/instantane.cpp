@@ -779,8 +779,11 @@ private:
                 // A link has the length of its target; devices, pipes and sockets have none.
                 const bool lien =
                     infos.a_mode ? (infos.mode & 0170000) == 0120000 : infos.asize > 0;
-                if (!lien)
+                // A special entry counts in no total, as a scan counts it.
+                if (!lien) {
                     n.etat |= Node::SPECIAL;
+                    n.size = 0;
+                }
             }
             if (infos.a_ino && (infos.hlnkc || infos.nlink > 1)) {
                 _rares.append({infos.a_dev ? infos.dev : dev_parent, infos.ino, infos.nlink});
@@ -854,6 +857,8 @@ private:
     void _ouvrir(const Infos& infos)
     {
         const Cadre& parent = _pile.back();
+        if (infos.exclu_motif && !parent.ignore)
+            ++_resultat.rapport.ignores_exclus;
         Cadre cadre;
         cadre.debut = _attente.size();
         cadre.ignore = parent.ignore || infos.exclu_motif;
@@ -866,6 +871,8 @@ private:
     void _ajouter(const Infos& infos)
     {
         const Cadre& parent = _pile.back();
+        if (infos.exclu_motif && !parent.ignore)
+            ++_resultat.rapport.ignores_exclus;
         if (parent.ignore || infos.exclu_motif)
             return;
         // A file system not entered is a folder's, even written as an object.
@@ -940,6 +947,8 @@ private:
                     enfant.rare = quint32(rares.size());
                 }
                 if (enfant.is_file) {
+                    if (enfant.etat & Node::SPECIAL)
+                        continue;
                     bool compte = true;
                     if (dedoublonner && enfant.rare) {
                         const InfosRares& lien = rares.back();

@@ -21,7 +21,8 @@ class QIODevice;
 // "asize", disque_propre from "dsize", mtime), its `etat` (REFUSE from "read_error", AUTRE_FS
 // from an "excluded" file system, SPECIAL from "notreg" on an entry that is not a link) and
 // its rare facts (a folder's device where it changes, a file's inode and link count). An
-// entry excluded by a name pattern is left out, as a scan leaves out what its rules exclude.
+// entry excluded by a name pattern is left out, as a scan leaves out what its rules exclude
+// (and counted in the report's ignores_exclus). A special entry counts in no total.
 // A link cannot be told from a file without the extended "mode": a "notreg" entry with a
 // length is taken for a link (a device, a pipe or a socket has none).
 //

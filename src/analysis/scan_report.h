@@ -22,8 +22,12 @@ struct ScanReport {
     qint64 taille_propre_racine = 0;
     qint64 disque_propre_racine = 0;
     quint64 dev_racine = 0;
-    // The rare facts the tree's nodes point to (Node::rare).
+    // The rare facts the tree's nodes point to (Node::rare), in the order of the tree.
     QList<InfosRares> rares;
+    // Entries the filters left out of the folders listed, themselves only (not what an
+    // excluded folder holds): hidden ones, and the others for their name.
+    qint64 ignores_caches = 0;
+    qint64 ignores_exclus = 0;
 
     friend bool operator==(const ScanReport&, const ScanReport&) = default;
 };

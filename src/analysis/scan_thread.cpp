@@ -6,10 +6,13 @@
 #include "common/chemins.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <condition_variable>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 // Nothing in the scan recurses any more; the scanner's own thread keeps room for what its
@@ -115,39 +118,18 @@ private:
 
 namespace {
 
-// Folders' sizes and counts hold only their own files (and, at the depth limit, their
-// measured sub-tree) until the whole tree is built; then each folder adds its sub-folders',
-// bottom up, without recursion.
-void cumuler_tailles(Node& racine)
-{
-    struct Cadre {
-        Node* noeud;
-        qsizetype suivant;
-    };
-    std::vector<Cadre> pile{{&racine, 0}};
-    while (!pile.empty()) {
-        Cadre& cadre = pile.back();
-        Node* parent = cadre.noeud;
-        if (cadre.suivant < parent->children.size()) {
-            Node* enfant = parent->children.data() + cadre.suivant++;
-            if (enfant->is_file)
-                continue;
-            if (!enfant->children.isEmpty()) {
-                pile.push_back({enfant, 0});
-                continue;
-            }
-            parent->size = somme_saturee(parent->size, enfant->size);
-            parent->nb_files = somme_saturee(parent->nb_files, enfant->nb_files);
-            continue;
-        }
-        pile.pop_back();
-        if (!pile.empty()) {
-            Node* dessus = pile.back().noeud;
-            dessus->size = somme_saturee(dessus->size, parent->size);
-            dessus->nb_files = somme_saturee(dessus->nb_files, parent->nb_files);
-        }
+// A file's identity on the system: its device and its inode.
+struct IdentiteInode {
+    quint64 dev;
+    quint64 ino;
+    bool operator==(const IdentiteInode&) const = default;
+};
+struct HachageInode {
+    std::size_t operator()(const IdentiteInode& i) const noexcept
+    {
+        return std::hash<quint64>()(i.ino * 0x9E3779B97F4A7C15ULL ^ i.dev);
     }
-}
+};
 
 } // namespace
 
@@ -187,6 +169,8 @@ void ScanThread::run()
         // Whatever was built goes before anything else is asked of the memory.
         arbre = QList<Node>();
         _refus = {};
+        _rares = {};
+        _liens = {};
         rapport = ScanReport();
         rapport.memoire_insuffisante = true;
         rapport.interrompu = _arret.load();
@@ -202,7 +186,17 @@ void ScanThread::_analyser(QList<Node>& arbre, ScanReport& rapport)
     besoins.exclusion = &exclusion;
     besoins.fichiers = include_files || calcul_tailles;
     besoins.tailles = calcul_tailles;
+    besoins.speciaux = include_files;
+    _disque = calcul_tailles && filtres->taille_disque;
+    besoins.disque = _disque;
+    besoins.un_seul_systeme = filtres->meme_systeme;
     _besoins = &besoins;
+    // The folder shown as being read holds descriptors counted in `besoins`: it goes first.
+    const auto lacher = qScopeGuard([this] {
+        std::shared_ptr<Contexte> dernier;
+        const std::lock_guard verrou(_mutex_en_cours);
+        dernier.swap(_en_cours);
+    });
 
     // The root is a node of its own for the time of the scan: its children are the tree.
     Node racine;
@@ -224,11 +218,15 @@ void ScanThread::_analyser(QList<Node>& arbre, ScanReport& rapport)
         for (std::thread& aide : aides)
             aide.join();
     }
+    {
+        std::shared_ptr<Contexte> dernier;
+        const std::lock_guard verrou(_mutex_en_cours);
+        dernier.swap(_en_cours);
+    }
     _besoins = nullptr;
     if (_memoire_epuisee)
         return;
-    if (calcul_tailles)
-        cumuler_tailles(racine);
+    _finir_arbre(racine, rapport);
 
     // Back in the order of a one-thread scan: the place of each refused folder in the tree.
     std::stable_sort(_refus.begin(), _refus.end(),
@@ -240,9 +238,85 @@ void ScanThread::_analyser(QList<Node>& arbre, ScanReport& rapport)
         rapport.refuses.append(refus.second);
     rapport.interrompu = _arret.load();
     rapport.avec_tailles = calcul_tailles;
+    rapport.taille_disque = _disque;
     rapport.taille_totale = calcul_tailles ? racine.size : 0;
     rapport.nb_fichiers_total = calcul_tailles ? racine.nb_files : 0;
+    rapport.mtime_racine = _mtime_racine;
+    rapport.taille_propre_racine = _taille_racine;
+    rapport.disque_propre_racine = _disque_racine;
+    rapport.dev_racine = _dev_racine;
+    rapport.ignores_caches = _nb_caches.load();
+    rapport.ignores_exclus = _nb_exclus.load();
     arbre = std::move(racine.children);
+}
+
+void ScanThread::_finir_arbre(Node& racine, ScanReport& rapport)
+{
+    // The rare facts are numbered again in the order of the tree, and the hard links counted
+    // more than once in a folder's own size taken out of it (disk sizes) where an earlier
+    // folder in that order counted them already. Folders' sizes and counts hold only their
+    // own files (and, at the depth limit, their measured sub-tree) until then; each folder
+    // then adds its sub-folders', bottom up, without recursion.
+    const std::vector<InfosRares> provisoires = std::move(_rares);
+    _rares = {};
+    std::unordered_map<const Node*, std::size_t> liens_par_dossier;
+    for (std::size_t i = 0; i < _liens.size(); ++i)
+        liens_par_dossier.emplace(_liens[i].first, i);
+    if (provisoires.empty() && liens_par_dossier.empty() && !calcul_tailles)
+        return;
+    rapport.rares.reserve(qsizetype(provisoires.size()));
+    std::unordered_set<IdentiteInode, HachageInode> vus;
+    const auto numeroter = [&](Node& n) {
+        if (n.rare == 0)
+            return;
+        rapport.rares.append(provisoires[n.rare - 1]);
+        n.rare = quint32(rapport.rares.size());
+    };
+    const auto une_fois = [&](Node& dossier) {
+        if (liens_par_dossier.empty())
+            return;
+        const auto trouve = liens_par_dossier.find(&dossier);
+        if (trouve == liens_par_dossier.end())
+            return;
+        for (const LienDur& l : _liens[trouve->second].second) {
+            if (!vus.insert({l.dev, l.ino}).second)
+                dossier.size = somme_saturee(dossier.size, -l.octets);
+        }
+    };
+    const auto ajouter_a = [this](Node& parent, const Node& enfant) {
+        if (!calcul_tailles)
+            return;
+        parent.size = somme_saturee(parent.size, enfant.size);
+        parent.nb_files = somme_saturee(parent.nb_files, enfant.nb_files);
+    };
+    struct Cadre {
+        Node* noeud;
+        qsizetype suivant;
+    };
+    std::vector<Cadre> pile{{&racine, 0}};
+    while (!pile.empty()) {
+        Cadre& cadre = pile.back();
+        Node* parent = cadre.noeud;
+        if (cadre.suivant < parent->children.size()) {
+            Node* enfant = parent->children.data() + cadre.suivant++;
+            numeroter(*enfant);
+            if (enfant->is_file)
+                continue;
+            if (!enfant->children.isEmpty()) {
+                pile.push_back({enfant, 0});
+                continue;
+            }
+            une_fois(*enfant);
+            ajouter_a(*parent, *enfant);
+            continue;
+        }
+        // A folder's files come after its sub-folders in the order of the tree.
+        une_fois(*parent);
+        pile.pop_back();
+        if (!pile.empty())
+            ajouter_a(*pile.back().noeud, *parent);
+    }
+    _liens = {};
 }
 
 void ScanThread::_travailler(Ordonnanceur& ordonnanceur)
@@ -276,6 +350,50 @@ void ScanThread::_compter_dossier()
         emit progression(
             QStringLiteral("⏳ Analyse en cours… %1 dossier(s)").arg(_progression_emise));
     }
+}
+
+QString ScanThread::dossier_en_cours() const
+{
+    // Held under the lock: the folders on the way, and what they were listed with, stay alive
+    // while the path is made.
+    const std::lock_guard verrou(_mutex_en_cours);
+    return _en_cours ? _chemin(_en_cours->parent.get(), _en_cours->indice) : QString();
+}
+
+void ScanThread::_montrer(const std::shared_ptr<Contexte>& contexte)
+{
+    // Only for a display: a thread that finds the place taken does not wait for it.
+    std::shared_ptr<Contexte> precedent = contexte;
+    std::unique_lock verrou(_mutex_en_cours, std::try_to_lock);
+    if (verrou.owns_lock())
+        precedent.swap(_en_cours);
+    // The one let go is freed here, outside the lock.
+}
+
+void ScanThread::_noter_dossier(Node& noeud, const InfosEntree& infos, const quint64* dev_parent,
+                                Rares& rares) const
+{
+    noeud.mtime = infos.mtime;
+    noeud.taille_propre = infos.taille;
+    noeud.disque_propre = infos.disque;
+    if (dev_parent && infos.dev != *dev_parent) {
+        InfosRares r;
+        r.dev = infos.dev;
+        rares.noeuds.emplace_back(&noeud, r);
+    }
+}
+
+void ScanThread::_garder_rares(Node* dossier, Rares& rares)
+{
+    if (rares.noeuds.empty() && rares.liens.empty())
+        return;
+    const std::lock_guard verrou(_mutex_rares);
+    for (auto& [noeud, infos] : rares.noeuds) {
+        _rares.push_back(infos);
+        noeud->rare = quint32(_rares.size());
+    }
+    if (!rares.liens.empty())
+        _liens.emplace_back(dossier, std::move(rares.liens));
 }
 
 QString ScanThread::_chemin(const Contexte* parent, int indice) const
@@ -321,19 +439,43 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
                         ? dossier.lire(tache.parent->dossier,
                                        tache.parent->dossier.entrees[std::size_t(tache.indice)])
                         : dossier.lire(_chemin_acces(root_path), racine_native);
+    Node& noeud = *tache.noeud;
+    Rares rares;
+    if (!tache.parent) {
+        // Read before any sub-folder is: the other threads see it through the task list.
+        _besoins->dev_racine = dossier.propres.dev;
+        _dev_racine = dossier.propres.dev;
+        _mtime_racine = dossier.propres.mtime;
+        _taille_racine = dossier.propres.taille;
+        _disque_racine = dossier.propres.disque;
+    } else if (dossier.propres_lues) {
+        _noter_dossier(noeud, dossier.propres, &tache.parent->dossier.propres.dev, rares);
+    }
     if (!lu) {
+        _garder_rares(&noeud, rares);
+        if (tache.parent)
+            noeud.etat |= Node::REFUSE;
         _refuser(tache.parent.get(), tache.indice, {_chemin(tache.parent.get(), tache.indice)});
         return;
     }
+    if (dossier.autre_systeme) {
+        _garder_rares(&noeud, rares);
+        noeud.etat |= Node::AUTRE_FS;
+        return;
+    }
+    _montrer(contexte);
+    _nb_caches.fetch_add(dossier.caches, std::memory_order_relaxed);
+    _nb_exclus.fetch_add(dossier.exclus, std::memory_order_relaxed);
     dossier.trier();
     const int limite = filtres->profondeur_max;
     const bool au_bord = limite != 0 && tache.niveau >= limite;
-    Node& noeud = *tache.noeud;
     QList<Node>& enfants = noeud.children;
     enfants.reserve(dossier.nb_dossiers + (include_files ? dossier.nb_fichiers : 0));
 
     // Sub-folders to scan: their entry and their place among the children.
     std::vector<std::pair<int, qsizetype>> sous_dossiers;
+    // Nodes with rare facts, by their place among the children.
+    std::vector<std::pair<qsizetype, InfosRares>> rares_enfants;
     qint64 taille = 0;
     qint64 nb_fichiers = 0;
     qint64 noeuds_fichiers = 0;
@@ -342,37 +484,74 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
         if (_arret_demande())
             break;
         const EntreeListee& entree = dossier.entrees[std::size_t(i)];
+        const InfosEntree& infos = entree.infos;
         if (entree.dossier) {
             _compter_dossier();
             Node enfant;
             enfant.name = entree.nom;
             enfant.has_sizes = calcul_tailles;
-            // At the depth limit: no children; with sizes the sub-tree is still measured.
-            if (!au_bord || calcul_tailles)
+            // At the depth limit: no children; with sizes the sub-tree is still measured,
+            // without them the folder's own status is read from here.
+            if (au_bord)
+                enfant.etat |= Node::LIMITE;
+            if (!au_bord || calcul_tailles) {
                 sous_dossiers.emplace_back(i, enfants.size());
+            } else {
+                InfosEntree propres;
+                if (dossier.etat_sous_dossier(entree, propres)) {
+                    enfant.mtime = propres.mtime;
+                    enfant.taille_propre = propres.taille;
+                    enfant.disque_propre = propres.disque;
+                    if (_besoins->un_seul_systeme && propres.dev != _besoins->dev_racine)
+                        enfant.etat |= Node::AUTRE_FS;
+                    if (propres.dev != dossier.propres.dev) {
+                        InfosRares r;
+                        r.dev = propres.dev;
+                        rares_enfants.emplace_back(enfants.size(), r);
+                    }
+                }
+            }
             enfants.append(std::move(enfant));
-        } else {
-            if (calcul_tailles) {
-                taille = somme_saturee(taille, entree.taille);
-                nb_fichiers = somme_saturee(nb_fichiers, 1);
-            }
-            if (include_files) {
-                ++noeuds_fichiers;
-                Node enfant;
-                enfant.name = entree.nom;
-                enfant.is_file = true;
-                enfant.has_sizes = calcul_tailles;
-                enfant.size = entree.taille;
-                enfants.append(std::move(enfant));
-            }
+            continue;
+        }
+        const qint64 octets = _disque ? infos.disque : infos.taille;
+        if (calcul_tailles && !entree.special) {
+            taille = somme_saturee(taille, octets);
+            nb_fichiers = somme_saturee(nb_fichiers, 1);
+            if (_disque && infos.nlink > 1)
+                rares.liens.push_back({infos.dev, infos.ino, octets});
+        }
+        if (include_files) {
+            ++noeuds_fichiers;
+            Node enfant;
+            enfant.name = entree.nom;
+            enfant.is_file = true;
+            enfant.has_sizes = calcul_tailles;
+            // A special entry counts in no total: its size is none.
+            enfant.size = entree.special ? 0 : octets;
+            enfant.mtime = infos.mtime;
+            enfant.taille_propre = infos.taille;
+            enfant.disque_propre = infos.disque;
+            if (entree.special)
+                enfant.etat |= Node::SPECIAL;
+            else if (infos.nlink > 1)
+                rares_enfants.emplace_back(enfants.size(),
+                                           InfosRares{infos.dev, infos.ino, infos.nlink});
+            enfants.append(std::move(enfant));
         }
     }
     if (noeuds_fichiers)
         _nb_fichiers.fetch_add(noeuds_fichiers, std::memory_order_relaxed);
+    _entrees_vues.fetch_add(nb_entrees, std::memory_order_relaxed);
+    if (taille)
+        _taille_vue.fetch_add(taille, std::memory_order_relaxed);
     noeud.size = taille;
     noeud.nb_files = nb_fichiers;
 
     // The list is complete: its nodes no longer move, each task fills its own.
+    for (const auto& [place, infos] : rares_enfants)
+        rares.noeuds.emplace_back(enfants.data() + place, infos);
+    _garder_rares(&noeud, rares);
     std::vector<Tache> taches;
     taches.reserve(sous_dossiers.size());
     for (const auto& [indice, place] : sous_dossiers) {
@@ -390,15 +569,18 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
 void ScanThread::_mesurer(Tache& tache)
 {
     QStringList refuses;
-    const Cumul cumul = _cumul_taille(tache.parent.get(), tache.indice, refuses);
-    tache.noeud->size = cumul.taille;
-    tache.noeud->nb_files = cumul.nb_fichiers;
+    Rares rares;
+    Node& noeud = *tache.noeud;
+    const Cumul cumul = _cumul_taille(tache.parent.get(), tache.indice, refuses, noeud, rares);
+    noeud.size = cumul.taille;
+    noeud.nb_files = cumul.nb_fichiers;
+    _garder_rares(&noeud, rares);
     if (!refuses.isEmpty())
         _refuser(tache.parent.get(), tache.indice, refuses);
 }
 
 ScanThread::Cumul ScanThread::_cumul_taille(const Contexte* parent, int indice,
-                                            QStringList& refuses)
+                                            QStringList& refuses, Node& noeud, Rares& rares)
 {
     // Depth first, with the folders on the way held in a list rather than on the stack.
     struct Niveau {
@@ -411,7 +593,17 @@ ScanThread::Cumul ScanThread::_cumul_taille(const Contexte* parent, int indice,
         if (_arret_demande())
             return;
         auto dossier = std::make_unique<DossierLu>(*_besoins);
-        if (!dossier->lire(de, sous)) {
+        const bool lu = dossier->lire(de, sous);
+        if (pile.empty()) {
+            // The measured folder itself: a node, with its own status.
+            if (dossier->propres_lues)
+                _noter_dossier(noeud, dossier->propres, &parent->dossier.propres.dev, rares);
+            if (!lu)
+                noeud.etat |= Node::REFUSE;
+            if (dossier->autre_systeme)
+                noeud.etat |= Node::AUTRE_FS;
+        }
+        if (!lu) {
             // What could be read before the failure still counts. The path: the measured
             // folder's, then the names of the folders on the way.
             QString chemin = _chemin(parent, indice);
@@ -419,23 +611,31 @@ ScanThread::Cumul ScanThread::_cumul_taille(const Contexte* parent, int indice,
                 ajouter_au_chemin(chemin, n.dossier->entrees[n.suivant - 1].nom, style);
             refuses.append(chemin);
         }
+        _entrees_vues.fetch_add(qint64(dossier->entrees.size()), std::memory_order_relaxed);
         pile.push_back({std::move(dossier), 0});
     };
     Cumul cumul;
+    qint64 a_montrer = 0; // bytes counted since the live figure was last updated
     ouvrir(parent->dossier, parent->dossier.entrees[std::size_t(indice)]);
     while (!pile.empty()) {
         Niveau& niveau = pile.back();
         if (_arret_demande() || niveau.suivant >= niveau.dossier->entrees.size()) {
             pile.pop_back();
+            _taille_vue.fetch_add(a_montrer, std::memory_order_relaxed);
+            a_montrer = 0;
             continue;
         }
         const DossierLu& dossier = *niveau.dossier;
         const EntreeListee& sous = dossier.entrees[niveau.suivant++];
         if (sous.dossier) {
             ouvrir(dossier, sous);
-        } else {
-            cumul.taille = somme_saturee(cumul.taille, sous.taille);
+        } else if (!sous.special) {
+            const qint64 octets = _disque ? sous.infos.disque : sous.infos.taille;
+            cumul.taille = somme_saturee(cumul.taille, octets);
             cumul.nb_fichiers = somme_saturee(cumul.nb_fichiers, 1);
+            a_montrer = somme_saturee(a_montrer, octets);
+            if (_disque && sous.infos.nlink > 1)
+                rares.liens.push_back({sous.infos.dev, sous.infos.ino, octets});
         }
     }
     return cumul;

@@ -13,13 +13,21 @@ class TestExclusion {
 public:
     explicit TestExclusion(const Filtres& filtres);
 
+    // Why an entry is skipped: not at all, as a hidden entry, or for its name. A hidden name
+    // that is also listed counts as hidden.
+    enum class Raison : quint8 { aucune, cachee, nom };
+
     bool exclu(const QString& nom) const { return exclu(nom, minuscules(nom)); }
     // `minuscule` is minuscules(nom), which the scanner already holds as its sort key.
     bool exclu(const QString& nom, const QString& minuscule) const
     {
+        return raison(nom, minuscule) != Raison::aucune;
+    }
+    Raison raison(const QString& nom, const QString& minuscule) const
+    {
         if (_ignorer_caches && nom.startsWith(u'.'))
-            return true;
-        return !_noms.isEmpty() && _noms.contains(minuscule);
+            return Raison::cachee;
+        return !_noms.isEmpty() && _noms.contains(minuscule) ? Raison::nom : Raison::aucune;
     }
 
 private:

@@ -288,6 +288,7 @@ void MainWindow::_build_ui()
     lbl_refuses->setToolTip(QStringLiteral("Afficher la liste des dossiers inaccessibles"));
     lbl_refuses->hide();
     status->addPermanentWidget(lbl_refuses);
+    _construire_indicateurs();
     status->showMessage(QStringLiteral("Prêt — Choisissez un dossier pour commencer."));
 
     _bouton_action(btn_choose);
@@ -326,6 +327,7 @@ void MainWindow::_maj_indicateur_refuses()
     } else {
         lbl_refuses->hide();
     }
+    _maj_indicateur_ignores();
 }
 
 void MainWindow::_maj_bouton_export_defaut()

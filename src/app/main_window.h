@@ -28,6 +28,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
+class QTimer;
 class QTreeWidgetItem;
 class QUrl;
 class TitreDegrade;
@@ -85,9 +86,12 @@ public:
     VueArbre* tree = nullptr;
     QPushButton* btn_export_defaut = nullptr;
     QPushButton* btn_export = nullptr;
-    // Status bar and its inaccessible-folders indicator.
+    // Status bar and its indicators: the inaccessible folders, the entries the filters left
+    // out, and (while a scan runs) the folder being read with what was met so far.
     QStatusBar* status = nullptr;
     LabelCliquable* lbl_refuses = nullptr;
+    LabelCliquable* lbl_ignores = nullptr;
+    QLabel* lbl_scan_en_cours = nullptr;
 
     // The main button's two texts, idle and while an analysis runs.
     inline static const QString TEXTE_CHOISIR = QStringLiteral("🗂  Choisir un dossier");
@@ -141,6 +145,11 @@ protected:
     QStringList _refuses_montres() const;
     void _maj_indicateur_refuses();
     void _maj_bouton_export_defaut();
+    // The indicators besides the inaccessible folders (main_window_indicateurs.cpp).
+    void _construire_indicateurs();
+    void _maj_indicateur_ignores();
+    void _maj_scan_en_cours();
+    QTimer* _minuterie_scan = nullptr;
 
     // Exports of the last finished tree, one at a time, each on a thread of its own.
     QMenu* _construire_menu_export();

@@ -5,6 +5,7 @@
 
 #include "analysis/filtres.h"
 #include "analysis/instantane.h"
+#include "analysis/ordre_arbre.h"
 #include "analysis/scan_thread.h"
 #include "analysis/statut_analyse.h"
 #include "analysis/tailles.h"
@@ -83,6 +84,10 @@ std::optional<Filtres> filtres_demandes(const OptionsExport& o)
         filtres.ignorer_caches = false;
     if (o.profondeur)
         filtres.profondeur_max = *o.profondeur;
+    if (o.disque)
+        filtres.taille_disque = true;
+    if (o.un_systeme)
+        filtres.meme_systeme = true;
     return filtres;
 }
 
@@ -110,7 +115,7 @@ Analyse analyser(const QString& racine, const QByteArray& racine_native, const O
 {
     Analyse analyse;
     bool recu = false;
-    ScanThread scan(racine, o.fichiers, &filtres, o.tailles);
+    ScanThread scan(racine, o.fichiers, &filtres, o.tailles || o.disque);
     scan.racine_native = racine_native;
     const bool terminal = erreur_est_un_terminal();
     qsizetype largeur = 0;
@@ -244,12 +249,15 @@ int exporter_instantane(const OptionsExport& o)
     }
     OptionsInstantane options;
     options.fichiers = o.fichiers;
-    options.tailles = o.tailles;
+    options.tailles = o.tailles || o.disque;
+    options.taille_disque = o.disque;
     Resultat<Instantane> lu = lire_instantane(o.instantane, options, o.instantane_natif);
     if (!lu)
         return erreur(ECHEC_ECRITURE, lu.erreur());
     // Left to the system at the end, as a scanned tree is.
     auto& analyse = *new Analyse{std::move(lu->arbre), std::move(lu->rapport)};
+    if (o.tri != OrdreArbre::nom)
+        trier_arbre(analyse.arbre, o.tri);
     return ecrire_et_conclure(o, lu->racine, analyse);
 }
 
@@ -326,11 +334,14 @@ int exporter(int argc, char** argv)
 
     // The process ends as soon as the export is written: its tree, hundreds of thousands of
     // nodes, is left to the system rather than freed node by node.
-    const Analyse& analyse = *new Analyse(analyser(racine, racine_native, o, *filtres));
+    Analyse& analyse = *new Analyse(analyser(racine, racine_native, o, *filtres));
     if (analyse.rapport.memoire_insuffisante)
         return erreur(ECHEC_ECRITURE, MEMOIRE_INSUFFISANTE);
     if (analyse.rapport.refuses.contains(racine))
         return erreur(ECHEC_ECRITURE, QStringLiteral("impossible de lire %1.").arg(cite(o.racine)));
+    // The scan gives the order of names; any other is made here, for every format alike.
+    if (o.tri != OrdreArbre::nom)
+        trier_arbre(analyse.arbre, o.tri);
 
     // The output is opened once the tree is known: a temporary file made before the scan
     // could show in the tree of its own folder.

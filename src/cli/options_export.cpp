@@ -147,6 +147,17 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                                       .arg(cite(*v));
                 return resultat;
             }
+        } else if (nom == u"--sort") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            const std::optional<OrdreArbre> tri = ordre_depuis_nom(*v);
+            if (!tri) {
+                resultat.erreur =
+                    QStringLiteral("ordre inconnu : %1 (name, size, count ou date).").arg(cite(*v));
+                return resultat;
+            }
+            o.tri = *tri;
         } else if (nom == u"--exclude") {
             if (option_de_filtrage.isEmpty())
                 option_de_filtrage = nom;
@@ -170,6 +181,16 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
             if (!sans_valeur())
                 return resultat;
             o.tailles = true;
+        } else if (nom == u"--disk-usage") {
+            if (!sans_valeur())
+                return resultat;
+            o.disque = true;
+        } else if (nom == u"--one-file-system" || nom == u"-x") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
+            if (!sans_valeur())
+                return resultat;
+            o.un_systeme = true;
         } else if (nom == u"--no-default-excludes") {
             if (option_de_filtrage.isEmpty())
                 option_de_filtrage = nom;
@@ -250,6 +271,15 @@ QString texte_aide()
         "  --files                inclure les fichiers, pas seulement les dossiers\n"
         "  --sizes                calculer la taille et le nombre de fichiers de chaque dossier\n"
         "                         (montrés par les formats html et docx)\n"
+        "  --disk-usage           tailles sur le disque (octets occupés ; un fichier à plusieurs\n"
+        "                         liens durs compté une fois) au lieu des longueurs ; implique\n"
+        "                         --sizes\n"
+        "  -x, --one-file-system  ne pas entrer dans les dossiers d'un autre système de\n"
+        "                         fichiers que celui de RACINE (ils restent listés)\n"
+        "  --sort ORDRE           ordre de chaque niveau, les dossiers avant les fichiers :\n"
+        "                         name (par défaut, par nom), size (plus grands d'abord),\n"
+        "                         count (plus de fichiers d'abord) ou date (plus récents\n"
+        "                         d'abord ; la date des fichiers demande --sizes)\n"
         "  --depth N              profondeur maximale sous la racine (0 : illimitée)\n"
         "  --exclude NOM          exclure les entrées nommées NOM, fichiers comme dossiers\n"
         "                         (nom entier, casse ignorée ; option répétable)\n"
@@ -259,8 +289,9 @@ QString texte_aide()
         "                         du fichier donné par --filters\n"
         "  --hidden               garder les entrées dont le nom commence par un point\n"
         "  --filters FICHIER      lire les filtres d'un fichier filtres.json de Virlane\n"
-        "                         (exclusions, entrées cachées, profondeur) ; les options\n"
-        "                         ci-dessus s'appliquent ensuite\n"
+        "                         (exclusions, entrées cachées, profondeur, taille sur le\n"
+        "                         disque, système de fichiers) ; les options ci-dessus\n"
+        "                         s'appliquent ensuite\n"
         "  -h, --help             afficher cette aide\n"
         "  --version              afficher la version\n"
         "\n"

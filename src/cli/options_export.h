@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/ordre_arbre.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,15 +10,18 @@
 
 // What the command line of virlane-export asks for.
 struct OptionsExport {
-    QString format;                // a key of FORMATS
-    QString sortie;                // output file; empty or "-": standard output
-    bool fichiers = false;         // --files
-    bool tailles = false;          // --sizes
-    std::optional<int> profondeur; // --depth
-    QStringList exclusions;        // --exclude, in order
-    bool sans_exclusions = false;  // --no-default-excludes
-    bool caches = false;           // --hidden
-    QString fichier_filtres;       // --filters
+    QString format;                   // a key of FORMATS
+    QString sortie;                   // output file; empty or "-": standard output
+    bool fichiers = false;            // --files
+    bool tailles = false;             // --sizes
+    bool disque = false;              // --disk-usage (sizes on disk; implies --sizes)
+    bool un_systeme = false;          // --one-file-system, -x
+    OrdreArbre tri = OrdreArbre::nom; // --sort
+    std::optional<int> profondeur;    // --depth
+    QStringList exclusions;           // --exclude, in order
+    bool sans_exclusions = false;     // --no-default-excludes
+    bool caches = false;              // --hidden
+    QString fichier_filtres;          // --filters
     QString racine;
     QString instantane;   // --from: the snapshot exported instead of a scanned root
     bool aide = false;    // --help

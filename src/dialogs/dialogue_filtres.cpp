@@ -2,12 +2,14 @@
 
 #include "theme/conventions_dialogue.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -31,7 +33,7 @@ DialogueFiltres::DialogueFiltres(QWidget* parent, Filtres* filtres, const QStrin
     setWindowTitle(QStringLiteral("Filtres d'analyse"));
     setMinimumSize(430, 480);
     _construire_ui();
-    _remplir(_filtres->exclusions, _filtres->ignorer_caches, _filtres->profondeur_max);
+    _remplir(*_filtres);
     restaurer_geometrie_memorisee();
 }
 
@@ -87,6 +89,29 @@ void DialogueFiltres::_construire_ui()
     aide->setWordWrap(true);
     disposition->addWidget(aide);
 
+    chk_systeme = new QCheckBox(QStringLiteral("  Rester sur ce système de fichiers"));
+    chk_systeme->setToolTip(
+        QStringLiteral("Ne pas entrer dans les dossiers d'un autre système de fichiers que "
+                       "celui de la racine\n(disques et partages montés) : ils restent listés."));
+    disposition->addWidget(chk_systeme);
+
+    auto* rangee_taille = new QHBoxLayout;
+    rangee_taille->setSpacing(8);
+    rangee_taille->addWidget(new QLabel(QStringLiteral("Taille :")));
+    radio_apparente = new QRadioButton(QStringLiteral("apparente"));
+    radio_apparente->setToolTip(QStringLiteral("La longueur des fichiers"));
+    radio_disque = new QRadioButton(QStringLiteral("sur le disque"));
+    radio_disque->setToolTip(
+        QStringLiteral("La place que les fichiers occupent sur le disque ; un fichier à "
+                       "plusieurs liens durs\nn'est compté qu'une fois."));
+    auto* groupe_taille = new QButtonGroup(this);
+    groupe_taille->addButton(radio_apparente);
+    groupe_taille->addButton(radio_disque);
+    rangee_taille->addWidget(radio_apparente);
+    rangee_taille->addWidget(radio_disque);
+    rangee_taille->addStretch();
+    disposition->addLayout(rangee_taille);
+
     auto* boutons = new QHBoxLayout;
     boutons->setSpacing(8);
     btn_defauts = new QPushButton(QStringLiteral("Valeurs par défaut"));
@@ -108,14 +133,15 @@ void DialogueFiltres::_construire_ui()
     disposition->addLayout(boutons);
 }
 
-void DialogueFiltres::_remplir(const QStringList& exclusions, bool ignorer_caches,
-                               int profondeur_max)
+void DialogueFiltres::_remplir(const Filtres& filtres)
 {
     liste->clear();
-    liste->addItems(exclusions);
-    chk_caches->setChecked(ignorer_caches);
+    liste->addItems(filtres.exclusions);
+    chk_caches->setChecked(filtres.ignorer_caches);
     // The spin box brings a value outside its range to the nearest bound.
-    spin_profondeur->setValue(profondeur_max);
+    spin_profondeur->setValue(filtres.profondeur_max);
+    chk_systeme->setChecked(filtres.meme_systeme);
+    (filtres.taille_disque ? radio_disque : radio_apparente)->setChecked(true);
 }
 
 void DialogueFiltres::_ajouter()
@@ -138,7 +164,7 @@ void DialogueFiltres::_retirer()
 
 void DialogueFiltres::_valeurs_par_defaut()
 {
-    _remplir(EXCLUSIONS_DEFAUT, true, 0);
+    _remplir(Filtres());
 }
 
 void DialogueFiltres::_valider()
@@ -149,6 +175,8 @@ void DialogueFiltres::_valider()
     _filtres->exclusions = noms;
     _filtres->ignorer_caches = chk_caches->isChecked();
     _filtres->profondeur_max = spin_profondeur->value();
+    _filtres->meme_systeme = chk_systeme->isChecked();
+    _filtres->taille_disque = radio_disque->isChecked();
     accept();
 }
 

@@ -7,10 +7,12 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 
-// Edits the exclusion rules: the names to skip, hidden entries, the maximum depth. The rules
-// given are changed only when the user validates; until then the widgets hold the edit.
+// Edits the exclusion rules: the names to skip, hidden entries, the maximum depth, whether to
+// stay on the root's file system; and how sizes are measured. The rules given are changed only
+// when the user validates; until then the widgets hold the edit.
 // Remembers its geometry under "filtres".
 class DialogueFiltres : public DialogueMemorise {
     Q_OBJECT
@@ -28,13 +30,17 @@ public:
     QPushButton* btn_retirer = nullptr;
     QCheckBox* chk_caches = nullptr;
     QSpinBox* spin_profondeur = nullptr;
+    QCheckBox* chk_systeme = nullptr;
+    // "Taille : apparente / sur le disque".
+    QRadioButton* radio_apparente = nullptr;
+    QRadioButton* radio_disque = nullptr;
     QPushButton* btn_defauts = nullptr;
     QPushButton* btn_annuler = nullptr;
     QPushButton* btn_valider = nullptr;
 
 protected:
     void _construire_ui();
-    void _remplir(const QStringList& exclusions, bool ignorer_caches, int profondeur_max);
+    void _remplir(const Filtres& filtres);
     void _ajouter();
     void _retirer();
     void _valeurs_par_defaut();

@@ -36,6 +36,8 @@ private slots:
     void charger_fichier_piege_data();
     void charger_fichier_piege();
     void sauver_format_exact();
+    void mesure_et_systeme_data();
+    void mesure_et_systeme();
     void aller_retour();
     void sauver_echec_silencieux();
 };
@@ -289,10 +291,57 @@ void TstFiltres::sauver_format_exact()
     QCOMPARE(QDir(dossier.path()).entryList(QDir::Files), QStringList{u"filtres.json"_qs});
 }
 
+// The size mode and the one-file-system rule: absent from older files (their defaults), read
+// like the other switches, written only when set.
+void TstFiltres::mesure_et_systeme_data()
+{
+    QTest::addColumn<QByteArray>("fichier");
+    QTest::addColumn<bool>("disque");
+    QTest::addColumn<bool>("systeme");
+    QTest::newRow("older file")
+        << QByteArray("{\"exclusions\": [], \"ignorer_caches\": true, \"profondeur_max\": 0}")
+        << false << false;
+    QTest::newRow("both set")
+        << QByteArray("{\"taille_disque\": true, \"meme_systeme_de_fichiers\": true}") << true
+        << true;
+    QTest::newRow("disk only") << QByteArray("{\"taille_disque\": 1}") << true << false;
+    QTest::newRow("one file system only")
+        << QByteArray("{\"meme_systeme_de_fichiers\": \"oui\"}") << false << true;
+    QTest::newRow("false and null")
+        << QByteArray("{\"taille_disque\": false, \"meme_systeme_de_fichiers\": null}") << false
+        << false;
+}
+
+void TstFiltres::mesure_et_systeme()
+{
+    QFETCH(QByteArray, fichier);
+    QFETCH(bool, disque);
+    QFETCH(bool, systeme);
+    QTemporaryDir dossier;
+    ecrire(dossier.path(), fichier);
+    Filtres f = Filtres::charger(dossier.path());
+    QCOMPARE(f.taille_disque, disque);
+    QCOMPARE(f.meme_systeme, systeme);
+    QCOMPARE(f.exclusions, fichier.contains("exclusions") ? QStringList() : EXCLUSIONS_DEFAUT);
+
+    // Written back: the members appear only when set, the others as always.
+    f.sauver(dossier.path());
+    const QByteArray ecrit = lire(dossier.path());
+    QCOMPARE(ecrit.contains("\"taille_disque\": true"), disque);
+    QCOMPARE(ecrit.contains("\"meme_systeme_de_fichiers\": true"), systeme);
+    QCOMPARE(ecrit.contains("false"), false);
+    QVERIFY(ecrit.contains("\"profondeur_max\": 0"));
+    QCOMPARE(Filtres::charger(dossier.path()), f);
+}
+
 void TstFiltres::aller_retour()
 {
     QTemporaryDir dossier;
-    const Filtres avant(QStringList{u"Élan"_qs, u"build"_qs, u"Élan"_qs}, false, -2);
+    Filtres avant(QStringList{u"Élan"_qs, u"build"_qs, u"Élan"_qs}, false, -2);
+    avant.sauver(dossier.path());
+    QCOMPARE(Filtres::charger(dossier.path()), avant);
+    avant.taille_disque = true;
+    avant.meme_systeme = true;
     avant.sauver(dossier.path());
     QCOMPARE(Filtres::charger(dossier.path()), avant);
     Filtres().sauver(dossier.path());

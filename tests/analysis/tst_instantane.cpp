@@ -117,7 +117,7 @@ void TstInstantane::lecture_data()
            "sys/ 0:0 AUTRE_FS #3{dev 22 ino 0 nlink 0}"_s;
 
     // "notreg": a link has the length of its target, a device, a pipe or a socket none; the
-    // extended mode says which it is.
+    // extended mode says which it is. A special entry counts in no total.
     QTest::newRow("entrées spéciales")
         << QByteArray("[{\"name\":\"/r\"},{\"name\":\"lien\",\"asize\":7,\"notreg\":true},"
                       "{\"name\":\"tube\",\"notreg\":true},"
@@ -126,7 +126,7 @@ void TstInstantane::lecture_data()
                       "{\"name\":\"ordinaire\",\"asize\":3,\"notreg\":false}]")
         << false << true
         << u"lien 7:0 [7 0 0]\nlien_mode 3:0 [3 0 0]\nordinaire 3:0 [3 0 0]\n"
-           "prise 3:0 [3 0 0] SPECIAL\ntube 0:0 SPECIAL"_s;
+           "prise 0:0 [3 0 0] SPECIAL\ntube 0:0 SPECIAL"_s;
 
     // A device that changes below the root is kept, the same device is not repeated; dates.
     QTest::newRow("appareils et dates")
@@ -175,7 +175,8 @@ void TstInstantane::rapport_data()
     QTest::addColumn<bool>("fichiers");
     QTest::addColumn<bool>("tailles");
     QTest::addColumn<QStringList>("refuses");
-    QTest::addColumn<QList<qint64>>("chiffres"); // dossiers, fichiers, total, nombre total
+    // dossiers, fichiers, total, nombre total, ignorés pour leur nom
+    QTest::addColumn<QList<qint64>>("chiffres");
 
     // Refused folders in the order of the tree, with their paths; the root first when it
     // could not be read itself.
@@ -184,15 +185,21 @@ void TstInstantane::rapport_data()
         "[{\"name\":\"a\"},[{\"name\":\"b\",\"read_error\":true},{\"name\":\"f\",\"asize\":5}],"
         "{\"name\":\"g\",\"asize\":6,\"read_error\":true}]]";
     QTest::newRow("refus") << refus << true << true << QStringList{u"/r"_s, u"/r/a/b"_s, u"/r/z"_s}
-                           << QList<qint64>{3, 2, 11, 2};
+                           << QList<qint64>{3, 2, 11, 2, 0};
     QTest::newRow("sans fichiers")
         << refus << false << true << QStringList{u"/r"_s, u"/r/a/b"_s, u"/r/z"_s}
-        << QList<qint64>{3, 0, 11, 2};
+        << QList<qint64>{3, 0, 11, 2, 0};
     QTest::newRow("sans tailles") << refus << true << false
                                   << QStringList{u"/r"_s, u"/r/a/b"_s, u"/r/z"_s}
-                                  << QList<qint64>{3, 2, 0, 0};
+                                  << QList<qint64>{3, 2, 0, 0, 0};
     QTest::newRow("racine vide") << QByteArray("[{\"name\":\"/\"}]") << true << true
-                                 << QStringList() << QList<qint64>{0, 0, 0, 0};
+                                 << QStringList() << QList<qint64>{0, 0, 0, 0, 0};
+    // Entries left out for their name count, not what an excluded folder holds.
+    QTest::newRow("exclusions comptées")
+        << QByteArray("[{\"name\":\"/r\"},{\"name\":\"x\",\"excluded\":\"pattern\"},"
+                      "[{\"name\":\"d\",\"excluded\":\"pattern\"},"
+                      "{\"name\":\"in\",\"excluded\":\"pattern\"}],{\"name\":\"f\",\"asize\":1}]")
+        << true << true << QStringList() << QList<qint64>{0, 1, 1, 1, 2};
 }
 
 void TstInstantane::rapport()
@@ -208,8 +215,10 @@ void TstInstantane::rapport()
     QVERIFY2(lu.ok(), qPrintable(lu.erreur()));
     const ScanReport& r = lu->rapport;
     QTEST(r.refuses, "refuses");
-    QCOMPARE((QList<qint64>{r.dossiers, r.fichiers, r.taille_totale, r.nb_fichiers_total}),
+    QCOMPARE((QList<qint64>{r.dossiers, r.fichiers, r.taille_totale, r.nb_fichiers_total,
+                            r.ignores_exclus}),
              chiffres);
+    QCOMPARE(r.ignores_caches, 0);
     QCOMPARE(r.avec_tailles, tailles);
     QVERIFY(!r.interrompu && !r.memoire_insuffisante && !r.taille_disque);
     // Every node says whether it carries sizes, as the report does.

@@ -18,11 +18,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <random>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -50,8 +53,8 @@ Scan scanner_verifie(const QString& racine, bool fichiers, bool tailles,
 // A tree of a few thousand entries drawn at random (the same every time) below `racine`:
 // folders up to about ten levels, files of random sizes, names that differ only in letter case
 // (equal sort keys), names with bytes that are not UTF-8, spaces, a line break, characters
-// outside the BMP, hidden and excluded names; links to files, to folders and to nothing; and a
-// dozen folders that cannot be listed, some inside others.
+// outside the BMP, hidden and excluded names; links to files, to folders and to nothing; a
+// dozen folders that cannot be listed, some inside others; and hard links.
 void generer_arbre_varie(const QString& racine)
 {
     std::mt19937 alea(20261216);
@@ -109,6 +112,13 @@ void generer_arbre_varie(const QString& racine)
     }
     for (int i = 0; i < 12; ++i)
         ::chmod((base + dossiers[1 + alea() % (dossiers.size() - 1)]).constData(), 0);
+    // Hard links, some beside their first name, most elsewhere in the tree.
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray cible = base + fichiers[alea() % fichiers.size()];
+        const QByteArray lien =
+            base + dossiers[alea() % dossiers.size()] + "/dur_" + QByteArray::number(i);
+        QVERIFY(::link(cible.constData(), lien.constData()) == 0);
+    }
 }
 
 // The places where the comb of budget_de_descripteurs goes on.
@@ -260,6 +270,114 @@ struct ChaineEtLien {
     bool echanger() const { return ::renameat2(parent, "d", parent, "lien", RENAME_EXCHANGE) == 0; }
 };
 
+// Writes `longueur` bytes of data, allocated on disk, into the new file `relatif`.
+void ecrire_plein(const ArbreTemporaire& t, const QString& relatif, qint64 longueur)
+{
+    QDir().mkpath(QFileInfo(t.chemin(relatif)).path());
+    QFile f(t.chemin(relatif));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(QByteArray(longueur, 'v')), longueur);
+}
+
+// A sparse file `longueur` bytes long of which only 4,096 bytes at `ecrit_a` are written.
+void ecrire_creux(const ArbreTemporaire& t, const QString& relatif, qint64 longueur, qint64 ecrit_a)
+{
+    QFile f(t.chemin(relatif));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.seek(ecrit_a));
+    QCOMPARE(f.write(QByteArray(4096, 'c')), qint64(4096));
+    QVERIFY(f.resize(longueur));
+}
+
+// A second name `lien` for the file `cible`.
+void lier(const ArbreTemporaire& t, const QString& cible, const QString& lien)
+{
+    QDir().mkpath(QFileInfo(t.chemin(lien)).path());
+    QVERIFY2(::link(QFile::encodeName(t.chemin(cible)).constData(),
+                    QFile::encodeName(t.chemin(lien)).constData()) == 0,
+             qPrintable(lien));
+}
+
+// An entry as find(1) describes it.
+struct Trouve {
+    QString chemin; // relative to the folder searched
+    quint64 dev = 0;
+    quint64 ino = 0;
+    quint32 nlink = 0;
+    qint64 taille = 0;
+    qint64 blocs = 0; // of 512 bytes
+    qint64 mtime = 0;
+};
+
+// The entries of kind `type` ("f", "d") below `racine`, as find lists them.
+QList<Trouve> trouver(const QString& racine, const QString& type)
+{
+    QProcess find;
+    find.start(u"find"_qs, {racine, u"-mindepth"_qs, u"1"_qs, u"-type"_qs, type, u"-printf"_qs,
+                            u"%D %i %n %s %b %T@ %P\\n"_qs});
+    QList<Trouve> liste;
+    if (!find.waitForFinished(60000) || find.exitCode() != 0)
+        return liste;
+    for (const QByteArray& ligne : find.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> c = ligne.split(' ');
+        if (c.size() < 7)
+            continue;
+        Trouve e;
+        e.dev = c[0].toULongLong();
+        e.ino = c[1].toULongLong();
+        e.nlink = c[2].toUInt();
+        e.taille = c[3].toLongLong();
+        e.blocs = c[4].toLongLong();
+        e.mtime = c[5].split('.').first().toLongLong();
+        e.chemin = QString::fromUtf8(ligne.mid(ligne.indexOf(' ' + c[6]) + 1));
+        liste.append(e);
+    }
+    return liste;
+}
+
+// Whether the entry at `a` comes before the one at `b` in a scanned tree: at each level the
+// folders first, then by name (the fixtures' names are lower-case ASCII).
+bool avant_dans_arbre(const QString& a, const QString& b)
+{
+    const QStringList pa = a.split(u'/');
+    const QStringList pb = b.split(u'/');
+    for (qsizetype i = 0; i < pa.size() && i < pb.size(); ++i) {
+        if (pa[i] == pb[i])
+            continue;
+        const bool dossier_a = i + 1 < pa.size();
+        const bool dossier_b = i + 1 < pb.size();
+        if (dossier_a != dossier_b)
+            return dossier_a;
+        return pa[i] < pb[i];
+    }
+    return pa.size() < pb.size();
+}
+
+// Every node with its path relative to the root, in the order of the tree.
+std::vector<std::pair<QString, const Node*>> noeuds_et_chemins(const QList<Node>& arbre)
+{
+    std::vector<std::pair<QString, const Node*>> liste;
+    struct Etage {
+        const QList<Node>* noeuds;
+        qsizetype suivant;
+        QString chemin;
+    };
+    std::vector<Etage> pile{{&arbre, 0, QString()}};
+    while (!pile.empty()) {
+        Etage& etage = pile.back();
+        if (etage.suivant == etage.noeuds->size()) {
+            pile.pop_back();
+            continue;
+        }
+        const Node& n = (*etage.noeuds)[etage.suivant++];
+        QString chemin = etage.chemin.isEmpty() ? n.name : etage.chemin + u'/' + n.name;
+        liste.emplace_back(chemin, &n);
+        if (!n.children.isEmpty())
+            pile.push_back({&n.children, 0, chemin});
+    }
+    return liste;
+}
+
 } // namespace
 
 class TstScanThread : public QObject {
@@ -294,6 +412,15 @@ private slots:
     void dossiers_illisibles();
     void meme_arbre_sur_plusieurs_threads_data();
     void meme_arbre_sur_plusieurs_threads();
+    void tailles_sur_disque_data();
+    void tailles_sur_disque();
+    void autre_systeme_de_fichiers_data();
+    void autre_systeme_de_fichiers();
+    void ignores_data();
+    void ignores();
+    void entrees_speciales_data();
+    void entrees_speciales();
+    void figures_en_direct();
 };
 
 void TstScanThread::ordre()
@@ -392,18 +519,20 @@ void TstScanThread::profondeur_data()
     QTest::addColumn<bool>("tailles");
     QTest::addColumn<QString>("attendu");
     QTest::addColumn<qint64>("dossiers");
+    QTest::addColumn<QString>("marques"); // the folders at the limit, not entered
     QTest::newRow("no limit") << 0 << false << "a/\n  b/\n    c/\n      z.txt\n  m.txt\ntop.txt"
-                              << qint64(3);
-    QTest::newRow("depth 1") << 1 << false << "a/\ntop.txt" << qint64(1);
-    QTest::newRow("depth 1 with sizes") << 1 << true << "a/ 10:2\ntop.txt 1:0" << qint64(1);
-    QTest::newRow("depth 2") << 2 << false << "a/\n  b/\n  m.txt\ntop.txt" << qint64(2);
+                              << qint64(3) << "";
+    QTest::newRow("depth 1") << 1 << false << "a/\ntop.txt" << qint64(1) << "a:L";
+    QTest::newRow("depth 1 with sizes")
+        << 1 << true << "a/ 10:2\ntop.txt 1:0" << qint64(1) << "a:L";
+    QTest::newRow("depth 2") << 2 << false << "a/\n  b/\n  m.txt\ntop.txt" << qint64(2) << "a/b:L";
     QTest::newRow("depth 2 with sizes")
-        << 2 << true << "a/ 10:2\n  b/ 7:1\n  m.txt 3:0\ntop.txt 1:0" << qint64(2);
-    QTest::newRow("negative acts like 1") << -5 << false << "a/\ntop.txt" << qint64(1);
+        << 2 << true << "a/ 10:2\n  b/ 7:1\n  m.txt 3:0\ntop.txt 1:0" << qint64(2) << "a/b:L";
+    QTest::newRow("negative acts like 1") << -5 << false << "a/\ntop.txt" << qint64(1) << "a:L";
     QTest::newRow("lowest int acts like 1")
-        << std::numeric_limits<int>::min() << false << "a/\ntop.txt" << qint64(1);
+        << std::numeric_limits<int>::min() << false << "a/\ntop.txt" << qint64(1) << "a:L";
     QTest::newRow("deeper than the tree")
-        << 100 << false << "a/\n  b/\n    c/\n      z.txt\n  m.txt\ntop.txt" << qint64(3);
+        << 100 << false << "a/\n  b/\n    c/\n      z.txt\n  m.txt\ntop.txt" << qint64(3) << "";
 }
 
 void TstScanThread::profondeur()
@@ -418,8 +547,12 @@ void TstScanThread::profondeur()
     t.fichier(u"top.txt"_qs, 1);
     const Scan s = scanner_verifie(t.racine(), true, tailles, Filtres(std::nullopt, true, limite));
     QCOMPARE(dessin(s.arbre), attendu);
+    QTEST(etats(s.arbre), "marques");
     QCOMPARE(s.rapport.dossiers, dossiers);
     QCOMPARE(s.rapport.dossiers, count_nodes(s.arbre));
+    // A folder at the limit still has its own status, entered or not.
+    const Node& a = s.arbre[0];
+    QVERIFY(a.mtime > 0 && a.taille_propre > 0 && a.disque_propre > 0);
     QCOMPARE(s.rapport.nb_fichiers_total, tailles ? qint64(3) : qint64(0));
     QCOMPARE(s.rapport.taille_totale, tailles ? qint64(11) : qint64(0));
 }
@@ -891,8 +1024,15 @@ void TstScanThread::racine_vide_ou_absente()
     t.dossier(u"vide"_qs);
     const Scan vide = scanner_verifie(t.chemin(u"vide"_qs), true, true);
     QVERIFY(vide.arbre.isEmpty());
+    // Nothing but the root's own status.
+    struct stat etat {};
+    QVERIFY(::stat(QFile::encodeName(t.chemin(u"vide"_qs)).constData(), &etat) == 0);
     ScanReport attendu;
     attendu.avec_tailles = true;
+    attendu.mtime_racine = etat.st_mtime;
+    attendu.taille_propre_racine = etat.st_size;
+    attendu.disque_propre_racine = qint64(etat.st_blocks) * 512;
+    attendu.dev_racine = etat.st_dev;
     QCOMPARE(vide.rapport, attendu);
 
     for (const QString& racine : {t.chemin(u"absent"_qs), t.chemin(u"fichier.txt"_qs)}) {
@@ -911,17 +1051,21 @@ void TstScanThread::dossiers_illisibles_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("attendu");
     QTest::addColumn<QStringList>("refuses");
+    QTest::addColumn<QString>("marques");
     QTest::newRow("unreadable subfolder")
         << "r" << QStringList{u"--files"_qs, u"--sizes"_qs}
         << "cache/ 3:1\n  bas/ 0:0\n  vu.txt 3:0\nferme/ 0:0\nouvert/ 5:1\n  a.txt 5:0\nlibre.txt 1:0"
-        << QStringList{u"r/cache/bas"_qs, u"r/ferme"_qs};
+        << QStringList{u"r/cache/bas"_qs, u"r/ferme"_qs} << "cache/bas:R, ferme:R";
     QTest::newRow("unreadable root")
-        << "r/ferme" << QStringList{u"--files"_qs} << "" << QStringList{u"r/ferme"_qs};
+        << "r/ferme" << QStringList{u"--files"_qs} << "" << QStringList{u"r/ferme"_qs} << "";
+    // Measured below the limit: only the folder's own failure marks it.
     QTest::newRow("below the depth limit, with sizes")
         << "r" << QStringList{u"--depth"_qs, u"1"_qs, u"--sizes"_qs}
-        << "cache/ 3:1\nferme/ 0:0\nouvert/ 5:1" << QStringList{u"r/cache/bas"_qs, u"r/ferme"_qs};
+        << "cache/ 3:1\nferme/ 0:0\nouvert/ 5:1" << QStringList{u"r/cache/bas"_qs, u"r/ferme"_qs}
+        << "cache:L, ferme:RL, ouvert:L";
     QTest::newRow("below the depth limit, without sizes")
-        << "r" << QStringList{u"--depth"_qs, u"1"_qs} << "cache/\nferme/\nouvert/" << QStringList();
+        << "r" << QStringList{u"--depth"_qs, u"1"_qs} << "cache/\nferme/\nouvert/" << QStringList()
+        << "cache:L, ferme:L, ouvert:L";
 }
 
 void TstScanThread::dossiers_illisibles()
@@ -948,6 +1092,7 @@ void TstScanThread::dossiers_illisibles()
     const QJsonObject sortie = QJsonDocument::fromJson(execution.sortie).object();
     QVERIFY2(!sortie.isEmpty(), execution.sortie.constData());
     QCOMPARE(sortie[u"arbre"_qs].toString(), attendu);
+    QTEST(sortie[u"etats"_qs].toString(), "marques");
     QStringList attendus;
     for (const QString& r : refuses)
         attendus.append(t.chemin(r));
@@ -966,6 +1111,10 @@ void TstScanThread::meme_arbre_sur_plusieurs_threads_data()
     QTest::newRow("files, depth 3") << QStringList{u"--files"_qs, u"--depth"_qs, u"3"_qs};
     QTest::newRow("files and sizes, depth 3")
         << QStringList{u"--files"_qs, u"--sizes"_qs, u"--depth"_qs, u"3"_qs};
+    QTest::newRow("files, sizes on disk")
+        << QStringList{u"--files"_qs, u"--sizes"_qs, u"--disk"_qs};
+    QTest::newRow("sizes on disk, depth 2")
+        << QStringList{u"--sizes"_qs, u"--disk"_qs, u"--depth"_qs, u"2"_qs};
 }
 
 void TstScanThread::meme_arbre_sur_plusieurs_threads()
@@ -986,8 +1135,11 @@ void TstScanThread::meme_arbre_sur_plusieurs_threads()
         return QJsonDocument::fromJson(r.sortie).object();
     };
     const QJsonObject un = scanner_avec(1);
-    qInfo("%lld folders, %lld refused", un[u"dossiers"_qs].toInteger(),
-          qint64(un[u"refuses"_qs].toArray().size()));
+    qInfo("%lld folders, %lld refused, %lld rare facts", un[u"dossiers"_qs].toInteger(),
+          qint64(un[u"refuses"_qs].toArray().size()), qint64(un[u"rares"_qs].toArray().size()));
+    if (options.contains(u"--files"_qs) && options.contains(u"--sizes"_qs) &&
+        !options.contains(u"--depth"_qs))
+        QVERIFY(un[u"rares"_qs].toArray().size() >= 30);
     QVERIFY(un[u"dossiers"_qs].toInteger() >= (options.contains(u"--depth"_qs) ? 20 : 200));
     const QJsonArray refuses = un[u"refuses"_qs].toArray();
     if (!options.contains(u"--depth"_qs))
@@ -1008,6 +1160,305 @@ void TstScanThread::meme_arbre_sur_plusieurs_threads()
         QCOMPARE(plusieurs[u"refuses"_qs].toArray(), refuses);
         QCOMPARE(plusieurs, un);
     }
+}
+
+void TstScanThread::tailles_sur_disque_data()
+{
+    QTest::addColumn<bool>("fichiers");
+    QTest::addColumn<bool>("disque");
+    QTest::addColumn<int>("profondeur");
+    QTest::newRow("lengths, files") << true << false << 0;
+    QTest::newRow("lengths, folders only") << false << false << 0;
+    QTest::newRow("on disk, files") << true << true << 0;
+    QTest::newRow("on disk, folders only") << false << true << 0;
+    // Measured below the limit: a link met there or before still counts once.
+    QTest::newRow("on disk, depth 1") << true << true << 1;
+    QTest::newRow("on disk, depth 2") << false << true << 2;
+}
+
+void TstScanThread::tailles_sur_disque()
+{
+    // Every folder's figure against find's: lengths add up link by link; bytes on disk count
+    // each file once, in the first folder that holds one of its names in the order of the
+    // tree (for the root: the sum over distinct inodes), a sparse file what it occupies.
+    QFETCH(bool, fichiers);
+    QFETCH(bool, disque);
+    QFETCH(int, profondeur);
+    ArbreTemporaire t;
+    ecrire_plein(t, u"a/gros"_qs, 40000);
+    lier(t, u"a/gros"_qs, u"a/gros_bis"_qs); // a second name in the same folder
+    ecrire_creux(t, u"a/creux"_qs, 5000000, 1000000);
+    ecrire_plein(t, u"a/sous/x"_qs, 100);
+    lier(t, u"a/gros"_qs, u"b/autre"_qs);
+    lier(t, u"a/sous/x"_qs, u"b/sous/y"_qs);
+    ecrire_plein(t, u"b/sous/z"_qs, 7000);
+    ecrire_plein(t, u"c/d/e/f"_qs, 3000);
+    lier(t, u"b/sous/z"_qs, u"c/d/g"_qs);
+    ecrire_plein(t, u"vide"_qs, 0);
+    lier(t, u"c/d/e/f"_qs, u"zz"_qs); // the root's files come after every folder
+    if (QTest::currentTestFailed())
+        return;
+
+    Filtres filtres(std::nullopt, true, profondeur);
+    filtres.taille_disque = disque;
+    const Scan s = scanner_verifie(t.racine(), fichiers, true, filtres);
+    QCOMPARE(s.rapport.taille_disque, disque);
+
+    QList<Trouve> trouves = trouver(t.racine(), u"f"_qs);
+    QCOMPARE(trouves.size(), 11);
+    std::sort(trouves.begin(), trouves.end(), [](const Trouve& a, const Trouve& b) {
+        return avant_dans_arbre(a.chemin, b.chemin);
+    });
+    QSet<quint64> vus;
+    std::vector<bool> premier;
+    qint64 distincts = 0;
+    for (const Trouve& f : trouves) {
+        premier.push_back(!vus.contains(f.ino));
+        if (premier.back())
+            distincts += f.blocs * 512;
+        vus.insert(f.ino);
+    }
+    const auto attendu = [&](const QString& dossier, qint64& nb) {
+        qint64 octets = 0;
+        nb = 0;
+        for (qsizetype i = 0; i < trouves.size(); ++i) {
+            if (!dossier.isEmpty() && !trouves[i].chemin.startsWith(dossier + u'/'))
+                continue;
+            ++nb;
+            if (!disque)
+                octets += trouves[i].taille;
+            else if (premier[std::size_t(i)])
+                octets += trouves[i].blocs * 512;
+        }
+        return octets;
+    };
+    qint64 nb_racine = 0;
+    QCOMPARE(s.rapport.taille_totale, attendu(QString(), nb_racine));
+    QCOMPARE(s.rapport.nb_fichiers_total, nb_racine);
+    if (disque)
+        QCOMPARE(s.rapport.taille_totale, distincts);
+
+    QHash<QString, Trouve> par_chemin;
+    for (const Trouve& e : trouves + trouver(t.racine(), u"d"_qs))
+        par_chemin.insert(e.chemin, e);
+    qsizetype nb_rares = 0;
+    for (const auto& [chemin, n] : noeuds_et_chemins(s.arbre)) {
+        QVERIFY2(par_chemin.contains(chemin), qPrintable(chemin));
+        const Trouve& e = par_chemin[chemin];
+        // The entry's own status, folders and files alike.
+        QCOMPARE(n->mtime, e.mtime);
+        QCOMPARE(n->taille_propre, e.taille);
+        QCOMPARE(n->disque_propre, e.blocs * 512);
+        if (!n->is_file) {
+            qint64 nb = 0;
+            QVERIFY2(n->size == attendu(chemin, nb), qPrintable(chemin));
+            QCOMPARE(n->nb_files, nb);
+            QCOMPARE(n->rare, quint32(0));
+            continue;
+        }
+        QCOMPARE(n->size, disque ? e.blocs * 512 : e.taille);
+        if (e.nlink > 1) {
+            QVERIFY2(n->rare > 0, qPrintable(chemin));
+            QCOMPARE(s.rapport.rares[n->rare - 1], (InfosRares{e.dev, e.ino, e.nlink}));
+            ++nb_rares;
+        } else {
+            QCOMPARE(n->rare, quint32(0));
+        }
+    }
+    QCOMPARE(s.rapport.rares.size(), nb_rares);
+    if (fichiers && profondeur == 0)
+        QCOMPARE(nb_rares, qsizetype(9));
+}
+
+void TstScanThread::autre_systeme_de_fichiers_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<QString>("marques");
+    QTest::newRow("entered") << QStringList{u"--files"_qs, u"--sizes"_qs}
+                             << "bas/ 15:3\n  monte/ 12:2\n    dedans/ 5:1\n      b.txt 5:0\n"
+                                "    c.txt 7:0\n  d.txt 3:0\nici/ 10:1\n  a.txt 10:0\nz.txt 1:0"
+                             << "";
+    QTest::newRow("one file system")
+        << QStringList{u"--files"_qs, u"--sizes"_qs, u"--one-file-system"_qs}
+        << "bas/ 3:1\n  monte/ 0:0\n  d.txt 3:0\nici/ 10:1\n  a.txt 10:0\nz.txt 1:0"
+        << "bas/monte:A";
+    QTest::newRow("one file system, folders only")
+        << QStringList{u"--one-file-system"_qs} << "bas/\n  monte/\nici/"
+        << "bas/monte:A";
+    // Below the limit the measure leaves the other file system out as well.
+    QTest::newRow("one file system, measured below the limit")
+        << QStringList{u"--sizes"_qs, u"--one-file-system"_qs, u"--depth"_qs, u"1"_qs}
+        << "bas/ 3:1\nici/ 10:1"
+        << "bas:L, ici:L";
+    QTest::newRow("one file system, at the limit without sizes")
+        << QStringList{u"--one-file-system"_qs, u"--depth"_qs, u"2"_qs} << "bas/\n  monte/\nici/"
+        << "bas/monte:AL";
+    QTest::newRow("at the limit, on disk")
+        << QStringList{u"--sizes"_qs, u"--disk"_qs, u"--one-file-system"_qs, u"--depth"_qs, u"2"_qs}
+        << "bas/ 4096:1\n  monte/ 0:0\nici/ 4096:1"
+        << "bas/monte:AL";
+}
+
+void TstScanThread::autre_systeme_de_fichiers()
+{
+    // A file system mounted inside the tree: a tmpfs in a mount namespace of the probe's own
+    // (unshare, as root or in a user namespace).
+    QFETCH(QStringList, options);
+    QFETCH(QString, attendu);
+    ArbreTemporaire t;
+    t.fichier(u"r/ici/a.txt"_qs, 10);
+    t.fichier(u"r/bas/d.txt"_qs, 3);
+    t.dossier(u"r/bas/monte"_qs);
+    t.fichier(u"r/z.txt"_qs, 1);
+    ecrire_plein(t, u"r/ici/a.txt"_qs, 10);
+    ecrire_plein(t, u"r/bas/d.txt"_qs, 3);
+    const QString monte = t.chemin(u"r/bas/monte"_qs);
+    const QString script =
+        u"mount -t tmpfs virlane \"$1\" && mkdir \"$1/dedans\" && printf 12345 > "
+        "\"$1/dedans/b.txt\" && printf 1234567 > \"$1/c.txt\" && shift && exec \"$@\""_qs;
+    QStringList arguments{u"sh"_qs, u"-c"_qs, script, u"sh"_qs, monte, QStringLiteral(SCAN_PROBE)};
+    arguments << options << t.chemin(u"r"_qs);
+    arguments.prepend(::geteuid() == 0 ? u"-m"_qs : u"-Urm"_qs);
+    QProcess sonde;
+    sonde.start(u"unshare"_qs, arguments);
+    if (!sonde.waitForStarted())
+        QSKIP("unshare cannot be started here");
+    QVERIFY(sonde.waitForFinished(60000));
+    if (sonde.exitCode() != 0) {
+        const QByteArray raison = sonde.readAllStandardError().trimmed();
+        QSKIP(qPrintable(u"no file system can be mounted here: "_qs + QString::fromUtf8(raison)));
+    }
+    const QJsonObject sortie = QJsonDocument::fromJson(sonde.readAllStandardOutput()).object();
+    QCOMPARE(sortie[u"arbre"_qs].toString(), attendu);
+    QTEST(sortie[u"etats"_qs].toString(), "marques");
+    // The mounted folder's device, different from the root's, whether it is entered or not;
+    // nothing from inside it.
+    const QJsonArray rares = sortie[u"rares"_qs].toArray();
+    const bool monte_noeud = attendu.contains(u"monte/"_qs);
+    QCOMPARE(rares.size(), monte_noeud ? 1 : 0);
+    if (monte_noeud) {
+        const QStringList rare = rares[0].toString().split(u' ');
+        QCOMPARE(rare.mid(1), (QStringList{u"0"_qs, u"0"_qs}));
+        QVERIFY(rare[0] != sortie[u"dev_racine"_qs].toString());
+        QVERIFY(sortie[u"dev_racine"_qs].toString() != u"0"_qs);
+    }
+}
+
+void TstScanThread::ignores_data()
+{
+    QTest::addColumn<bool>("fichiers");
+    QTest::addColumn<bool>("tailles");
+    QTest::addColumn<bool>("caches"); // hidden entries skipped
+    QTest::addColumn<int>("profondeur");
+    QTest::addColumn<qint64>("nb_caches");
+    QTest::addColumn<qint64>("nb_exclus");
+    QTest::newRow("files") << true << false << true << 0 << qint64(4) << qint64(2);
+    // Without files only what would have been a folder counts.
+    QTest::newRow("folders only") << false << false << true << 0 << qint64(2) << qint64(1);
+    // Hidden files would have counted in the sizes.
+    QTest::newRow("sizes without files") << false << true << true << 0 << qint64(4) << qint64(2);
+    QTest::newRow("hidden entries kept") << true << false << false << 0 << qint64(0) << qint64(3);
+    // Only the folders listed in the tree: not those below the limit, measured or not.
+    QTest::newRow("depth 1") << true << false << true << 1 << qint64(2) << qint64(1);
+    QTest::newRow("depth 1 with sizes") << true << true << true << 1 << qint64(2) << qint64(1);
+}
+
+void TstScanThread::ignores()
+{
+    QFETCH(bool, fichiers);
+    QFETCH(bool, tailles);
+    QFETCH(bool, caches);
+    QFETCH(int, profondeur);
+    ArbreTemporaire t;
+    t.fichier(u".cache/x.txt"_qs); // its content is not counted
+    t.fichier(u".env"_qs);
+    t.fichier(u"node_modules/p/q.js"_qs); // nor this one's
+    t.dossier(u"src/.git/objets"_qs);     // hidden and listed: counted once, as hidden
+    t.fichier(u"src/venv"_qs);            // a file with an excluded name
+    t.fichier(u"src/main.c"_qs);
+    t.fichier(u"src/profond/.h2"_qs);
+    const Scan s =
+        scanner_verifie(t.racine(), fichiers, tailles, Filtres(std::nullopt, caches, profondeur));
+    QTEST(s.rapport.ignores_caches, "nb_caches");
+    QTEST(s.rapport.ignores_exclus, "nb_exclus");
+}
+
+void TstScanThread::entrees_speciales_data()
+{
+    QTest::addColumn<bool>("fichiers");
+    QTest::addColumn<bool>("tailles");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<QString>("marques");
+    QTest::newRow("files and sizes")
+        << true << true << "d/ 0:0\n  tube2 0:0\nf 5:0\nprise 0:0\ntube 0:0"
+        << "d/tube2:S, prise:S, tube:S";
+    QTest::newRow("files") << true << false << "d/\n  tube2\nf\nprise\ntube"
+                           << "d/tube2:S, prise:S, tube:S";
+    QTest::newRow("sizes only") << false << true << "d/ 0:0"
+                                << "";
+    QTest::newRow("neither") << false << false << "d/"
+                             << "";
+}
+
+void TstScanThread::entrees_speciales()
+{
+    // Pipes and sockets are listed with the files, marked, and count in no total.
+    QFETCH(bool, fichiers);
+    QFETCH(bool, tailles);
+    ArbreTemporaire t;
+    t.fichier(u"f"_qs, 5);
+    t.dossier(u"d"_qs);
+    QVERIFY(::mkfifo(QFile::encodeName(t.chemin(u"tube"_qs)).constData(), 0644) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(t.chemin(u"d/tube2"_qs)).constData(), 0644) == 0);
+    const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(prise >= 0);
+    const auto fermer = qScopeGuard([prise] { ::close(prise); });
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const QByteArray chemin = QFile::encodeName(t.chemin(u"prise"_qs));
+    QVERIFY(std::size_t(chemin.size()) < sizeof(adresse.sun_path));
+    std::memcpy(adresse.sun_path, chemin.constData(), std::size_t(chemin.size()));
+    QVERIFY(::bind(prise, reinterpret_cast<const sockaddr*>(&adresse), sizeof(adresse)) == 0);
+
+    const Scan s = scanner_verifie(t.racine(), fichiers, tailles);
+    QTEST(dessin(s.arbre), "attendu");
+    QTEST(etats(s.arbre), "marques");
+    QCOMPARE(s.rapport.fichiers, fichiers ? qint64(4) : qint64(0));
+    QCOMPARE(s.rapport.taille_totale, tailles ? qint64(5) : qint64(0));
+    QCOMPARE(s.rapport.nb_fichiers_total, tailles ? qint64(1) : qint64(0));
+}
+
+void TstScanThread::figures_en_direct()
+{
+    // Read while the scan runs, from the thread that counts the 100th folder: a folder of the
+    // tree being read and what was met so far; at the end, every entry and every byte.
+    ArbreTemporaire t;
+    for (int i = 0; i < 250; ++i)
+        t.fichier(QStringLiteral("g%1/d%2/f.txt").arg(i % 5).arg(i), 10);
+    ScanThread scan(t.racine(), true, nullptr, true);
+    scan.fixer_nb_threads(2);
+    QString pendant;
+    qint64 entrees_pendant = -1;
+    connect(
+        &scan, &ScanThread::progression, &scan,
+        [&] {
+            if (entrees_pendant >= 0)
+                return;
+            pendant = scan.dossier_en_cours();
+            entrees_pendant = scan.entrees_vues();
+        },
+        Qt::DirectConnection);
+    QCOMPARE(scan.dossier_en_cours(), QString());
+    Scan s;
+    s.recevoir(scan);
+    scan.run();
+    QCOMPARE(s.emissions, 1);
+    QVERIFY2(pendant.startsWith(t.racine()) && QFileInfo(pendant).isDir(), qPrintable(pendant));
+    QVERIFY(entrees_pendant > 0 && entrees_pendant < 505);
+    QCOMPARE(scan.entrees_vues(), qint64(5 + 250 + 250));
+    QCOMPARE(scan.taille_vue(), qint64(2500));
+    QCOMPARE(scan.dossier_en_cours(), QString());
 }
 
 QTEST_GUILESS_MAIN(TstScanThread)

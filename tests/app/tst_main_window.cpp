@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -147,6 +148,7 @@ private slots:
     void arbre_vide_ou_racine_illisible_data();
     void arbre_vide_ou_racine_illisible();
     void arret_pendant_analyse();
+    void scan_en_cours();
     void fermeture_pendant_analyse_data();
     void fermeture_pendant_analyse();
     void analyses_enchainees();
@@ -558,34 +560,46 @@ void TstMainWindow::texte_final_data()
     QTest::addColumn<ScanReport>("rapport");
     QTest::addColumn<QString>("statut");
     QTest::addColumn<QString>("indicateur");
+    QTest::addColumn<QString>("ignores"); // the text, then its tooltip; empty: hidden
 
+    // The entries left out change neither the final text nor the other indicator.
     ScanReport complet;
     complet.avec_tailles = true;
     complet.taille_totale = 1572864;
     complet.nb_fichiers_total = 40;
     complet.refuses = QStringList{"/r/d0/s0", "/r/d2"};
+    complet.ignores_caches = 3;
+    complet.ignores_exclus = 1234;
     QTest::newRow("tout")
         << arbre_synthetique(true) << true << complet
         << "✅ Analyse terminée — 12 dossier(s), 40 fichier(s) — 1,5 Mo · 40 fichier(s)"
            " — 2 dossier(s) inaccessible(s)."
-        << "⚠ 2 inaccessible(s) — détails";
+        << "⚠ 2 inaccessible(s) — détails"
+        << "👁 1237 ignoré(s)\n3 élément(s) caché(s), 1234 nom(s) exclu(s)";
 
     ScanReport interrompu;
     interrompu.interrompu = true;
-    QTest::newRow("interrompue") << arbre_synthetique(false) << false << interrompu
-                                 << "⛔ Analyse interrompue — 12 dossier(s)."
-                                 << "";
+    interrompu.ignores_caches = 1;
+    QTest::newRow("interrompue")
+        << arbre_synthetique(false) << false << interrompu
+        << "⛔ Analyse interrompue — 12 dossier(s)."
+        << ""
+        << "👁 1 ignoré(s)\n1 élément(s) caché(s), 0 nom(s) exclu(s)";
     QTest::newRow("fichiers demandés, aucun") << arbre_synthetique(false) << true << ScanReport()
                                               << "✅ Analyse terminée — 12 dossier(s), 0 fichier(s)."
+                                              << ""
                                               << "";
 
     ScanReport tailles_un_refus = complet;
     tailles_un_refus.refuses = QStringList{"/r/d1"};
+    tailles_un_refus.ignores_caches = 0;
+    tailles_un_refus.ignores_exclus = 2;
     QTest::newRow("tailles sans fichiers")
         << arbre_synthetique(false) << false << tailles_un_refus
         << "✅ Analyse terminée — 12 dossier(s) — 1,5 Mo · 40 fichier(s)"
            " — 1 dossier(s) inaccessible(s)."
-        << "⚠ 1 inaccessible(s) — détails";
+        << "⚠ 1 inaccessible(s) — détails"
+        << "👁 2 ignoré(s)\n0 élément(s) caché(s), 2 nom(s) exclu(s)";
 
     QList<Node> large;
     for (int i = 0; i < 1234; ++i) {
@@ -595,6 +609,7 @@ void TstMainWindow::texte_final_data()
     }
     QTest::newRow("milliers sans séparateur")
         << large << false << ScanReport() << "✅ Analyse terminée — 1234 dossier(s)."
+        << ""
         << "";
 }
 
@@ -605,6 +620,7 @@ void TstMainWindow::texte_final()
     QFETCH(ScanReport, rapport);
     QFETCH(QString, statut);
     QFETCH(QString, indicateur);
+    QFETCH(QString, ignores);
 
     Fenetre f;
     OptionsAnalyse options;
@@ -615,6 +631,10 @@ void TstMainWindow::texte_final()
     QCOMPARE(f.lbl_refuses->isHidden(), indicateur.isEmpty());
     if (!indicateur.isEmpty())
         QCOMPARE(f.lbl_refuses->text(), indicateur);
+    QCOMPARE(f.lbl_ignores->isHidden(), ignores.isEmpty());
+    if (!ignores.isEmpty())
+        QCOMPARE(f.lbl_ignores->text() + u'\n' + f.lbl_ignores->toolTip(), ignores);
+    QVERIFY(f.lbl_scan_en_cours->isHidden());
     QCOMPARE(f.analyse().rapport().refuses, rapport.refuses);
     QCOMPARE(f.tree->isColumnHidden(2), !rapport.avec_tailles);
     QCOMPARE(nb_items(f.tree->topLevelItem(0)), 1 + int(count_nodes(arbre, true)));
@@ -731,6 +751,61 @@ void TstMainWindow::arret_pendant_analyse()
     QCOMPARE(nb_items(f.tree->topLevelItem(0)), int(vus) + 1);
     QVERIFY(f.btn_export_defaut->isEnabled() && f.champ_recherche->isEnabled());
     QVERIFY(est_action(f.btn_export_defaut));
+}
+
+void TstMainWindow::scan_en_cours()
+{
+    // While a scan runs, a part of the status bar shows a folder being read, the entries and
+    // the bytes met so far; the entries left out wait for the end of the scan.
+    ArbreTemporaire t;
+    for (int i = 0; i < 180; ++i)
+        t.fichier(QStringLiteral("racine/g%1/d%2/f.txt").arg(i % 3).arg(i), 10);
+    t.fichier("racine/.cache", 1);
+    const QString racine = t.chemin("racine");
+
+    Fenetre f;
+    ScanReport precedent;
+    precedent.ignores_exclus = 2;
+    f.analyse().adopter(QStringLiteral("/ailleurs"), {}, precedent);
+    QVERIFY(!f.lbl_ignores->isHidden());
+    QVERIFY(f.lbl_scan_en_cours->isHidden());
+    f.chk_tailles->setChecked(true);
+
+    // The scanner waits at its first progress report (the 100th folder) until the test has
+    // looked at the window.
+    QSemaphore feu_vert;
+    std::atomic<bool> arrete{false};
+    connect(&f.analyse(), &Analyse::demarree, this, [&] {
+        ScanThread* scan = f.analyse().scanner();
+        connect(
+            scan, &ScanThread::progression, scan,
+            [&] {
+                if (!arrete.exchange(true))
+                    feu_vert.tryAcquire(1, DELAI);
+            },
+            Qt::DirectConnection);
+    });
+    f._lancer_analyse(racine);
+    QTRY_VERIFY_WITH_TIMEOUT(arrete.load(), DELAI);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.lbl_scan_en_cours->isHidden(), DELAI);
+    static const QRegularExpression forme(
+        QStringLiteral("^📂 (.+) — (\\d+) élément\\(s\\) — \\d+(,\\d)? (o|Ko)$"));
+    const QRegularExpressionMatch lu = forme.match(f.lbl_scan_en_cours->text());
+    QVERIFY2(lu.hasMatch(), qPrintable(f.lbl_scan_en_cours->text()));
+    QVERIFY(lu.captured(2).toLongLong() < 3 + 180 + 180);
+    const QString dossier = f.lbl_scan_en_cours->toolTip();
+    QVERIFY2(dossier.startsWith(racine) && QFileInfo(dossier).isDir(), qPrintable(dossier));
+    QVERIFY(f.lbl_ignores->isHidden());
+    QVERIFY2(f.status->currentMessage().startsWith(QStringLiteral("⏳ Analyse en cours…")),
+             qPrintable(f.status->currentMessage()));
+
+    feu_vert.release();
+    attendre_fin(f);
+    QVERIFY(f.lbl_scan_en_cours->isHidden());
+    QCOMPARE(f.lbl_ignores->text(), QStringLiteral("👁 1 ignoré(s)"));
+    QCOMPARE(f.lbl_ignores->toolTip(), QStringLiteral("1 élément(s) caché(s), 0 nom(s) exclu(s)"));
+    QVERIFY2(f.status->currentMessage().startsWith(QStringLiteral("✅ Analyse terminée — 183 ")),
+             qPrintable(f.status->currentMessage()));
 }
 
 void TstMainWindow::fermeture_pendant_analyse_data()

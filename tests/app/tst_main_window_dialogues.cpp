@@ -11,6 +11,7 @@
 #include "import_par_options.h"
 #include "support/attente_modale.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -53,12 +54,20 @@ void TstMainWindowDialogues::filtres_data()
     QTest::addColumn<bool>("valider");
     QTest::addColumn<int>("profondeur");
     QTest::addColumn<QString>("statut");
+    // Opened from the indicator of the entries left out, where sizes on disk and one file
+    // system are chosen too.
+    QTest::addColumn<bool>("par_indicateur");
 
     QTest::newRow("illimitée")
-        << true << 0 << u"⚙ Filtres enregistrés — 3 exclusion(s), profondeur illimitée."_qs;
-    QTest::newRow("profondeur 4")
-        << true << 4 << u"⚙ Filtres enregistrés — 3 exclusion(s), profondeur max 4."_qs;
-    QTest::newRow("annulé") << false << 4 << QString();
+        << true << 0 << u"⚙ Filtres enregistrés — 3 exclusion(s), profondeur illimitée."_qs
+        << false;
+    QTest::newRow("profondeur 4") << true << 4
+                                  << u"⚙ Filtres enregistrés — 3 exclusion(s), profondeur max 4."_qs
+                                  << false;
+    QTest::newRow("annulé") << false << 4 << QString() << false;
+    QTest::newRow("indicateur des ignorés")
+        << true << 2 << u"⚙ Filtres enregistrés — 3 exclusion(s), profondeur max 2."_qs << true;
+    QTest::newRow("indicateur des ignorés, annulé") << false << 2 << QString() << true;
 }
 
 void TstMainWindowDialogues::filtres()
@@ -66,9 +75,18 @@ void TstMainWindowDialogues::filtres()
     QFETCH(bool, valider);
     QFETCH(int, profondeur);
     QFETCH(QString, statut);
+    QFETCH(bool, par_indicateur);
 
     QTemporaryDir app;
     Fenetre f(app.path());
+    if (par_indicateur) {
+        ScanReport rapport;
+        rapport.ignores_caches = 4;
+        f.analyse().adopter(u"/r"_qs, {}, rapport);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.lbl_ignores->isVisible());
+    }
     const QString donnees = QDir(app.path()).filePath(NOM_DOSSIER_DONNEES);
     const QString fichier = QDir(donnees).filePath(Filtres::FICHIER);
     const QString avant = f.status->currentMessage();
@@ -78,9 +96,16 @@ void TstMainWindowDialogues::filtres()
         d->liste->clear();
         d->liste->addItems({u"a"_qs, u"b"_qs, u"c"_qs});
         d->spin_profondeur->setValue(profondeur);
+        if (par_indicateur) {
+            d->radio_disque->click();
+            d->chk_systeme->click();
+        }
         (valider ? d->btn_valider : d->btn_annuler)->click();
     });
-    f.btn_filtres->click();
+    if (par_indicateur)
+        QTest::mousePress(f.lbl_ignores, Qt::LeftButton);
+    else
+        f.btn_filtres->click();
     QVERIFY(*ouvert);
 
     if (!valider) {
@@ -89,8 +114,9 @@ void TstMainWindowDialogues::filtres()
         QVERIFY(!QFile::exists(fichier));
         return;
     }
-    const Filtres attendus(QStringList{u"a"_qs, u"b"_qs, u"c"_qs}, initiaux.ignorer_caches,
-                           profondeur);
+    Filtres attendus(QStringList{u"a"_qs, u"b"_qs, u"c"_qs}, initiaux.ignorer_caches, profondeur);
+    attendus.taille_disque = par_indicateur;
+    attendus.meme_systeme = par_indicateur;
     QCOMPARE(f.filtres, attendus);
     QCOMPARE(f.status->currentMessage(), statut);
     QVERIFY(QFile::exists(fichier));

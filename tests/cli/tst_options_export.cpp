@@ -68,6 +68,19 @@ void TstOptionsExport::lecture_data()
     QTest::newRow("docx dans un fichier")
         << QStringList{u"--format=docx"_qs, u"--output=a.docx"_qs, u"R"_qs} << u"docx"_qs
         << u"a.docx"_qs << QString() << -1 << QStringList() << QString() << u"R"_qs;
+    QTest::newRow("taille sur le disque, -x, ordre des tailles")
+        << QStringList{u"--disk-usage"_qs, u"-x"_qs, u"--sort"_qs, u"size"_qs, u"R"_qs}
+        << u"html"_qs << QString() << u"disque un_systeme tri=1"_qs << -1 << QStringList()
+        << QString() << u"R"_qs;
+    QTest::newRow("un seul système en toutes lettres, ordre des dates")
+        << QStringList{u"R"_qs, u"--one-file-system"_qs, u"--sort=date"_qs} << u"html"_qs
+        << QString() << u"un_systeme tri=3"_qs << -1 << QStringList() << QString() << u"R"_qs;
+    QTest::newRow("ordre des nombres")
+        << QStringList{u"--sort=count"_qs, u"R"_qs} << u"html"_qs << QString() << u"tri=2"_qs << -1
+        << QStringList() << QString() << u"R"_qs;
+    QTest::newRow("ordre des noms, celui par défaut")
+        << QStringList{u"--sort"_qs, u"name"_qs, u"R"_qs} << u"html"_qs << QString() << QString()
+        << -1 << QStringList() << QString() << u"R"_qs;
 }
 
 void TstOptionsExport::lecture()
@@ -87,6 +100,12 @@ void TstOptionsExport::lecture()
         options << u"caches"_qs;
     if (o.sans_exclusions)
         options << u"sans_exclusions"_qs;
+    if (o.disque)
+        options << u"disque"_qs;
+    if (o.un_systeme)
+        options << u"un_systeme"_qs;
+    if (o.tri != OrdreArbre::nom)
+        options << QStringLiteral("tri=%1").arg(int(o.tri));
     QTEST(options.join(u' '), "options");
     QTEST(o.profondeur.value_or(-1), "profondeur");
     QTEST(o.exclusions, "exclusions");
@@ -129,7 +148,19 @@ void TstOptionsExport::erreurs_data()
         << QStringList{u"--depth=deux"_qs, u"R"_qs}
         << u"l'option « --depth » attend un nombre entier positif ou nul (reçu : « deux »)."_qs;
     QTest::newRow("option inconnue")
-        << QStringList{u"-x"_qs, u"R"_qs} << u"option inconnue : « -x »."_qs;
+        << QStringList{u"-y"_qs, u"R"_qs} << u"option inconnue : « -y »."_qs;
+    QTest::newRow("ordre inconnu") << QStringList{u"--sort=taille"_qs, u"R"_qs}
+                                   << u"ordre inconnu : « taille » (name, size, count ou date)."_qs;
+    QTest::newRow("ordre en capitales")
+        << QStringList{u"--sort"_qs, u"SIZE"_qs, u"R"_qs}
+        << u"ordre inconnu : « SIZE » (name, size, count ou date)."_qs;
+    QTest::newRow("ordre manquant")
+        << QStringList{u"R"_qs, u"--sort"_qs} << u"l'option « --sort » attend une valeur."_qs;
+    QTest::newRow("disque avec valeur") << QStringList{u"--disk-usage=oui"_qs, u"R"_qs}
+                                        << u"l'option « --disk-usage » ne prend pas de valeur."_qs;
+    QTest::newRow("un système avec valeur")
+        << QStringList{u"--one-file-system=1"_qs, u"R"_qs}
+        << u"l'option « --one-file-system » ne prend pas de valeur."_qs;
     QTest::newRow("option longue inconnue") << QStringList{u"--couleur=rouge"_qs, u"R"_qs}
                                             << u"option inconnue : « --couleur=rouge »."_qs;
     QTest::newRow("instantané et racine")

@@ -1,3 +1,4 @@
+#include "analysis/ordre_arbre.h"
 #include "analysis/scan_thread.h"
 #include "analysis/statut_analyse.h"
 #include "analysis/tailles.h"
@@ -112,6 +113,8 @@ private slots:
     void noms_qui_balisent();
     void limite_de_taille();
     void memoire_insuffisante();
+    void ordre_data();
+    void ordre();
     void aide();
 
 private:
@@ -130,11 +133,25 @@ void TstVirlaneExport::formats_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("fichiers");
     QTest::addColumn<bool>("tailles");
+    QTest::addColumn<QStringList>("autres"); // --disk-usage, --sort ORDER
     for (const char* format : {"html", "ascii", "markdown", "csv"}) {
-        QTest::addRow("%s", format) << QString::fromLatin1(format) << false << false;
-        QTest::addRow("%s files sizes", format) << QString::fromLatin1(format) << true << true;
+        QTest::addRow("%s", format)
+            << QString::fromLatin1(format) << false << false << QStringList();
+        QTest::addRow("%s files sizes", format)
+            << QString::fromLatin1(format) << true << true << QStringList();
     }
-    QTest::newRow("html sizes without files") << u"html"_qs << false << true;
+    QTest::newRow("html sizes without files") << u"html"_qs << false << true << QStringList();
+    QTest::newRow("html sizes on disk")
+        << u"html"_qs << true << false << QStringList{u"--disk-usage"_qs};
+    QTest::newRow("html sorted by size")
+        << u"html"_qs << true << true << QStringList{u"--sort"_qs, u"size"_qs};
+    QTest::newRow("markdown sorted by size")
+        << u"markdown"_qs << true << true << QStringList{u"--sort"_qs, u"size"_qs};
+    QTest::newRow("csv sorted by date")
+        << u"csv"_qs << true << true << QStringList{u"--sort"_qs, u"date"_qs};
+    QTest::newRow("ascii sorted by count, on disk")
+        << u"ascii"_qs << true << false
+        << QStringList{u"--sort"_qs, u"count"_qs, u"--disk-usage"_qs};
 }
 
 void TstVirlaneExport::formats()
@@ -142,10 +159,17 @@ void TstVirlaneExport::formats()
     QFETCH(QString, format);
     QFETCH(bool, fichiers);
     QFETCH(bool, tailles);
-    const Scan s = scanner(_racine, fichiers, tailles);
+    QFETCH(QStringList, autres);
+    // The same scan in-process: sizes on disk imply sizes; an order sorts its tree.
+    Filtres filtres;
+    filtres.taille_disque = autres.contains(u"--disk-usage"_qs);
+    Scan s = scanner(_racine, fichiers, tailles || filtres.taille_disque, filtres);
+    const qsizetype tri = autres.indexOf(u"--sort"_qs);
+    if (tri >= 0)
+        trier_arbre(s.arbre, *ordre_depuis_nom(autres[tri + 1]));
     const QByteArray voulu = sans_date(attendu(format, _racine, s));
 
-    QStringList arguments = {u"--format"_qs, format, _racine};
+    QStringList arguments = autres + QStringList{u"--format"_qs, format, _racine};
     if (fichiers)
         arguments.prepend(u"--files"_qs);
     if (tailles)
@@ -247,6 +271,11 @@ void TstVirlaneExport::filtres_data()
     QTest::newRow("depth") << QStringList{u"--depth"_qs, u"1"_qs, u"--files"_qs}
                            << u"docs/ src/ a;b \"c\".txt README.md"_qs;
     QTest::newRow("depth 0 is no limit") << QStringList{u"--depth=0"_qs} << u"docs/ img/ src/"_qs;
+    // Nothing else is mounted below the root: staying on its file system changes nothing.
+    QTest::newRow("one file system") << QStringList{u"-x"_qs, u"--files"_qs}
+                                     << u"docs/ img/ a.txt src/ main.c a;b \"c\".txt README.md"_qs;
+    QTest::newRow("one file system, long form")
+        << QStringList{u"--one-file-system"_qs} << u"docs/ img/ src/"_qs;
 }
 
 void TstVirlaneExport::filtres()
@@ -714,6 +743,87 @@ void TstVirlaneExport::limite_de_taille()
     QCOMPARE(noms(t.racine()), (QStringList{u"grand"_qs, u"page.html"_qs}));
 }
 
+void TstVirlaneExport::ordre_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("noms");
+    QTest::newRow("name") << QStringList{u"--sizes"_qs}
+                          << u"a_un/ u b_trois/ t1 t2 t3 c_gros/ g x.txt y.txt z_lien"_qs;
+    QTest::newRow("size") << QStringList{u"--sizes"_qs, u"--sort=size"_qs}
+                          << u"c_gros/ g b_trois/ t1 t2 t3 a_un/ u z_lien y.txt x.txt"_qs;
+    QTest::newRow("count") << QStringList{u"--sizes"_qs, u"--sort"_qs, u"count"_qs}
+                           << u"b_trois/ t1 t2 t3 a_un/ u c_gros/ g x.txt y.txt z_lien"_qs;
+    QTest::newRow("date") << QStringList{u"--sizes"_qs, u"--sort"_qs, u"date"_qs}
+                          << u"a_un/ u c_gros/ g b_trois/ t3 t2 t1 x.txt z_lien y.txt"_qs;
+    // Without sizes the files are not examined: they keep the order of names.
+    QTest::newRow("date without sizes")
+        << QStringList{u"--sort=date"_qs}
+        << u"a_un/ u c_gros/ g b_trois/ t1 t2 t3 x.txt y.txt z_lien"_qs;
+    QTest::newRow("size without sizes")
+        << QStringList{u"--sort=size"_qs}
+        << u"a_un/ u b_trois/ t1 t2 t3 c_gros/ g x.txt y.txt z_lien"_qs;
+    // On disk each small file takes a whole block (4 Kio here): b_trois outweighs c_gros, and
+    // x.txt and y.txt weigh the same.
+    QTest::newRow("size on disk") << QStringList{u"--disk-usage"_qs, u"--sort=size"_qs}
+                                  << u"b_trois/ t1 t2 t3 c_gros/ g a_un/ u z_lien x.txt y.txt"_qs;
+}
+
+void TstVirlaneExport::ordre()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, noms);
+    // Folders whose names, sizes, counts and dates give four different orders.
+    QTemporaryDir dossier;
+    const QString racine = dossier.filePath(u"T"_qs);
+    const auto ecrire = [&](const QString& relatif, qint64 octets, qint64 date) {
+        const QString chemin = racine + u'/' + relatif;
+        QDir().mkpath(QFileInfo(chemin).path());
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(QByteArray(octets, 'o')), octets);
+        f.close();
+        const timespec dates[2] = {{date, 0}, {date, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(chemin).constData(), dates, 0) == 0);
+    };
+    ecrire(u"a_un/u"_qs, 10, 50);
+    ecrire(u"b_trois/t1"_qs, 100, 100);
+    ecrire(u"b_trois/t2"_qs, 100, 200);
+    ecrire(u"b_trois/t3"_qs, 100, 300);
+    ecrire(u"c_gros/g"_qs, 5000, 400);
+    ecrire(u"x.txt"_qs, 1, 5000);
+    ecrire(u"y.txt"_qs, 2000, 10);
+    QVERIFY(::link(QFile::encodeName(racine + u"/c_gros/g"_qs).constData(),
+                   QFile::encodeName(racine + u"/z_lien"_qs).constData()) == 0);
+    for (const auto& [nom, date] : {std::pair{u"a_un"_qs, 3000}, std::pair{u"c_gros"_qs, 2000},
+                                    std::pair{u"b_trois"_qs, 1000}}) {
+        const timespec dates[2] = {{date, 0}, {date, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(racine + u'/' + nom).constData(), dates,
+                            0) == 0);
+    }
+
+    const Execution e = lancer(options + QStringList{u"--files"_qs, u"--format=ascii"_qs, racine});
+    QCOMPARE(e.code, 0);
+    QStringList lus;
+    for (const QString& ligne : QString::fromUtf8(e.sortie).split(u'\n', Qt::SkipEmptyParts).mid(1))
+        lus.append(ligne.section(u"── "_qs, 1));
+    QCOMPARE(lus.join(u' '), noms);
+
+    // A Word document in the same order.
+    if (!options.contains(u"--sort=size"_qs) || !options.contains(u"--sizes"_qs))
+        return;
+    const QString docx = dossier.filePath(u"arbre.docx"_qs);
+    const Execution w = lancer(
+        options + QStringList{u"--files"_qs, u"--format=docx"_qs, u"--output"_qs, docx, racine});
+    QCOMPARE(w.code, 0);
+    QStringList paragraphes_lus;
+    for (const QString& p : paragraphes(docx).split(u'\n')) {
+        const qsizetype debut = p.indexOf(u"  "_qs);
+        if (p.startsWith(u"📁"_qs) || p.startsWith(u"📂"_qs) || p.startsWith(u"📄"_qs))
+            paragraphes_lus.append(p.mid(debut + 2).section(u"   "_qs, 0, 0));
+    }
+    QCOMPARE(paragraphes_lus.mid(1).join(u' '), QString(noms).remove(u'/')); // the root first
+}
+
 void TstVirlaneExport::aide()
 {
     const Execution e = lancer({u"--help"_qs});
@@ -721,8 +831,9 @@ void TstVirlaneExport::aide()
     const QString aide = QString::fromUtf8(e.sortie);
     QVERIFY(aide.startsWith(u"Usage : virlane-export [OPTIONS] RACINE\n"_qs));
     for (const char* option :
-         {"--format", "--output", "--files", "--sizes", "--depth", "--exclude",
-          "--no-default-excludes", "--hidden", "--filters", "--help", "--version"})
+         {"--format", "--output", "--files", "--sizes", "--disk-usage", "--one-file-system", "-x,",
+          "--sort", "--depth", "--exclude", "--no-default-excludes", "--hidden", "--filters",
+          "--help", "--version"})
         QVERIFY2(aide.contains(QLatin1StringView(option)), option);
     QVERIFY(e.erreur.isEmpty());
     QCOMPARE(lancer({_racine, u"-h"_qs}).code, 0);

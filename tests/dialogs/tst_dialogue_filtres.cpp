@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,11 +64,26 @@ void TstDialogueFiltres::remplissage()
     d.spin_profondeur->setValue(51);
     QCOMPARE(d.spin_profondeur->value(), 50);
 
+    QVERIFY(!d.chk_systeme->isChecked());
+    QVERIFY(d.radio_apparente->isChecked() && !d.radio_disque->isChecked());
+
+    // Sizes on disk, staying on one file system.
+    Filtres disque;
+    disque.taille_disque = true;
+    disque.meme_systeme = true;
+    DialogueFiltres d_disque(nullptr, &disque);
+    QVERIFY(d_disque.chk_systeme->isChecked());
+    QVERIFY(d_disque.radio_disque->isChecked() && !d_disque.radio_apparente->isChecked());
+    QCOMPARE(d_disque.chk_systeme->text(), u"  Rester sur ce système de fichiers"_qs);
+    QCOMPARE(d_disque.radio_apparente->text(), u"apparente"_qs);
+    QCOMPARE(d_disque.radio_disque->text(), u"sur le disque"_qs);
+
     // Without rules the dialog edits a default set.
     DialogueFiltres sans;
     QCOMPARE(noms(sans.liste), EXCLUSIONS_DEFAUT);
     QVERIFY(sans.chk_caches->isChecked());
     QCOMPARE(sans.spin_profondeur->text(), u"Illimitée"_qs);
+    QVERIFY(!sans.chk_systeme->isChecked() && sans.radio_apparente->isChecked());
 }
 
 void TstDialogueFiltres::ajout_data()
@@ -129,13 +145,19 @@ void TstDialogueFiltres::validation_data()
     QTest::addColumn<QStringList>("exclusions");
     QTest::addColumn<bool>("caches");
     QTest::addColumn<int>("profondeur");
+    QTest::addColumn<bool>("systeme");
+    QTest::addColumn<bool>("disque");
 
     QTest::newRow("sans changement, doublons réécrits")
-        << u"rien"_qs << QStringList{u"a"_qs, u"a"_qs, u"b"_qs} << false << 7;
-    QTest::newRow("liste vidée") << u"vider"_qs << QStringList{} << false << 7;
-    QTest::newRow("valeurs par défaut") << u"defauts"_qs << EXCLUSIONS_DEFAUT << true << 0;
+        << u"rien"_qs << QStringList{u"a"_qs, u"a"_qs, u"b"_qs} << false << 7 << true << false;
+    QTest::newRow("liste vidée") << u"vider"_qs << QStringList{} << false << 7 << true << false;
+    QTest::newRow("valeurs par défaut")
+        << u"defauts"_qs << EXCLUSIONS_DEFAUT << true << 0 << false << false;
     QTest::newRow("ajout, case, profondeur")
-        << u"modifier"_qs << QStringList{u"a"_qs, u"a"_qs, u"b"_qs, u"out"_qs} << true << 50;
+        << u"modifier"_qs << QStringList{u"a"_qs, u"a"_qs, u"b"_qs, u"out"_qs} << true << 50 << true
+        << false;
+    QTest::newRow("taille sur le disque, tous les systèmes")
+        << u"mesure"_qs << QStringList{u"a"_qs, u"a"_qs, u"b"_qs} << false << 7 << false << true;
 }
 
 void TstDialogueFiltres::validation()
@@ -144,8 +166,12 @@ void TstDialogueFiltres::validation()
     QFETCH(QStringList, exclusions);
     QFETCH(bool, caches);
     QFETCH(int, profondeur);
+    QFETCH(bool, systeme);
+    QFETCH(bool, disque);
 
-    Filtres f(QStringList{u"a"_qs, u"a"_qs, u"b"_qs}, false, 7);
+    Filtres initiaux(QStringList{u"a"_qs, u"a"_qs, u"b"_qs}, false, 7);
+    initiaux.meme_systeme = true;
+    Filtres f = initiaux;
     DialogueFiltres d(nullptr, &f);
     if (operation == u"vider") {
         d.liste->selectAll();
@@ -156,11 +182,17 @@ void TstDialogueFiltres::validation()
         saisir(d, u"out"_qs, true);
         d.chk_caches->setChecked(true);
         d.spin_profondeur->setValue(50);
+    } else if (operation == u"mesure") {
+        d.radio_disque->click();
+        d.chk_systeme->click();
     }
-    QCOMPARE(f, Filtres(QStringList{u"a"_qs, u"a"_qs, u"b"_qs}, false, 7));
+    QCOMPARE(f, initiaux);
     d.btn_valider->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(f, Filtres(exclusions, caches, profondeur));
+    Filtres attendus(exclusions, caches, profondeur);
+    attendus.meme_systeme = systeme;
+    attendus.taille_disque = disque;
+    QCOMPARE(f, attendus);
 }
 
 void TstDialogueFiltres::annulation_data()
@@ -173,7 +205,8 @@ void TstDialogueFiltres::annulation_data()
 void TstDialogueFiltres::annulation()
 {
     QFETCH(QString, fermeture);
-    const Filtres avant(QStringList{u"src"_qs}, false, 3);
+    Filtres avant(QStringList{u"src"_qs}, false, 3);
+    avant.taille_disque = true;
     Filtres f = avant;
     DialogueFiltres d(nullptr, &f);
     d.show();
@@ -183,6 +216,8 @@ void TstDialogueFiltres::annulation()
     QCOMPARE(noms(d.liste), EXCLUSIONS_DEFAUT + QStringList{u"tmp"_qs});
     QVERIFY(d.chk_caches->isChecked());
     QCOMPARE(d.spin_profondeur->value(), 0);
+    QVERIFY(d.radio_apparente->isChecked());
+    d.chk_systeme->click();
     if (fermeture == u"annuler")
         d.btn_annuler->click();
     else if (fermeture == u"echap")

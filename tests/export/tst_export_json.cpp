@@ -318,6 +318,8 @@ void TstExportJson::relecture()
         n.has_sizes = true;
         if (n.is_file) {
             ++fichiers;
+            if (n.etat & Node::SPECIAL)
+                continue; // in no total
             n.size = disque ? n.disque_propre : n.taille_propre;
             bool compte = true;
             if (disque && n.rare && rapport.rares.at(n.rare - 1).ino) {

@@ -213,6 +213,45 @@ QString dessin_detaille(const QList<Node>& arbre, const ScanReport& rapport)
     return lignes.join(u'\n');
 }
 
+QString lettres_etat(quint8 etat)
+{
+    QString lettres;
+    if (etat & Node::REFUSE)
+        lettres += u'R';
+    if (etat & Node::AUTRE_FS)
+        lettres += u'A';
+    if (etat & Node::SPECIAL)
+        lettres += u'S';
+    if (etat & Node::LIMITE)
+        lettres += u'L';
+    return lettres.isEmpty() ? QStringLiteral("-") : lettres;
+}
+
+QString etats(const QList<Node>& arbre)
+{
+    QStringList marques;
+    struct Etage {
+        const QList<Node>* noeuds;
+        qsizetype suivant;
+        QString chemin;
+    };
+    std::vector<Etage> pile{{&arbre, 0, QString()}};
+    while (!pile.empty()) {
+        Etage& etage = pile.back();
+        if (etage.suivant == etage.noeuds->size()) {
+            pile.pop_back();
+            continue;
+        }
+        const Node& n = (*etage.noeuds)[etage.suivant++];
+        const QString chemin = etage.chemin.isEmpty() ? n.name : etage.chemin + u'/' + n.name;
+        if (n.etat != 0)
+            marques.append(chemin + u':' + lettres_etat(n.etat));
+        if (!n.children.isEmpty())
+            pile.push_back({&n.children, 0, chemin});
+    }
+    return marques.join(QStringLiteral(", "));
+}
+
 Scan scanner(const QString& racine, bool fichiers, bool tailles, const Filtres& filtres,
              int nb_threads)
 {

@@ -43,6 +43,14 @@ QString dessin(const QList<Node>& arbre);
 // set, its state bits and its rare facts from `rapport` ("#n{dev … ino … nlink …}").
 QString dessin_detaille(const QList<Node>& arbre, const ScanReport& rapport);
 
+// A node's state bits as letters: R refused, A on another file system, S special, L at the
+// depth limit; "-" for none.
+QString lettres_etat(quint8 etat);
+
+// The nodes that carry state bits, in the order of the tree: "path:LETTERS" with the path
+// relative to the root ('/' between names), separated by ", ".
+QString etats(const QList<Node>& arbre);
+
 // What one scan emitted, run on the calling thread with `nb_threads` threads (0: the scanner's
 // default).
 struct Scan {
