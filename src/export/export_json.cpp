@@ -125,8 +125,9 @@ void objet_json(EcrivainUtf8& s, QStringView nom, const Infos& infos)
     }
     if (infos.etat & Node::REFUSE)
         s.litteral(",\"read_error\":true");
+    // ncdu reads "otherfs" (and takes its own "othfs" for a pattern's exclusion).
     if (infos.etat & Node::AUTRE_FS)
-        s.litteral(",\"excluded\":\"othfs\"");
+        s.litteral(",\"excluded\":\"otherfs\"");
     if (infos.etat & Node::SPECIAL)
         s.litteral(",\"notreg\":true");
     s.litteral("}");

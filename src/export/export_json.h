@@ -15,7 +15,7 @@ struct DemandeExport;
 // "name"; "asize" and "dsize", the length and the bytes allocated, when not 0; "dev" on the
 // root and on a folder whose device differs from its parent's; "mtime" when known; "ino",
 // "hlnkc" and "nlink" for a file with several hard links; "read_error" on a folder that could
-// not be listed; "excluded": "othfs" on a folder of another file system, not entered;
+// not be listed; "excluded": "otherfs" on a folder of another file system, not entered;
 // "notreg" on an entry that is neither a file, a folder nor a link. The root's name is its
 // absolute path. Names are written byte for byte: a name that is not valid UTF-8 keeps its
 // bytes (visible forms of noms_natifs.h go back to them), quotes, backslashes and control

@@ -122,7 +122,7 @@ void TstExportJson::entrees_data()
     monte.rare = 1;
     QTest::newRow("autre système de fichiers")
         << monte << QList<InfosRares>{{42, 0, 0}}
-        << QByteArray("[{\"name\":\"mnt\",\"dev\":42,\"excluded\":\"othfs\"}]]]");
+        << QByteArray("[{\"name\":\"mnt\",\"dev\":42,\"excluded\":\"otherfs\"}]]]");
     monte.etat = 0;
     QTest::newRow("même appareil que la racine")
         << monte << QList<InfosRares>{{7, 0, 0}} << QByteArray("[{\"name\":\"mnt\"}]]]");

@@ -31,6 +31,8 @@ std::vector<std::string> noms_de(int fd)
             ::close(copie);
         return noms;
     }
+    // The copy shares its position with `fd`, at the end after a first listing.
+    rewinddir(flux);
     while (const dirent* d = readdir(flux)) {
         const char* n = d->d_name;
         if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))))
