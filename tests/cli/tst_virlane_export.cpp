@@ -54,11 +54,12 @@ Execution lancer(const QStringList& arguments)
     return e;
 }
 
-// The local time written in Markdown and HTML exports, replaced so that two runs compare.
+// The local time written in Markdown and HTML exports and a snapshot's time, replaced so that
+// two runs compare.
 QByteArray sans_date(QByteArray texte)
 {
     static const QRegularExpression date(
-        QStringLiteral("\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d(:\\d\\d)?"));
+        QStringLiteral("\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d(:\\d\\d)?|(?<=\"timestamp\":)\\d+"));
     return QString::fromUtf8(texte).replace(date, QStringLiteral("DATE")).toUtf8();
 }
 
@@ -97,6 +98,10 @@ private slots:
     void formats_data();
     void formats();
     void document_word();
+    void instantane_data();
+    void instantane();
+    void instantane_illisible_data();
+    void instantane_illisible();
     void filtres_data();
     void filtres();
     void fichier_de_filtres();
@@ -247,6 +252,78 @@ void TstVirlaneExport::document_word()
     const Execution echec = lancer(
         {u"--format=docx"_qs, u"--output"_qs, dossier.filePath(u"absent/arbre.docx"_qs), _racine});
     QCOMPARE(echec.code, 1);
+}
+
+void TstVirlaneExport::instantane_data()
+{
+    QTest::addColumn<QStringList>("options");
+    for (const char* format : {"html", "ascii", "markdown", "csv", "json"})
+        QTest::addRow("%s", format) << QStringList{u"--format"_qs, QString::fromLatin1(format)};
+    QTest::newRow("csv, files") << QStringList{u"--format=csv"_qs, u"--files"_qs};
+    QTest::newRow("html, sizes on disk, sorted by size")
+        << QStringList{u"--format=html"_qs, u"--files"_qs, u"--disk-usage"_qs, u"--sort=size"_qs};
+    QTest::newRow("html, sizes, sorted by date")
+        << QStringList{u"--format=html"_qs, u"--files"_qs, u"--sizes"_qs, u"--sort=date"_qs};
+}
+
+// A snapshot of the folder exports as a scan of the folder does, with the same options.
+void TstVirlaneExport::instantane()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir dossier;
+    const QString instantane = dossier.filePath(u"s.json"_qs);
+    const Execution ecrit = lancer({u"--format=json"_qs, u"--output"_qs, instantane, _racine});
+    QCOMPARE(ecrit.code, 0);
+    // With every file and its figures, whatever else is asked.
+    QCOMPARE(QString::fromUtf8(ecrit.erreur),
+             texte_statut_final(scanner(_racine, true, true).arbre,
+                                scanner(_racine, true, true).rapport, true) +
+                 u'\n');
+
+    const Execution analyse = lancer(options + QStringList{_racine});
+    const Execution relu = lancer(options + QStringList{u"--from"_qs, instantane});
+    QCOMPARE(relu.code, 0);
+    QCOMPARE(sans_date(relu.sortie), sans_date(analyse.sortie));
+    QCOMPARE(relu.erreur, analyse.erreur);
+
+    // From standard input too.
+    QProcess p;
+    p.setStandardInputFile(instantane);
+    p.start(QStringLiteral(VIRLANE_EXPORT), options + QStringList{u"--from=-"_qs});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(sans_date(p.readAllStandardOutput()), sans_date(analyse.sortie));
+}
+
+void TstVirlaneExport::instantane_illisible_data()
+{
+    QTest::addColumn<QByteArray>("contenu"); // "<absent>": no file
+    QTest::addColumn<QString>("erreur");     // after "virlane-export : « FILE »"
+    QTest::newRow("absent") << QByteArray("<absent>") << u" : No such file or directory\n"_qs;
+    QTest::newRow("tronqué") << QByteArray("[1,2,{},\n[{\"name\":\"/r\"},\n[{\"name\":\"a\"}")
+                             << u", ligne 3, colonne 14 : fin de fichier inattendue : "
+                                "l'instantané est tronqué.\n"_qs;
+    QTest::newRow("pas un instantané") << QByteArray("{\"exclusions\": []}")
+                                       << u", ligne 1, colonne 1 : ce n'est pas un instantané : "
+                                          "il commence par [1, 2, {…}, […]].\n"_qs;
+}
+
+// Nothing is written: exit code 1 and the reason, with its place.
+void TstVirlaneExport::instantane_illisible()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, erreur);
+    QTemporaryDir dossier;
+    const QString instantane = dossier.filePath(u"s.json"_qs);
+    if (contenu != "<absent>")
+        QVERIFY(ecrire_octets(instantane, contenu));
+    const QString sortie = dossier.filePath(u"sortie.html"_qs);
+    const Execution e = lancer({u"--from"_qs, instantane, u"--output"_qs, sortie});
+    QCOMPARE(e.code, 1);
+    QCOMPARE(QString::fromUtf8(e.erreur),
+             u"virlane-export : « "_qs + instantane + u" »"_qs + erreur);
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden),
+             contenu == "<absent>" ? QStringList() : QStringList{u"s.json"_qs});
 }
 
 void TstVirlaneExport::filtres_data()
