@@ -489,32 +489,12 @@ struct Cadre {
     bool ignore = false; // left out with everything below it
 };
 
-// True when `a` goes before `b` in the scanner's order: folders first, then lower-cased names
-// compared by code point. Plain ASCII is lowered on the fly; other names through minuscules.
-int comparer_cles(const QString& a, const QString& b)
-{
-    const char16_t* pa = QStringView(a).utf16();
-    const char16_t* pb = QStringView(b).utf16();
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t ca = pa[i];
-        char16_t cb = pb[i];
-        if (ca >= 0x80 || cb >= 0x80)
-            return comparer_points_de_code(minuscules(a), minuscules(b));
-        ca = (ca >= u'A' && ca <= u'Z') ? char16_t(ca + 32) : ca;
-        cb = (cb >= u'A' && cb <= u'Z') ? char16_t(cb + 32) : cb;
-        if (ca != cb)
-            return int(ca) - int(cb);
-    }
-    // Lowering never empties a character: the longer name comes after.
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-bool avant(const Node& a, const Node& b)
+// True when `a` goes before `b` in the scanner's order: folders first, then names.
+bool avant_dans_le_scan(const Node& a, const Node& b)
 {
     if (a.is_file != b.is_file)
         return !a.is_file;
-    return comparer_cles(a.name, b.name) < 0;
+    return comparer_noms(a.name, b.name) < 0;
 }
 
 class Lecture {
@@ -891,8 +871,8 @@ private:
             enfants.reserve(qsizetype(_attente.end() - debut));
             for (auto it = debut; it != _attente.end(); ++it)
                 enfants.append(std::move(*it));
-            if (!std::is_sorted(enfants.begin(), enfants.end(), avant))
-                std::stable_sort(enfants.begin(), enfants.end(), avant);
+            if (!std::is_sorted(enfants.begin(), enfants.end(), avant_dans_le_scan))
+                std::stable_sort(enfants.begin(), enfants.end(), avant_dans_le_scan);
             _verifier_noms(enfants, fin);
             cadre.noeud.children = std::move(enfants);
         }
@@ -911,7 +891,7 @@ private:
             for (qsizetype j = i + 1; j < enfants.size(); ++j) {
                 const Node& a = enfants.at(i);
                 const Node& b = enfants.at(j);
-                if (a.is_file != b.is_file || comparer_cles(a.name, b.name) != 0)
+                if (a.is_file != b.is_file || comparer_noms(a.name, b.name) != 0)
                     break;
                 if (a.name == b.name)
                     throw Defaut{
