@@ -57,6 +57,8 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
     QByteArray valeur_native; // the bytes of the last value read
     bool fin_des_options = false;
     QString option_de_filtrage; // the first option that only applies to a scan
+    QString option_de_tri;      // --sort, which a comparison does not take
+    bool format_donne = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -105,6 +107,7 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
         };
 
         if (nom == u"--format") {
+            format_donne = true;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
@@ -124,6 +127,17 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
             }
             o.instantane = *v;
             o.instantane_natif = valeur_native;
+        } else if (nom == u"--compare") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            if (v->isEmpty()) {
+                resultat.erreur =
+                    QStringLiteral("l'option « --compare » attend un nom de fichier.");
+                return resultat;
+            }
+            o.comparaison = *v;
+            o.comparaison_natif = valeur_native;
         } else if (nom == u"--output") {
             const auto v = lire_valeur();
             if (!v)
@@ -148,6 +162,7 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                 return resultat;
             }
         } else if (nom == u"--sort") {
+            option_de_tri = nom;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
@@ -209,6 +224,29 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
         }
     }
 
+    if (!o.comparaison.isEmpty()) {
+        if (!o.instantane.isEmpty()) {
+            resultat.erreur = QStringLiteral("« --compare » et « --from » ne vont pas ensemble.");
+            return resultat;
+        }
+        if (!option_de_tri.isEmpty()) {
+            resultat.erreur = QStringLiteral("une comparaison suit l'ordre des noms : « --sort » "
+                                             "ne s'y applique pas.");
+            return resultat;
+        }
+        if (format_donne && o.format != u"html" && o.format != u"markdown" && o.format != u"csv") {
+            resultat.erreur = QStringLiteral("une comparaison s'exporte en html, markdown ou csv "
+                                             "(reçu : %1).")
+                                  .arg(cite(o.format));
+            return resultat;
+        }
+        if (positionnels.isEmpty()) {
+            resultat.erreur = QStringLiteral("il manque ce qui est comparé à %1 : un instantané "
+                                             "ou un dossier.")
+                                  .arg(cite(o.comparaison));
+            return resultat;
+        }
+    }
     if (!o.instantane.isEmpty()) {
         if (!positionnels.isEmpty()) {
             resultat.erreur = QStringLiteral("avec « --from », l'arborescence vient de "
@@ -239,8 +277,8 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
         o.racine = positionnels.front();
         o.racine_native = positionnels_natifs.front();
     }
-    // A snapshot holds every file and its figures.
-    if (o.format == u"json")
+    // A snapshot holds every file and its figures, and a comparison compares them.
+    if (o.format == u"json" || !o.comparaison.isEmpty())
         o.fichiers = o.tailles = true;
     if (o.format == u"docx" && o.vers_sortie_standard()) {
         resultat.erreur = QStringLiteral("le format docx s'écrit dans un fichier : "
@@ -254,6 +292,7 @@ QString texte_aide()
     return QStringLiteral(
         "Usage : virlane-export [OPTIONS] RACINE\n"
         "        virlane-export [OPTIONS] --from INSTANTANÉ\n"
+        "        virlane-export [OPTIONS] --compare AVANT.json APRÈS.json|DOSSIER\n"
         "\n"
         "Analyse l'arborescence du dossier RACINE et l'exporte dans les formats de Virlane,\n"
         "avec les mêmes règles d'exclusion. Pour les scripts et les très grandes arborescences.\n"
@@ -268,6 +307,11 @@ QString texte_aide()
         "                         Virlane, « ncdu -o » ou « gdu -o » ; « - » : entrée standard)\n"
         "                         au lieu d'analyser un dossier : même sortie qu'une analyse\n"
         "                         du même dossier ; les options de filtrage ne s'y appliquent pas\n"
+        "  --compare AVANT        comparer l'instantané AVANT à l'instantané ou au dossier\n"
+        "                         (analysé) donné à la place de RACINE : chaque entrée\n"
+        "                         ajoutée, supprimée, agrandie, réduite ou identique, avec ses\n"
+        "                         tailles avant et après, en html, markdown ou csv (fichiers et\n"
+        "                         tailles toujours compris)\n"
         "  --files                inclure les fichiers, pas seulement les dossiers\n"
         "  --sizes                calculer la taille et le nombre de fichiers de chaque dossier\n"
         "                         (montrés par les formats html et docx)\n"

@@ -1,3 +1,5 @@
+#include "analysis/comparaison.h"
+#include "analysis/instantane.h"
 #include "analysis/ordre_arbre.h"
 #include "analysis/scan_thread.h"
 #include "analysis/statut_analyse.h"
@@ -6,6 +8,7 @@
 #include "export/export_html.h"
 #include "export/export_texte.h"
 #include "export/generer_docx.h"
+#include "export/service_export.h"
 #include "support/arbre_temporaire.h"
 #include "support/execution_sans_privileges.h"
 #include "support/fichiers_essai.h"
@@ -102,6 +105,8 @@ private slots:
     void instantane();
     void instantane_illisible_data();
     void instantane_illisible();
+    void comparer_data();
+    void comparer();
     void filtres_data();
     void filtres();
     void fichier_de_filtres();
@@ -324,6 +329,53 @@ void TstVirlaneExport::instantane_illisible()
              u"virlane-export : « "_qs + instantane + u" »"_qs + erreur);
     QCOMPARE(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden),
              contenu == "<absent>" ? QStringList() : QStringList{u"s.json"_qs});
+}
+
+void TstVirlaneExport::comparer_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("dossier"); // compared with the folder itself, or its snapshot
+    for (const char* format : {"html", "markdown", "csv"}) {
+        QTest::addRow("%s, dossier", format) << QString::fromLatin1(format) << true;
+        QTest::addRow("%s, instantané", format) << QString::fromLatin1(format) << false;
+    }
+}
+
+// A snapshot, then the folder changed: the export of their comparison, as the comparison and
+// its generators give it; the summary counts each state.
+void TstVirlaneExport::comparer()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, dossier);
+    ArbreTemporaire t;
+    t.fichier(u"P/garde.txt"_qs, 10);
+    t.fichier(u"P/grandit.txt"_qs, 10);
+    t.fichier(u"P/part.txt"_qs, 10);
+    t.fichier(u"P/sous/b.txt"_qs, 4);
+    const QString racine = t.chemin(u"P"_qs);
+    const QString avant = t.chemin(u"avant.json"_qs);
+    QCOMPARE(lancer({u"--format=json"_qs, u"--output"_qs, avant, racine}).code, 0);
+    t.fichier(u"P/grandit.txt"_qs, 30);
+    QVERIFY(QFile::remove(t.chemin(u"P/part.txt"_qs)));
+    t.fichier(u"P/sous/neuf.txt"_qs, 2);
+    const QString apres = t.chemin(u"apres.json"_qs);
+    QCOMPARE(lancer({u"--format=json"_qs, u"--output"_qs, apres, racine}).code, 0);
+
+    const Execution e =
+        lancer({u"--format"_qs, format, u"--compare"_qs, avant, dossier ? racine : apres});
+    QCOMPARE(e.code, 0);
+    const Resultat<Instantane> a = lire_instantane(avant);
+    const Resultat<Instantane> b = lire_instantane(apres);
+    QVERIFY(a.ok() && b.ok());
+    DemandeComparaison d;
+    d.format = format;
+    d.comparaison = std::make_shared<const Comparaison>(*::comparer(*a, *b));
+    const Resultat<QByteArray> attendu = exporter_comparaison_en_memoire(d);
+    QVERIFY(attendu.ok());
+    QCOMPARE(sans_date(e.sortie), sans_date(*attendu));
+    QCOMPARE(QString::fromUtf8(e.erreur),
+             u"✅ Comparaison terminée — 2 identique(s), 1 ajouté(s), 1 supprimé(s), "
+             "2 agrandi(s), 0 réduit(s).\n"_qs);
 }
 
 void TstVirlaneExport::filtres_data()
