@@ -1,6 +1,7 @@
 #include "analysis/comparaison.h"
 
 #include "analysis/ordre_noms.h"
+#include "analysis/tas_grandes_pages.h"
 
 #include <algorithm>
 #include <new>
@@ -187,6 +188,7 @@ private:
     // A folder on both sides: its children paired, merged and noted; those to look into next.
     void _comparer_niveau(const Cadre& cadre, std::vector<Cadre>& pile)
     {
+        _tas.suivre();
         _apparier(cadre.avant, cadre.apres);
         QList<Node> liste;
         liste.reserve(qsizetype(_paires.size()));
@@ -224,6 +226,7 @@ private:
     }
 
     Comparaison& _c;
+    TasEnGrandesPages _tas;
     std::vector<qsizetype> _ordre_avant;
     std::vector<qsizetype> _ordre_apres;
     std::vector<std::pair<qsizetype, qsizetype>> _paires;
@@ -262,6 +265,8 @@ Resultat<Comparaison> comparer(const Instantane& avant, const Instantane& apres)
         c._apres = apres.arbre;
         c.ecarts.reserve(std::size_t(ra.dossiers + ra.fichiers + rb.dossiers + rb.fichiers + 1));
         c.noeuds.reserve(c.ecarts.capacity());
+        TasEnGrandesPages::conseiller(c.ecarts.data(), c.ecarts.capacity() * sizeof(EcartNoeud));
+        TasEnGrandesPages::conseiller(c.noeuds.data(), c.noeuds.capacity() * sizeof(const Node*));
         EcartNoeud racine;
         racine.avant = total_du_niveau(c._avant);
         racine.apres = total_du_niveau(c._apres);

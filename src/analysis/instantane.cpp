@@ -2,6 +2,7 @@
 
 #include "analysis/ordre_noms.h"
 #include "analysis/tailles.h"
+#include "analysis/tas_grandes_pages.h"
 #include "common/noms_natifs.h"
 
 #include <QFile>
@@ -344,6 +345,8 @@ private:
 
     bool _remplir()
     {
+        // The tree has grown with the block just read.
+        _tas.suivre();
         _origine += _fin - _tampon.get();
         _p = _fin = _tampon.get();
         const qint64 lus = _source.read(_tampon.get(), BLOC);
@@ -421,6 +424,7 @@ private:
     }
 
     QIODevice& _source;
+    TasEnGrandesPages _tas;
     std::unique_ptr<char[]> _tampon;
     const char* _p;
     const char* _fin;
@@ -527,7 +531,7 @@ public:
         _flux.attendre(',');
         _flux.attendre('[');
         _flux.attendre('{');
-        Infos infos;
+        Infos& infos = _infos_lues;
         _infos(infos);
         _ouvrir_racine(infos);
         _lire_dossiers();
@@ -638,6 +642,10 @@ private:
         constexpr quint64 INT64 = quint64(std::numeric_limits<qint64>::max());
         constexpr quint64 UINT32 = std::numeric_limits<quint32>::max();
         constexpr quint64 UINT64 = std::numeric_limits<quint64>::max();
+        QByteArray nom = std::move(infos.nom);
+        nom.resize(0);
+        infos = Infos();
+        infos.nom = std::move(nom);
         infos.debut = _flux.position_precedente(); // its brace
         unsigned vus = 0;
         _flux.blancs();
@@ -754,7 +762,8 @@ private:
         n.disque_propre = infos.dsize;
         n.mtime = infos.mtime;
         if (fichier) {
-            n.size = _options.taille_disque ? infos.dsize : infos.asize;
+            if (_options.tailles)
+                n.size = _options.taille_disque ? infos.dsize : infos.asize;
             if (infos.notreg) {
                 // A link has the length of its target; devices, pipes and sockets have none.
                 const bool lien =
@@ -771,8 +780,10 @@ private:
                 _liens = true;
             }
         } else {
-            if (infos.read_error)
+            if (infos.read_error) {
                 n.etat |= Node::REFUSE;
+                _refus = true;
+            }
             if (infos.autre_fs)
                 n.etat |= Node::AUTRE_FS;
             if (infos.a_dev && infos.dev != dev_parent) {
@@ -818,7 +829,8 @@ private:
             _flux.avancer();
             _flux.blancs();
             const int entree = _flux.octet_attendu();
-            Infos infos;
+            // One object for every entry: its name's buffer is allocated once.
+            Infos& infos = _infos_lues;
             if (entree == '[') {
                 _flux.avancer();
                 _flux.attendre('{');
@@ -871,9 +883,8 @@ private:
             enfants.reserve(qsizetype(_attente.end() - debut));
             for (auto it = debut; it != _attente.end(); ++it)
                 enfants.append(std::move(*it));
-            if (!std::is_sorted(enfants.begin(), enfants.end(), avant_dans_le_scan))
-                std::stable_sort(enfants.begin(), enfants.end(), avant_dans_le_scan);
-            _verifier_noms(enfants, fin);
+            _ranger(enfants, fin);
+            _cumuler(cadre.noeud, enfants);
             cadre.noeud.children = std::move(enfants);
         }
         _attente.resize(cadre.debut);
@@ -881,6 +892,62 @@ private:
             _racine = std::move(cadre.noeud);
         else if (!cadre.ignore)
             _attente.push_back(std::move(cadre.noeud));
+    }
+
+    // The children in the scanner's order (most files list them so already: one comparison
+    // per pair tells), names met twice refused.
+    static void _ranger(QList<Node>& enfants, const Position& fin)
+    {
+        bool en_ordre = true;
+        bool cles_egales = false;
+        for (qsizetype i = 1; i < enfants.size(); ++i) {
+            const Node& a = enfants.at(i - 1);
+            const Node& b = enfants.at(i);
+            const int ordre =
+                a.is_file != b.is_file ? (a.is_file ? 1 : -1) : comparer_noms(a.name, b.name);
+            en_ordre &= ordre <= 0;
+            cles_egales |= ordre == 0;
+        }
+        if (!en_ordre)
+            std::stable_sort(enfants.begin(), enfants.end(), avant_dans_le_scan);
+        if (!en_ordre || cles_egales)
+            _verifier_noms(enfants, fin);
+    }
+
+    // The folder's totals from its complete children, its counts in the report, its files
+    // dropped when not wanted. When a file of several links is to count once, in the order of
+    // the whole tree, _finir makes the totals instead.
+    void _cumuler(Node& dossier, QList<Node>& enfants)
+    {
+        ScanReport& r = _resultat.rapport;
+        const bool totaux = _options.tailles && !_dedoublonner();
+        qint64 fichiers = 0;
+        for (const Node& n : std::as_const(enfants)) {
+            if (n.is_file) {
+                ++fichiers;
+                if (totaux && !(n.etat & Node::SPECIAL)) {
+                    dossier.size = somme_saturee(dossier.size, n.size);
+                    dossier.nb_files = somme_saturee(dossier.nb_files, 1);
+                }
+                continue;
+            }
+            ++r.dossiers;
+            if (totaux) {
+                dossier.size = somme_saturee(dossier.size, n.size);
+                dossier.nb_files = somme_saturee(dossier.nb_files, n.nb_files);
+            }
+        }
+        if (_options.fichiers)
+            r.fichiers += fichiers;
+        else if (fichiers && !_dedoublonner())
+            enfants.removeIf([](const Node& n) { return n.is_file; });
+    }
+
+    // Files of several links met, sizes on disk: each counts once, where the tree's order
+    // first meets it, which only the whole tree tells.
+    bool _dedoublonner() const
+    {
+        return _options.taille_disque && _liens;
     }
 
     // Two entries of one folder with the same name cannot come from a file system. Sorted,
@@ -901,9 +968,9 @@ private:
         }
     }
 
-    // Totals and counts as the scanner makes them, rare facts numbered in the tree's order,
-    // refused folders listed in that order; file nodes dropped when not wanted. Depth first,
-    // without recursion.
+    // What only the whole tree tells, in its order, depth first and without recursion: the
+    // rare facts numbered, the refused folders listed, and, when a file of several links
+    // counts once, the totals (files dropped then when not wanted).
     void _finir()
     {
         struct Etage {
@@ -911,11 +978,16 @@ private:
             qsizetype suivant;
         };
         ScanReport& r = _resultat.rapport;
-        QList<InfosRares> rares;
-        QSet<std::pair<quint64, quint64>> vus; // hard-linked files met, by device and inode
-        const bool dedoublonner = _options.taille_disque && _liens;
         if (_racine_refusee)
             r.refuses.append(_resultat.racine);
+        const bool totaux = _options.tailles && _dedoublonner();
+        if (_rares.isEmpty() && !_refus && !totaux) {
+            _conclure();
+            return;
+        }
+        QList<InfosRares> rares;
+        rares.reserve(_rares.size());
+        QSet<std::pair<quint64, quint64>> vus; // hard-linked files met, by device and inode
         std::vector<Etage> pile{{&_racine, 0}};
         while (!pile.empty()) {
             Etage& etage = pile.back();
@@ -927,10 +999,10 @@ private:
                     enfant.rare = quint32(rares.size());
                 }
                 if (enfant.is_file) {
-                    if (enfant.etat & Node::SPECIAL)
+                    if (!totaux || (enfant.etat & Node::SPECIAL))
                         continue;
                     bool compte = true;
-                    if (dedoublonner && enfant.rare) {
+                    if (enfant.rare) {
                         const InfosRares& lien = rares.back();
                         compte = !vus.contains({lien.dev, lien.ino});
                         if (compte)
@@ -941,7 +1013,6 @@ private:
                     parent->nb_files = somme_saturee(parent->nb_files, 1);
                     continue;
                 }
-                ++r.dossiers;
                 if (enfant.etat & Node::REFUSE)
                     r.refuses.append(_chemin(pile, enfant));
                 if (!enfant.children.isEmpty())
@@ -950,24 +1021,24 @@ private:
             }
             // `parent` is complete.
             pile.pop_back();
+            if (!totaux)
+                continue;
             if (!_options.fichiers)
                 parent->children.removeIf([](const Node& n) { return n.is_file; });
-            else
-                for (const Node& n : parent->children)
-                    r.fichiers += n.is_file;
-            if (!_options.tailles) {
-                parent->size = 0;
-                parent->nb_files = 0;
-                for (Node& n : parent->children)
-                    n.size = 0;
-            }
             if (!pile.empty()) {
                 Node* dessus = pile.back().noeud;
                 dessus->size = somme_saturee(dessus->size, parent->size);
                 dessus->nb_files = somme_saturee(dessus->nb_files, parent->nb_files);
             }
         }
-        r.rares = std::move(rares);
+        _rares = std::move(rares);
+        _conclure();
+    }
+
+    void _conclure()
+    {
+        ScanReport& r = _resultat.rapport;
+        r.rares = std::move(_rares);
         r.avec_tailles = _options.tailles;
         r.taille_disque = _options.taille_disque;
         r.taille_totale = _options.tailles ? _racine.size : 0;
@@ -991,6 +1062,8 @@ private:
     Node _racine;               // the root once closed, its children the tree
     QList<InfosRares> _rares;   // as met in the file
     bool _liens = false;        // a file with several hard links was met
+    bool _refus = false;        // a folder below the root could not be read
+    Infos _infos_lues;          // the info object being read
     bool _racine_refusee = false;
     QByteArray _cle;
 };
