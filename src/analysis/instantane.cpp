@@ -939,12 +939,13 @@ private:
         }
         if (_options.fichiers)
             r.fichiers += fichiers;
-        else if (fichiers && !_dedoublonner())
+        else if (fichiers && !_options.taille_disque)
             enfants.removeIf([](const Node& n) { return n.is_file; });
     }
 
     // Files of several links met, sizes on disk: each counts once, where the tree's order
-    // first meets it, which only the whole tree tells.
+    // first meets it, which only the whole tree tells. (Sizes on disk without file nodes: the
+    // files are kept until then, a link may come last.)
     bool _dedoublonner() const
     {
         return _options.taille_disque && _liens;
@@ -981,9 +982,15 @@ private:
         if (_racine_refusee)
             r.refuses.append(_resultat.racine);
         const bool totaux = _options.tailles && _dedoublonner();
-        if (_rares.isEmpty() && !_refus && !totaux) {
+        const bool sans_fichiers = !_options.fichiers && _options.taille_disque;
+        if (_rares.isEmpty() && !_refus && !totaux && !sans_fichiers) {
             _conclure();
             return;
+        }
+        // The totals made as folders closed, before the first link came, are made again.
+        if (totaux) {
+            _racine.size = 0;
+            _racine.nb_files = 0;
         }
         QList<InfosRares> rares;
         rares.reserve(_rares.size());
@@ -1015,17 +1022,19 @@ private:
                 }
                 if (enfant.etat & Node::REFUSE)
                     r.refuses.append(_chemin(pile, enfant));
+                if (totaux) {
+                    enfant.size = 0;
+                    enfant.nb_files = 0;
+                }
                 if (!enfant.children.isEmpty())
                     pile.push_back({&enfant, 0});
                 continue;
             }
             // `parent` is complete.
             pile.pop_back();
-            if (!totaux)
-                continue;
-            if (!_options.fichiers)
+            if (sans_fichiers)
                 parent->children.removeIf([](const Node& n) { return n.is_file; });
-            if (!pile.empty()) {
+            if (totaux && !pile.empty()) {
                 Node* dessus = pile.back().noeud;
                 dessus->size = somme_saturee(dessus->size, parent->size);
                 dessus->nb_files = somme_saturee(dessus->nb_files, parent->nb_files);

@@ -102,6 +102,20 @@ void TstInstantane::lecture_data()
            "  l1 10:0 [10 4096 0] #1{dev 7 ino 9 nlink 2}\n"
            "b/ 10:1\n  l2 10:0 [10 4096 0] #2{dev 7 ino 9 nlink 2}"_s;
 
+    // The first link comes after a folder is complete: that folder's totals are not counted
+    // twice, and without file nodes its files still count.
+    const QByteArray lien_tardif =
+        "[{\"name\":\"/r\"},[{\"name\":\"p\"},{\"name\":\"x\",\"asize\":1,\"dsize\":512}],"
+        "[{\"name\":\"q\"},{\"name\":\"l1\",\"asize\":1,\"dsize\":4096,\"ino\":5,"
+        "\"hlnkc\":true}],[{\"name\":\"s\"},{\"name\":\"l2\",\"asize\":1,\"dsize\":4096,"
+        "\"ino\":5,\"hlnkc\":true}]]";
+    QTest::newRow("sur le disque, un lien après un dossier fini")
+        << lien_tardif << true << true
+        << u"p/ 512:1\n  x 512:0 [1 512 0]\nq/ 4096:1\n  l1 4096:0 [1 4096 0] #1{dev 0 ino 5 nlink 0}\n"
+           "s/ 0:1\n  l2 4096:0 [1 4096 0] #2{dev 0 ino 5 nlink 0}"_s;
+    QTest::newRow("sur le disque sans fichiers, un lien après un dossier fini")
+        << lien_tardif << true << false << u"p/ 512:1\nq/ 4096:1\ns/ 0:1"_s;
+
     // What a scan leaves out is left out; another file system is listed, not entered.
     QTest::newRow("exclusions")
         << QByteArray("[{\"name\":\"/r\",\"dev\":7},{\"name\":\"node_modules\",\"dev\":0,"
