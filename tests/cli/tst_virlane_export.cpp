@@ -123,6 +123,7 @@ private slots:
     void noms_qui_balisent();
     void limite_de_taille();
     void memoire_insuffisante();
+    void instantane_trop_grand();
     void ordre_data();
     void ordre();
     void aide();
@@ -683,6 +684,56 @@ void TstVirlaneExport::memoire_insuffisante()
     const QByteArray erreur = p.readAllStandardError();
     QCOMPARE(p.exitCode(), 1);
     QVERIFY2(erreur.contains("virlane-export : mémoire insuffisante."), erreur.constData());
+    QVERIFY(!QFile::exists(sortie));
+}
+
+// A snapshot larger than the memory left: read from a pipe into a process whose address space
+// is capped once it waits on the pipe, it ends with a message naming the file, not an abort.
+void TstVirlaneExport::instantane_trop_grand()
+{
+    QTemporaryDir dossier;
+    const QByteArray tube = QFile::encodeName(dossier.filePath(u"s.json"_qs));
+    QCOMPARE(::mkfifo(tube.constData(), 0600), 0);
+    const QString sortie = dossier.filePath(u"arbre.csv"_qs);
+    QProcess p;
+    p.start(QStringLiteral(VIRLANE_EXPORT),
+            {u"--format=csv"_qs, u"--files"_qs, u"--from"_qs, dossier.filePath(u"s.json"_qs),
+             u"--output"_qs, sortie});
+    QVERIFY(p.waitForStarted());
+    const int ecriture = ::open(tube.constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(ecriture >= 0);
+    QFile etat(QStringLiteral("/proc/%1/status").arg(p.processId()));
+    QVERIFY(etat.open(QIODevice::ReadOnly));
+    const QByteArray lignes = etat.readAll();
+    const qsizetype debut = lignes.indexOf("VmSize:");
+    QVERIFY(debut >= 0);
+    const qint64 taille_ko = lignes.mid(debut + 7, lignes.indexOf('\n', debut) - debut - 7)
+                                 .trimmed()
+                                 .split(' ')[0]
+                                 .toLongLong();
+    const rlim_t plafond = rlim_t(taille_ko) * 1024 + (rlim_t(96) << 20);
+    const rlimit limite{plafond, plafond};
+    QCOMPARE(::prlimit(pid_t(p.processId()), RLIMIT_AS, &limite, nullptr), 0);
+    // 3,000,000 files in one folder, more than 96 MB of nodes; written until the reader stops
+    // reading (SIGPIPE ignored: the write then fails).
+    const auto ancien = std::signal(SIGPIPE, SIG_IGN);
+    bool ecrit = ::write(ecriture, "[1,2,{},\n[{\"name\":\"/r\"}", 23) == 23;
+    for (int bloc = 0; ecrit && bloc < 300; ++bloc) {
+        QByteArray entrees;
+        for (int i = 0; i < 10000; ++i)
+            entrees += ",{\"name\":\"f" + QByteArray::number(bloc * 10000 + i) + "\",\"asize\":1}";
+        ecrit = ::write(ecriture, entrees.constData(), size_t(entrees.size())) == entrees.size();
+    }
+    if (ecrit)
+        ecrit = ::write(ecriture, "]]", 2) == 2;
+    ::close(ecriture);
+    std::signal(SIGPIPE, ancien);
+
+    QVERIFY(p.waitForFinished(-1));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray erreur = p.readAllStandardError();
+    QCOMPARE(erreur, "virlane-export : « " + tube + " » : mémoire insuffisante.\n");
     QVERIFY(!QFile::exists(sortie));
 }
 
