@@ -18,7 +18,8 @@
 // one added, and so are names that differ only in letter case ("A" and "a" are two entries).
 // An entry that was a file and is now a folder (or the reverse) is one removed and one added,
 // side by side. A folder's state is that of its total: grown, shrunk or unchanged, whatever
-// happened below it (its entries carry their own states). A folder that could not be read on
+// happened below it (its entries carry their own states); without sizes, an entry on both
+// sides is unchanged. A folder that could not be read on
 // one side (REFUSE) is compared as what that side holds of it, an empty folder: what the other
 // side lists below it shows as added or removed, and the merged folder keeps the REFUSE bit so
 // that a view can say why.
