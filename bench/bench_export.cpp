@@ -181,7 +181,7 @@ int main(int argc, char** argv)
         d.nb_fichiers_total = nb;
         return d;
     };
-    for (const char* format : {"csv", "html", "markdown", "ascii"}) {
+    for (const char* format : {"csv", "html", "markdown", "ascii", "json"}) {
         const QByteArray f = format;
         mesurer(("fichier " + f).constData(), [&] {
             return vers_fichier(demande(format, false), fichier + u'.' + QString::fromLatin1(f));
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     }
     mesurer("fichier html tailles",
             [&] { return vers_fichier(demande("html", true), fichier + QStringLiteral(".html")); });
-    for (const char* format : {"csv", "html", "markdown", "ascii"})
+    for (const char* format : {"csv", "html", "markdown", "ascii", "json"})
         QFile::remove(fichier + u'.' + QLatin1StringView(format));
 
     mesurer("generate_ascii", [&] { return generate_ascii(racine, arbre); });

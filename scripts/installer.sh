@@ -8,6 +8,8 @@ construction=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools q
     qt6-image-formats-plugins nlohmann-json3-dev libzip-dev fonts-noto-color-emoji
     fonts-dejavu-core qt6-translations-l10n)
 essais=(xvfb xauth x11-utils python3-docx imagemagick tree)
+# Readers and writers of the JSON snapshot, run by its tests.
+essais+=(ncdu gdu)
 # The package, the launcher, the metainfo and the manual pages and their validators.
 paquet=(dpkg-dev file man-db)
 essais+=("${paquet[@]}" desktop-file-utils appstream)

@@ -105,3 +105,22 @@ QString minuscules(const QString& texte)
     resultat += texte.mid(debut).toLower();
     return resultat;
 }
+
+int comparer_noms(QStringView a, QStringView b)
+{
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = pa[i];
+        char16_t cb = pb[i];
+        if (ca >= 0x80 || cb >= 0x80)
+            return comparer_points_de_code(minuscules(a.toString()), minuscules(b.toString()));
+        ca = (ca >= u'A' && ca <= u'Z') ? char16_t(ca + 32) : ca;
+        cb = (cb >= u'A' && cb <= u'Z') ? char16_t(cb + 32) : cb;
+        if (ca != cb)
+            return int(ca) - int(cb);
+    }
+    // Lowering never empties a character: the longer name comes after.
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}

@@ -27,3 +27,7 @@ inline int comparer_points_de_code(QStringView a, QStringView b)
     }
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
+
+// The scan's order of two names: minuscules() of each, compared by code point (<0, 0 or >0).
+// Names of plain ASCII are lowered on the fly, without building their lower-case forms.
+int comparer_noms(QStringView a, QStringView b);

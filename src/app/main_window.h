@@ -158,10 +158,9 @@ protected:
     DemandeExport _demande_export(const QString& format) const;
     QString _dossier_depart_export() const;
     void _export_defaut();
-    void _export_html();
-    void _export_markdown();
-    void _export_csv();
-    void _export_docx();
+    // The export in the format `cle` (a key of FORMATS; HTML for another): to a file chosen
+    // in the save dialog, or to the clipboard for a format without an extension.
+    void _exporter(const QString& cle);
     void _copier_ascii();
     // Asks where to save ("" when cancelled), opens the file and starts writing `demande`
     // there. True when the export started: its outcome is shown once it has ended, then

@@ -42,15 +42,13 @@ QMenu* MainWindow::_construire_menu_export()
 {
     auto* menu = new QMenu(this);
     menu->setStyleSheet(MENU_STYLE);
-    menu->addAction(QStringLiteral("💾  Exporter en HTML…"), this, &MainWindow::_export_html);
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("📋  Copier l'arbre ASCII (presse-papier)"), this,
-                    &MainWindow::_copier_ascii);
-    menu->addAction(QStringLiteral("📝  Exporter en Markdown…"), this,
-                    &MainWindow::_export_markdown);
-    menu->addAction(QStringLiteral("📊  Exporter en CSV…"), this, &MainWindow::_export_csv);
-    menu->addAction(QStringLiteral("📄  Exporter en Word (.docx)…"), this,
-                    &MainWindow::_export_docx);
+    // The default format first, apart from the others.
+    for (const FormatExport& format : FORMATS) {
+        const QString cle = format.cle;
+        menu->addAction(format.entree_menu, this, [this, cle] { _exporter(cle); });
+        if (&format == &FORMATS.front())
+            menu->addSeparator();
+    }
     return menu;
 }
 
@@ -64,10 +62,12 @@ DemandeExport MainWindow::_demande_export(const QString& format) const
     DemandeExport demande;
     demande.format = format;
     demande.racine = _analyse.racine();
-    demande.arbre = _analyse.arbre(); // shared, not copied: the window replaces it, never changes it
+    demande.arbre =
+        _analyse.arbre(); // shared, not copied: the window replaces it, never changes it
     demande.avec_tailles = _analyse.rapport().avec_tailles;
     demande.taille_totale = _analyse.rapport().taille_totale;
     demande.nb_fichiers_total = _analyse.rapport().nb_fichiers_total;
+    demande.rapport = _analyse.rapport();
     return demande;
 }
 
@@ -83,63 +83,26 @@ QString MainWindow::_dossier_depart_export() const
 
 void MainWindow::_export_defaut()
 {
+    _exporter(reglages.format_export_defaut);
+}
+
+void MainWindow::_exporter(const QString& cle)
+{
     if (!_pret_a_exporter())
         return;
-    const QString& cle = reglages.format_export_defaut;
-    if (cle == QLatin1String("ascii"))
+    const FormatExport& format = format_export(cle);
+    if (format.extension.isEmpty()) {
         _copier_ascii();
-    else if (cle == QLatin1String("markdown"))
-        _export_markdown();
-    else if (cle == QLatin1String("csv"))
-        _export_csv();
-    else if (cle == QLatin1String("docx"))
-        _export_docx();
-    else
-        _export_html();
-}
-
-void MainWindow::_export_html()
-{
-    if (!_pret_a_exporter())
         return;
-    _ecrire_fichier(_demande_export(QStringLiteral("html")),
-                    QStringLiteral("Exporter l'arborescence (HTML)"),
-                    QStringLiteral("arborescence_%1.html").arg(base_racine(_analyse.racine())),
-                    QStringLiteral("Fichiers HTML (*.html *.htm)"));
-}
-
-void MainWindow::_export_markdown()
-{
-    if (!_pret_a_exporter())
-        return;
-    _ecrire_fichier(_demande_export(QStringLiteral("markdown")),
-                    QStringLiteral("Exporter l'arborescence (Markdown)"),
-                    QStringLiteral("arborescence_%1.md").arg(base_racine(_analyse.racine())),
-                    QStringLiteral("Fichiers Markdown (*.md *.markdown *.txt)"));
-}
-
-void MainWindow::_export_csv()
-{
-    if (!_pret_a_exporter())
-        return;
-    _ecrire_fichier(_demande_export(QStringLiteral("csv")),
-                    QStringLiteral("Exporter l'arborescence (CSV)"),
-                    QStringLiteral("arborescence_%1.csv").arg(base_racine(_analyse.racine())),
-                    QStringLiteral("Fichiers CSV (*.csv)"));
-}
-
-void MainWindow::_export_docx()
-{
-    if (!_pret_a_exporter())
-        return;
-    if constexpr (!DOCX_DISPONIBLE) {
+    }
+    if (format.cle == u"docx" && !DOCX_DISPONIBLE) {
         QMessageBox::warning(this, QStringLiteral("Module manquant"), ERREUR_ABSENT);
         return;
     }
-    _ecrire_fichier(_demande_export(QStringLiteral("docx")),
-                    QStringLiteral("Exporter l'arborescence (Word)"),
-                    QStringLiteral("arborescence_%1.docx").arg(base_racine(_analyse.racine())),
-                    QStringLiteral("Documents Word (*.docx)"));
+    _ecrire_fichier(
+        _demande_export(format.cle), format.titre_dialogue,
+        QStringLiteral("arborescence_%1.%2").arg(base_racine(_analyse.racine()), format.extension),
+        format.filtre);
 }
 
 QString MainWindow::demander_fichier_systeme(QWidget* parent, const QString& titre,

@@ -3,7 +3,9 @@
 
 #include "cli/executer_export.h"
 
+#include "analysis/comparaison.h"
 #include "analysis/filtres.h"
+#include "analysis/instantane.h"
 #include "analysis/ordre_arbre.h"
 #include "analysis/scan_thread.h"
 #include "analysis/statut_analyse.h"
@@ -164,6 +166,7 @@ QString ecrire_export(const OptionsExport& o, EcritureSure* ecriture, const QStr
     demande.avec_tailles = a.rapport.avec_tailles;
     demande.taille_totale = a.rapport.taille_totale;
     demande.nb_fichiers_total = a.rapport.nb_fichiers_total;
+    demande.rapport = a.rapport;
     demande.nom_cible = o.sortie;
     const bool word = o.format == u"docx";
     DestinationSortieStandard sortie_standard;
@@ -220,6 +223,189 @@ void bilan(const OptionsExport& o, const Analyse& a)
     ecrire_erreur(texte);
 }
 
+// Opens the output (when it is a file) and writes the export of `analyse`, then its summary.
+int ecrire_et_conclure(const OptionsExport& o, const QString& racine, const Analyse& analyse)
+{
+    std::unique_ptr<EcritureSure> ecriture;
+    if (!o.vers_sortie_standard()) {
+        QString raison;
+        ecriture = ouvrir_sortie(o, raison);
+        if (!ecriture)
+            return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
+    }
+    const QString echec = ecrire_export(o, ecriture.get(), racine, analyse);
+    if (!echec.isEmpty())
+        return erreur(ECHEC_ECRITURE, echec);
+    bilan(o, analyse);
+    return SUCCES;
+}
+
+// --from: the tree of a snapshot, read as the options ask, exported as a scan's would be.
+int exporter_instantane(const OptionsExport& o)
+{
+    if (!o.vers_sortie_standard()) {
+        const QString obstacle = obstacle_sortie(o);
+        if (!obstacle.isEmpty())
+            return erreur(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
+    }
+    OptionsInstantane options;
+    options.fichiers = o.fichiers;
+    options.tailles = o.tailles || o.disque;
+    options.taille_disque = o.disque;
+    Resultat<Instantane> lu = lire_instantane(o.instantane, options, o.instantane_natif);
+    if (!lu)
+        return erreur(ECHEC_ECRITURE, lu.erreur());
+    // Left to the system at the end, as a scanned tree is.
+    auto& analyse = *new Analyse{std::move(lu->arbre), std::move(lu->rapport)};
+    if (o.tri != OrdreArbre::nom)
+        trier_arbre(analyse.arbre, o.tri);
+    return ecrire_et_conclure(o, lu->racine, analyse);
+}
+
+// The root of the command line scanned, or the exit code of what prevents it.
+struct RacineAnalysee {
+    QString racine;
+    Analyse* analyse = nullptr;
+    int code = SUCCES;
+};
+
+RacineAnalysee analyser_racine(const OptionsExport& o)
+{
+    RacineAnalysee lue;
+    const auto echec = [&](int code, const QString& message) {
+        lue.code = erreur(code, message);
+        return lue;
+    };
+    // The root: a folder that can be listed, or nothing is written.
+    lue.racine = sans_separateur_final(o.racine, style_natif());
+    const QString& racine = lue.racine;
+    QByteArray racine_native = natif(o.racine, o.racine_native);
+    while (racine_native.size() > 1 && racine_native.endsWith('/'))
+        racine_native.chop(1);
+    switch (genre_chemin(racine_native)) {
+    case GenreChemin::Absent:
+        return echec(ECHEC_ECRITURE, QStringLiteral("%1 est introuvable.").arg(cite(o.racine)));
+    case GenreChemin::Autre:
+        return echec(ECHEC_ARGUMENTS,
+                     QStringLiteral("%1 n'est pas un dossier.").arg(cite(o.racine)));
+    case GenreChemin::Dossier:
+        break;
+    }
+    const QString illisible = raison_dossier_illisible(racine_native);
+    if (!illisible.isEmpty())
+        return echec(ECHEC_ECRITURE,
+                     QStringLiteral("impossible de lire %1 : %2").arg(cite(o.racine), illisible));
+
+    const std::optional<Filtres> filtres = filtres_demandes(o);
+    if (!filtres)
+        return echec(
+            ECHEC_ARGUMENTS,
+            QStringLiteral("fichier de filtres introuvable : %1.").arg(cite(o.fichier_filtres)));
+    if (!o.vers_sortie_standard()) {
+        const QString obstacle = obstacle_sortie(o);
+        if (!obstacle.isEmpty())
+            return echec(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
+    }
+
+    // The process ends as soon as the export is written: its tree, hundreds of thousands of
+    // nodes, is left to the system rather than freed node by node.
+    Analyse& analyse = *new Analyse(analyser(racine, racine_native, o, *filtres));
+    if (analyse.rapport.memoire_insuffisante)
+        return echec(ECHEC_ECRITURE, MEMOIRE_INSUFFISANTE);
+    if (analyse.rapport.refuses.contains(racine))
+        return echec(ECHEC_ECRITURE, QStringLiteral("impossible de lire %1.").arg(cite(o.racine)));
+    lue.analyse = &analyse;
+    return lue;
+}
+
+// The summary of a comparison on standard error: the entries of each state.
+void bilan_comparaison(const Comparaison& c)
+{
+    QStringList parties;
+    for (int etat = 0; etat < NB_ETATS_COMPARAISON; ++etat) {
+        const TotalComparaison& t = c.totaux[std::size_t(etat)];
+        parties.append(QStringLiteral("%1 %2(s)")
+                           .arg(t.dossiers + t.fichiers)
+                           .arg(texte_etat(EtatComparaison(etat))));
+    }
+    ecrire_erreur(QStringLiteral("✅ Comparaison terminée — ") + parties.join(QStringLiteral(", ")) +
+                  QStringLiteral(".\n"));
+}
+
+// --compare: the snapshot AVANT against a snapshot or a folder scanned as the options say,
+// both with their files and sizes; the comparison's export.
+int comparer_cli(const OptionsExport& o)
+{
+    OptionsInstantane options;
+    options.taille_disque = o.disque;
+    Resultat<Instantane> avant = lire_instantane(o.comparaison, options, o.comparaison_natif);
+    if (!avant)
+        return erreur(ECHEC_ECRITURE, avant.erreur());
+    Instantane apres;
+    if (genre_chemin(natif(o.racine, o.racine_native)) == GenreChemin::Autre) {
+        Resultat<Instantane> lu = lire_instantane(o.racine, options, o.racine_native);
+        if (!lu)
+            return erreur(ECHEC_ECRITURE, lu.erreur());
+        apres = std::move(lu).valeur();
+        if (!o.vers_sortie_standard()) {
+            const QString obstacle = obstacle_sortie(o);
+            if (!obstacle.isEmpty())
+                return erreur(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
+        }
+    } else {
+        // Named by its absolute path, as the snapshot names its root.
+        OptionsExport absolue = o;
+        absolue.racine_native = absolu_natif(natif(o.racine, o.racine_native));
+#ifdef Q_OS_WIN
+        absolue.racine = QString::fromUtf8(absolue.racine_native);
+#else
+        absolue.racine = nom_visible(absolue.racine_native);
+#endif
+        const RacineAnalysee lue = analyser_racine(absolue);
+        if (!lue.analyse)
+            return lue.code;
+        apres.racine = lue.racine;
+        apres.arbre = lue.analyse->arbre;
+        apres.rapport = lue.analyse->rapport;
+    }
+    Resultat<Comparaison> compare = comparer(*avant, apres);
+    if (!compare)
+        return erreur(ECHEC_ECRITURE,
+                      QStringLiteral("impossible de comparer : %1").arg(compare.erreur()));
+    DemandeComparaison demande;
+    demande.format = o.format;
+    // Left to the system at the end, as a scanned tree is.
+    demande.comparaison = std::shared_ptr<const Comparaison>(
+        new Comparaison(std::move(compare).valeur()), [](const Comparaison*) {});
+
+    std::unique_ptr<EcritureSure> ecriture;
+    if (!o.vers_sortie_standard()) {
+        QString raison;
+        ecriture = ouvrir_sortie(o, raison);
+        if (!ecriture)
+            return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
+    }
+    DestinationSortieStandard sortie_standard;
+    std::optional<DestinationFichier> fichier;
+    if (ecriture)
+        fichier.emplace(*ecriture);
+    DestinationExport& destination =
+        fichier ? static_cast<DestinationExport&>(*fichier) : sortie_standard;
+    const Resultat<IssueExport> issue = exporter_comparaison(demande, destination);
+    oublier_temporaire();
+    if (!issue) {
+        if (issue.erreur() == MEMOIRE_INSUFFISANTE)
+            return erreur(ECHEC_ECRITURE, MEMOIRE_INSUFFISANTE);
+        if (!ecriture)
+            return erreur(ECHEC_ECRITURE,
+                          QStringLiteral("impossible d'écrire sur la sortie standard : %1")
+                              .arg(issue.erreur()));
+        return erreur(ECHEC_ECRITURE, echec_ecriture(o, issue.erreur()));
+    }
+    bilan_comparaison(*demande.comparaison);
+    return SUCCES;
+}
+
 int exporter(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
@@ -258,61 +444,23 @@ int exporter(int argc, char** argv)
     if (!lus.erreur.isEmpty())
         return erreur_arguments(lus.erreur);
 
-    // The root: a folder that can be listed, or nothing is written.
-    const QString racine = sans_separateur_final(o.racine, style_natif());
-    QByteArray racine_native = natif(o.racine, o.racine_native);
-    while (racine_native.size() > 1 && racine_native.endsWith('/'))
-        racine_native.chop(1);
-    switch (genre_chemin(racine_native)) {
-    case GenreChemin::Absent:
-        return erreur(ECHEC_ECRITURE, QStringLiteral("%1 est introuvable.").arg(cite(o.racine)));
-    case GenreChemin::Autre:
-        return erreur(ECHEC_ARGUMENTS,
-                      QStringLiteral("%1 n'est pas un dossier.").arg(cite(o.racine)));
-    case GenreChemin::Dossier:
-        break;
-    }
-    const QString illisible = raison_dossier_illisible(racine_native);
-    if (!illisible.isEmpty())
-        return erreur(ECHEC_ECRITURE,
-                      QStringLiteral("impossible de lire %1 : %2").arg(cite(o.racine), illisible));
+    if (!o.instantane.isEmpty())
+        return exporter_instantane(o);
 
-    const std::optional<Filtres> filtres = filtres_demandes(o);
-    if (!filtres)
-        return erreur(
-            ECHEC_ARGUMENTS,
-            QStringLiteral("fichier de filtres introuvable : %1.").arg(cite(o.fichier_filtres)));
-    if (!o.vers_sortie_standard()) {
-        const QString obstacle = obstacle_sortie(o);
-        if (!obstacle.isEmpty())
-            return erreur(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
-    }
+    if (!o.comparaison.isEmpty())
+        return comparer_cli(o);
 
-    // The process ends as soon as the export is written: its tree, hundreds of thousands of
-    // nodes, is left to the system rather than freed node by node.
-    Analyse& analyse = *new Analyse(analyser(racine, racine_native, o, *filtres));
-    if (analyse.rapport.memoire_insuffisante)
-        return erreur(ECHEC_ECRITURE, MEMOIRE_INSUFFISANTE);
-    if (analyse.rapport.refuses.contains(racine))
-        return erreur(ECHEC_ECRITURE, QStringLiteral("impossible de lire %1.").arg(cite(o.racine)));
+    const RacineAnalysee lue = analyser_racine(o);
+    if (!lue.analyse)
+        return lue.code;
+    Analyse& analyse = *lue.analyse;
     // The scan gives the order of names; any other is made here, for every format alike.
     if (o.tri != OrdreArbre::nom)
         trier_arbre(analyse.arbre, o.tri);
 
     // The output is opened once the tree is known: a temporary file made before the scan
     // could show in the tree of its own folder.
-    std::unique_ptr<EcritureSure> ecriture;
-    if (!o.vers_sortie_standard()) {
-        QString raison;
-        ecriture = ouvrir_sortie(o, raison);
-        if (!ecriture)
-            return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
-    }
-    const QString echec = ecrire_export(o, ecriture.get(), racine, analyse);
-    if (!echec.isEmpty())
-        return erreur(ECHEC_ECRITURE, echec);
-    bilan(o, analyse);
-    return SUCCES;
+    return ecrire_et_conclure(o, lue.racine, analyse);
 }
 
 } // namespace

@@ -13,6 +13,16 @@ bool format_connu(const QString& cle)
     return false;
 }
 
+// The keys of the formats, "a, b ou c".
+QString liste_formats()
+{
+    QStringList cles;
+    for (const FormatExport& f : FORMATS)
+        cles.append(f.cle);
+    const QString derniere = cles.takeLast();
+    return cles.join(QStringLiteral(", ")) + QStringLiteral(" ou ") + derniere;
+}
+
 // A whole number of decimal digits, 0 or more, that fits an int.
 std::optional<int> entier_positif(const QString& texte)
 {
@@ -46,6 +56,9 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
     };
     QByteArray valeur_native; // the bytes of the last value read
     bool fin_des_options = false;
+    QString option_de_filtrage; // the first option that only applies to a scan
+    QString option_de_tri;      // --sort, which a comparison does not take
+    bool format_donne = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -94,16 +107,37 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
         };
 
         if (nom == u"--format") {
+            format_donne = true;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
             if (!format_connu(*v)) {
-                resultat.erreur = QStringLiteral("format inconnu : %1 (html, ascii, markdown, csv "
-                                                 "ou docx).")
-                                      .arg(cite(*v));
+                resultat.erreur =
+                    QStringLiteral("format inconnu : %1 (%2).").arg(cite(*v), liste_formats());
                 return resultat;
             }
             o.format = *v;
+        } else if (nom == u"--from") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            if (v->isEmpty()) {
+                resultat.erreur = QStringLiteral("l'option « --from » attend un nom de fichier.");
+                return resultat;
+            }
+            o.instantane = *v;
+            o.instantane_natif = valeur_native;
+        } else if (nom == u"--compare") {
+            const auto v = lire_valeur();
+            if (!v)
+                return resultat;
+            if (v->isEmpty()) {
+                resultat.erreur =
+                    QStringLiteral("l'option « --compare » attend un nom de fichier.");
+                return resultat;
+            }
+            o.comparaison = *v;
+            o.comparaison_natif = valeur_native;
         } else if (nom == u"--output") {
             const auto v = lire_valeur();
             if (!v)
@@ -115,6 +149,8 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
             o.sortie = *v;
             o.sortie_native = valeur_native;
         } else if (nom == u"--depth") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
@@ -126,6 +162,7 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                 return resultat;
             }
         } else if (nom == u"--sort") {
+            option_de_tri = nom;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
@@ -137,11 +174,15 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
             }
             o.tri = *tri;
         } else if (nom == u"--exclude") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
             o.exclusions.append(*v);
         } else if (nom == u"--filters") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
@@ -160,14 +201,20 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                 return resultat;
             o.disque = true;
         } else if (nom == u"--one-file-system" || nom == u"-x") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             if (!sans_valeur())
                 return resultat;
             o.un_systeme = true;
         } else if (nom == u"--no-default-excludes") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             if (!sans_valeur())
                 return resultat;
             o.sans_exclusions = true;
         } else if (nom == u"--hidden") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
             if (!sans_valeur())
                 return resultat;
             o.caches = true;
@@ -177,7 +224,44 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
         }
     }
 
-    if (positionnels.isEmpty()) {
+    if (!o.comparaison.isEmpty()) {
+        if (!o.instantane.isEmpty()) {
+            resultat.erreur = QStringLiteral("« --compare » et « --from » ne vont pas ensemble.");
+            return resultat;
+        }
+        if (!option_de_tri.isEmpty()) {
+            resultat.erreur = QStringLiteral("une comparaison suit l'ordre des noms : « --sort » "
+                                             "ne s'y applique pas.");
+            return resultat;
+        }
+        if (format_donne && o.format != u"html" && o.format != u"markdown" && o.format != u"csv") {
+            resultat.erreur = QStringLiteral("une comparaison s'exporte en html, markdown ou csv "
+                                             "(reçu : %1).")
+                                  .arg(cite(o.format));
+            return resultat;
+        }
+        if (positionnels.isEmpty()) {
+            resultat.erreur = QStringLiteral("il manque ce qui est comparé à %1 : un instantané "
+                                             "ou un dossier.")
+                                  .arg(cite(o.comparaison));
+            return resultat;
+        }
+    }
+    if (!o.instantane.isEmpty()) {
+        if (!positionnels.isEmpty()) {
+            resultat.erreur = QStringLiteral("avec « --from », l'arborescence vient de "
+                                             "l'instantané : pas de dossier RACINE (reçu : %1).")
+                                  .arg(cite(positionnels.front()));
+            return resultat;
+        }
+        if (!option_de_filtrage.isEmpty()) {
+            resultat.erreur = QStringLiteral("l'option %1 choisit ce qu'une analyse parcourt : "
+                                             "elle ne s'applique pas à un instantané "
+                                             "(« --from »).")
+                                  .arg(cite(option_de_filtrage));
+            return resultat;
+        }
+    } else if (positionnels.isEmpty()) {
         resultat.erreur = QStringLiteral("il manque le dossier RACINE à analyser.");
         return resultat;
     }
@@ -189,8 +273,13 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                               .arg(cites.join(QStringLiteral(", ")));
         return resultat;
     }
-    o.racine = positionnels.front();
-    o.racine_native = positionnels_natifs.front();
+    if (!positionnels.isEmpty()) {
+        o.racine = positionnels.front();
+        o.racine_native = positionnels_natifs.front();
+    }
+    // A snapshot holds every file and its figures, and a comparison compares them.
+    if (o.format == u"json" || !o.comparaison.isEmpty())
+        o.fichiers = o.tailles = true;
     if (o.format == u"docx" && o.vers_sortie_standard()) {
         resultat.erreur = QStringLiteral("le format docx s'écrit dans un fichier : "
                                          "indiquez-le avec « --output FICHIER ».");
@@ -202,14 +291,27 @@ QString texte_aide()
 {
     return QStringLiteral(
         "Usage : virlane-export [OPTIONS] RACINE\n"
+        "        virlane-export [OPTIONS] --from INSTANTANÉ\n"
+        "        virlane-export [OPTIONS] --compare AVANT.json APRÈS.json|DOSSIER\n"
         "\n"
         "Analyse l'arborescence du dossier RACINE et l'exporte dans les formats de Virlane,\n"
         "avec les mêmes règles d'exclusion. Pour les scripts et les très grandes arborescences.\n"
         "\n"
         "Options :\n"
-        "  --format FORMAT        html (par défaut), ascii, markdown, csv ou docx\n"
+        "  --format FORMAT        html (par défaut), ascii, markdown, csv, docx ou json\n"
+        "                         (json : instantané au format d'export de ncdu, relu par\n"
+        "                         Virlane, ncdu et gdu ; implique --files et --sizes)\n"
         "  --output FICHIER       fichier à écrire ; absent ou « - » : sortie standard\n"
         "                         (formats texte seulement : docx exige un fichier)\n"
+        "  --from INSTANTANÉ      exporter l'arborescence d'un instantané JSON (écrit par\n"
+        "                         Virlane, « ncdu -o » ou « gdu -o » ; « - » : entrée standard)\n"
+        "                         au lieu d'analyser un dossier : même sortie qu'une analyse\n"
+        "                         du même dossier ; les options de filtrage ne s'y appliquent pas\n"
+        "  --compare AVANT        comparer l'instantané AVANT à l'instantané ou au dossier\n"
+        "                         (analysé) donné à la place de RACINE : chaque entrée\n"
+        "                         ajoutée, supprimée, agrandie, réduite ou identique, avec ses\n"
+        "                         tailles avant et après, en html, markdown ou csv (fichiers et\n"
+        "                         tailles toujours compris)\n"
         "  --files                inclure les fichiers, pas seulement les dossiers\n"
         "  --sizes                calculer la taille et le nombre de fichiers de chaque dossier\n"
         "                         (montrés par les formats html et docx)\n"
@@ -258,7 +360,7 @@ QString texte_aide()
         "\n"
         "Codes de retour :\n"
         "  0  export réussi\n"
-        "  1  rien n'a été exporté : RACINE introuvable ou illisible, ou la sortie n'a pas pu\n"
-        "     être écrite\n"
+        "  1  rien n'a été exporté : RACINE introuvable ou illisible, instantané illisible, ou\n"
+        "     la sortie n'a pas pu être écrite\n"
         "  2  arguments invalides, RACINE n'est pas un dossier ou fichier de filtres introuvable\n");
 }

@@ -23,6 +23,8 @@ struct OptionsExport {
     bool caches = false;              // --hidden
     QString fichier_filtres;          // --filters
     QString racine;
+    QString instantane;   // --from: the snapshot exported instead of a scanned root
+    QString comparaison;  // --compare: the snapshot compared with `racine` (a snapshot or a folder)
     bool aide = false;    // --help
     bool version = false; // --version
 
@@ -31,6 +33,8 @@ struct OptionsExport {
     QByteArray sortie_native;
     QByteArray filtres_natif;
     QByteArray racine_native;
+    QByteArray instantane_natif;
+    QByteArray comparaison_natif;
 
     bool vers_sortie_standard() const { return sortie.isEmpty() || sortie == u"-"; }
 };

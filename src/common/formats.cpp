@@ -1,10 +1,15 @@
 #include "common/formats.h"
 
-QString libelle_format(const QString& cle)
+const FormatExport& format_export(const QString& cle)
 {
     for (const FormatExport& format : FORMATS) {
         if (format.cle == cle)
-            return format.libelle;
+            return format;
     }
-    return FORMATS.front().libelle;
+    return FORMATS.front();
+}
+
+QString libelle_format(const QString& cle)
+{
+    return format_export(cle).libelle;
 }

@@ -113,6 +113,34 @@ QString nom_visible(QByteArrayView octets)
     return decoder_en_echappant(p, n);
 }
 
+QByteArray octets_natifs(QStringView visible)
+{
+#ifdef Q_OS_WIN
+    return visible.toUtf8();
+#else
+    const qsizetype echappement = visible.indexOf(u"\\x");
+    if (echappement < 0)
+        return visible.toUtf8();
+    QByteArray octets;
+    octets.reserve(visible.size() + 8);
+    const char16_t* const p = visible.utf16();
+    const qsizetype n = visible.size();
+    qsizetype debut = 0; // start of the text not yet encoded
+    for (qsizetype i = echappement; i + 3 < n; ++i) {
+        if (p[i] != u'\\' || p[i + 1] != u'x' || p[i + 2] > 0x7F || p[i + 3] > 0x7F ||
+            !hex_majuscule(uchar(p[i + 2])) || !hex_majuscule(uchar(p[i + 3])))
+            continue;
+        octets.append(visible.sliced(debut, i - debut).toUtf8());
+        const auto valeur = [](char16_t c) { return c <= u'9' ? c - u'0' : c - u'A' + 10; };
+        octets.append(char((valeur(p[i + 2]) << 4) | valeur(p[i + 3])));
+        i += 3;
+        debut = i + 1;
+    }
+    octets.append(visible.sliced(debut).toUtf8());
+    return octets;
+#endif
+}
+
 QByteArray chemin_natif_absolu(QByteArrayView chemin, QByteArrayView courant)
 {
     QByteArray complet = chemin.startsWith('/')

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "analysis/comparaison.h"
 #include "analysis/node.h"
+#include "analysis/scan_report.h"
 #include "common/chemins.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // Line ends of a text export: the platform's (CR LF on Windows, LF elsewhere) or either one.
 enum class FinsDeLigne { natives, lf, crlf };
@@ -24,6 +27,9 @@ struct DemandeExport {
     bool avec_tailles = false;
     qint64 taille_totale = 0;
     qint64 nb_fichiers_total = 0;
+    // The rest of the scan's report, for the JSON snapshot: the root's own figures and device,
+    // the rare facts the nodes point to (Node::rare), the size mode.
+    ScanReport rapport;
     StyleChemin style = style_natif(); // the separators of `racine` and of the CSV paths
     FinsDeLigne fins_de_ligne = FinsDeLigne::natives;
     MarqueOrdre marque_ordre = MarqueOrdre::selon_format;
@@ -33,5 +39,15 @@ struct DemandeExport {
     // The target as messages name it (Word).
     QString nom_cible;
     // Bytes handed to the destination at a time (at least 64).
+    qsizetype taille_bloc = 256 * 1024;
+};
+
+// Everything the export of a comparison of two trees is made from.
+struct DemandeComparaison {
+    QString format; // "csv", "markdown" or "html"
+    std::shared_ptr<const Comparaison> comparaison;
+    StyleChemin style = style_natif(); // the separators of the roots and of the CSV paths
+    FinsDeLigne fins_de_ligne = FinsDeLigne::natives;
+    MarqueOrdre marque_ordre = MarqueOrdre::selon_format;
     qsizetype taille_bloc = 256 * 1024;
 };

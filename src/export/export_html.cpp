@@ -22,6 +22,7 @@ struct Page {
     bool avec_tailles = false;
     QString taille_totale; // format_taille of the report's total
     qint64 nb_fichiers_total = 0;
+    const VariantePageHtml* variante = nullptr;
 };
 
 constexpr int NIVEAU_CLASSE_MAX = 5;
@@ -51,6 +52,10 @@ void ecrire_liste_ouverte(EcrivainUtf8& s, int niveau)
 
 void ecrire_taille(EcrivainUtf8& s, const Page& page, const Node& node)
 {
+    if (page.variante && page.variante->libelle) {
+        page.variante->libelle(s, node);
+        return;
+    }
     if (!page.avec_tailles)
         return;
     char texte[TEXTE_TAILLE_MAX];
@@ -74,6 +79,8 @@ void ecrire_arbre(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
         else
             s.litteral(" fichiers</span>");
     }
+    if (page.variante && page.variante->libelle_racine)
+        page.variante->libelle_racine(s);
     s.litteral("</span>\n");
     if (!arbre.isEmpty())
         ecrire_liste_ouverte(s, 1);
@@ -83,15 +90,21 @@ void ecrire_arbre(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
         arbre,
         [&](const Node& node, int niveau, bool) {
             s.noeud();
+            const VariantePageHtml* v = page.variante;
+            if (v && v->entrer)
+                v->entrer(node, niveau);
             s.espaces(2 * niveau + 2);
             if (node.is_file)
-                s.litteral("<li class=\"file-item\">\n");
+                s.litteral("<li class=\"file-item");
             else if (ouvre_ses_enfants(node) && plie)
-                s.litteral("<li class=\"has-children collapsed\">\n");
+                s.litteral("<li class=\"has-children collapsed");
             else if (ouvre_ses_enfants(node))
-                s.litteral("<li class=\"has-children\">\n");
+                s.litteral("<li class=\"has-children");
             else
-                s.litteral("<li class=\"leaf\">\n");
+                s.litteral("<li class=\"leaf");
+            if (v && v->classes)
+                v->classes(s, node);
+            s.litteral("\">\n");
             s.espaces(2 * niveau + 4);
             if (node.is_file)
                 s.litteral("<span class=\"file-name\">📄 ");
@@ -110,6 +123,8 @@ void ecrire_arbre(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
             }
         },
         [&](const Node&, int niveau) {
+            if (page.variante && page.variante->sortir)
+                page.variante->sortir(niveau);
             // After the children of a folder at `niveau`: close their list, then its item.
             s.espaces(2 * niveau + 2);
             s.litteral("</ul>\n");
@@ -124,20 +139,38 @@ void ecrire_arbre(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
 
 void ecrire_page(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
 {
+    const VariantePageHtml* v = page.variante;
     s.litteral("<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"UTF-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
-               "<title>Arborescence — ");
+               "<title>");
+    if (v)
+        s.html(v->titre);
+    else
+        s.litteral("Arborescence");
+    s.litteral(" — ");
     s.html(page.nom);
     s.litteral("</title>\n<style>\n");
     s.brut(STYLE_PAGE_HTML, static_cast<qsizetype>(std::strlen(STYLE_PAGE_HTML)));
-    s.litteral("</style>\n</head>\n<body>\n<header>\n"
-               "  <h1>📁 Arbo<span>rescence</span></h1>\n"
+    s.litteral("</style>\n</head>\n<body>\n<header>\n  <h1>");
+    if (v) {
+        s.html(v->pictogramme);
+        s.litteral(" ");
+        s.html(v->titre_debut);
+        s.litteral("<span>");
+        s.html(v->titre_fin);
+        s.litteral("</span>");
+    } else {
+        s.litteral("📁 Arbo<span>rescence</span>");
+    }
+    s.litteral("</h1>\n"
                "  <div class=\"meta\">\n"
                "    <span class=\"badge red\">🗂 ");
     s.entier(page.nb_dossiers);
     s.litteral(" dossiers</span>\n    <span class=\"badge green\">🕐 ");
     s.texte(page.date);
     s.litteral("</span>\n");
+    if (v && v->badges)
+        v->badges(s);
     if (page.avec_tailles) {
         s.litteral("    <span class=\"badge green\">💾 ");
         s.texte(page.taille_totale);
@@ -178,6 +211,18 @@ void ecrire_html(EcrivainUtf8& s, const DemandeExport& demande, const QString& n
     page.taille_totale = format_taille(demande.taille_totale);
     page.nb_fichiers_total = demande.nb_fichiers_total;
     ecrire_page(s, page, demande.arbre);
+}
+
+void ecrire_page_html(EcrivainUtf8& s, const QString& nom, const QString& racine,
+                      const QList<Node>& arbre, const VariantePageHtml& variante)
+{
+    Page page;
+    page.nom = nom;
+    page.racine = racine;
+    page.date = QDateTime::currentDateTime().toString(u"dd/MM/yyyy 'à' HH:mm:ss");
+    page.nb_dossiers = count_nodes(arbre);
+    page.variante = &variante;
+    ecrire_page(s, page, arbre);
 }
 
 QByteArray generate_html(const QString& racine, const QList<Node>& arbre, bool avec_tailles,

@@ -73,5 +73,11 @@ li > .folder-name::before, li > .file-name::before { content: ''; position: abso
 .filter-count { font-family: var(--mono); font-size: 0.8rem; color: var(--subtext); }
 .no-match { font-family: var(--mono); font-size: 0.88rem; color: var(--subtext); padding: 5px 12px; overflow-wrap: anywhere; }
 .cache { display: none; }
+.etat { margin-left: 10px; padding: 0 8px; border: 1px solid var(--border); border-radius: 10px; font-family: var(--mono); font-size: 0.72rem; font-weight: 400; letter-spacing: 0; color: var(--subtext); }
+.etat.etat-ajoute, .badge.etat-ajoute { color: #4fc37f; border-color: #4fc37f; }
+.etat.etat-supprime, .badge.etat-supprime { color: #e06c6c; border-color: #e06c6c; }
+.etat.etat-agrandi, .badge.etat-agrandi { color: #e0a84f; border-color: #e0a84f; }
+.etat.etat-reduit, .badge.etat-reduit { color: #5fa8e0; border-color: #5fa8e0; }
+li.etat-supprime > .folder-name, li.etat-supprime > .file-name { text-decoration: line-through; }
 footer { text-align: center; padding: 24px; font-size: 0.78rem; color: var(--subtext); border-top: 1px solid var(--border); font-family: var(--mono); }
 )css";

@@ -3,7 +3,9 @@
 #include "analysis/tailles.h"
 #include "export/destination_export.h"
 #include "export/ecrivain_utf8.h"
+#include "export/export_comparaison.h"
 #include "export/export_html.h"
+#include "export/export_json.h"
 #include "export/export_texte.h"
 #include "export/generer_docx.h"
 #include "export/suivi_export.h"
@@ -46,7 +48,7 @@ Resultat<> exporter_docx(const DemandeExport& demande, DestinationExport& destin
 const FormatService FORMATS_SERVICE[] = {
     {u"html", false, &ecrire_html, nullptr},         {u"ascii", false, &ecrire_ascii, nullptr},
     {u"markdown", false, &ecrire_markdown, nullptr}, {u"csv", true, &ecrire_csv, nullptr},
-    {u"docx", false, nullptr, &exporter_docx},
+    {u"docx", false, nullptr, &exporter_docx},       {u"json", false, &ecrire_json, nullptr},
 };
 
 const FormatService* format_service(const QString& cle)
@@ -67,17 +69,26 @@ bool crlf(FinsDeLigne fins)
 #endif
 }
 
-Resultat<IssueExport> exporter_texte(const FormatService& format, const DemandeExport& demande,
-                                     DestinationExport& destination, SuiviExport* suivi)
+// How a text goes out: its line ends, its byte order mark, its blocks.
+struct SortieTexte {
+    FinsDeLigne fins_de_ligne;
+    MarqueOrdre marque_ordre;
+    bool marque_du_format;
+    qsizetype taille_bloc;
+};
+
+// A text written by `generer` into the destination, which is validated when it is a file.
+template <class Generer>
+Resultat<IssueExport> ecrire_texte(const SortieTexte& sortie, DestinationExport& destination,
+                                   SuiviExport* suivi, qint64 total, Generer&& generer)
 {
-    const qint64 total = suivi && suivi->progression ? count_nodes(demande.arbre, true) : 0;
-    EcrivainUtf8 s(destination, demande.taille_bloc, crlf(demande.fins_de_ligne), suivi, total);
-    const bool marque = demande.marque_ordre == MarqueOrdre::selon_format
-                            ? format.marque_ordre
-                            : demande.marque_ordre == MarqueOrdre::avec;
+    EcrivainUtf8 s(destination, sortie.taille_bloc, crlf(sortie.fins_de_ligne), suivi, total);
+    const bool marque = sortie.marque_ordre == MarqueOrdre::selon_format
+                            ? sortie.marque_du_format
+                            : sortie.marque_ordre == MarqueOrdre::avec;
     if (marque)
         s.litteral("\xEF\xBB\xBF");
-    format.texte(s, demande, nom_racine_export(demande.racine, demande.style));
+    generer(s);
     if (Resultat<> fini = s.finir(); !fini)
         return Echec{fini.erreur()};
     // Stopped without a failure: cancelled.
@@ -88,6 +99,49 @@ Resultat<IssueExport> exporter_texte(const FormatService& format, const DemandeE
             return Echec{valide.erreur()};
     }
     return IssueExport::terminee;
+}
+
+Resultat<IssueExport> exporter_texte(const FormatService& format, const DemandeExport& demande,
+                                     DestinationExport& destination, SuiviExport* suivi)
+{
+    const qint64 total = suivi && suivi->progression ? count_nodes(demande.arbre, true) : 0;
+    const SortieTexte sortie{demande.fins_de_ligne, demande.marque_ordre, format.marque_ordre,
+                             demande.taille_bloc};
+    return ecrire_texte(sortie, destination, suivi, total, [&](EcrivainUtf8& s) {
+        format.texte(s, demande, nom_racine_export(demande.racine, demande.style));
+    });
+}
+
+// The formats of a comparison, with their byte order mark by default.
+struct FormatComparaison {
+    QStringView cle;
+    bool marque_ordre;
+    void (*texte)(EcrivainUtf8& s, const DemandeComparaison& demande, const QString& nom);
+};
+
+const FormatComparaison FORMATS_COMPARAISON[] = {
+    {u"csv", true, &ecrire_comparaison_csv},
+    {u"markdown", false, &ecrire_comparaison_markdown},
+    {u"html", false, &ecrire_comparaison_html},
+};
+
+const FormatComparaison* format_de_comparaison(const QString& cle)
+{
+    for (const FormatComparaison& format : FORMATS_COMPARAISON) {
+        if (format.cle == cle)
+            return &format;
+    }
+    return nullptr;
+}
+
+// Abandons a file destination unless the export is whole.
+Resultat<IssueExport> conclure(Resultat<IssueExport> issue, DestinationExport& destination)
+{
+    if (!issue || *issue == IssueExport::annulee) {
+        if (EcritureSure* fichier = destination.fichier())
+            fichier->abandonner();
+    }
+    return issue;
 }
 
 } // namespace
@@ -116,17 +170,50 @@ Resultat<IssueExport> exporter(const DemandeExport& demande, DestinationExport& 
     } catch (const std::bad_alloc&) {
         issue = Echec{MEMOIRE_INSUFFISANTE};
     }
-    if (!issue || *issue == IssueExport::annulee) {
-        if (EcritureSure* fichier = destination.fichier())
-            fichier->abandonner();
-    }
-    return issue;
+    return conclure(std::move(issue), destination);
 }
 
 Resultat<QByteArray> exporter_en_memoire(const DemandeExport& demande)
 {
     DestinationMemoire memoire;
     const Resultat<IssueExport> issue = exporter(demande, memoire);
+    if (!issue)
+        return Echec{issue.erreur()};
+    return std::move(memoire.octets);
+}
+
+bool format_comparaison_exportable(const QString& cle)
+{
+    return format_de_comparaison(cle) != nullptr;
+}
+
+Resultat<IssueExport> exporter_comparaison(const DemandeComparaison& demande,
+                                           DestinationExport& destination, SuiviExport* suivi)
+{
+    const FormatComparaison* format = format_de_comparaison(demande.format);
+    if (!format)
+        return conclure(Echec{u"format inconnu : « %1 »."_s.arg(demande.format)}, destination);
+    if (!demande.comparaison)
+        return conclure(Echec{u"aucune comparaison à exporter."_s}, destination);
+    Resultat<IssueExport> issue = IssueExport::terminee;
+    try {
+        const SortieTexte sortie{demande.fins_de_ligne, demande.marque_ordre, format->marque_ordre,
+                                 demande.taille_bloc};
+        const qint64 total = qint64(demande.comparaison->ecarts.size()) - 1;
+        issue = ecrire_texte(sortie, destination, suivi, total, [&](EcrivainUtf8& s) {
+            format->texte(s, demande,
+                          nom_racine_export(demande.comparaison->racine_apres, demande.style));
+        });
+    } catch (const std::bad_alloc&) {
+        issue = Echec{MEMOIRE_INSUFFISANTE};
+    }
+    return conclure(std::move(issue), destination);
+}
+
+Resultat<QByteArray> exporter_comparaison_en_memoire(const DemandeComparaison& demande)
+{
+    DestinationMemoire memoire;
+    const Resultat<IssueExport> issue = exporter_comparaison(demande, memoire);
     if (!issue)
         return Echec{issue.erreur()};
     return std::move(memoire.octets);

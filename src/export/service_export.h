@@ -37,3 +37,15 @@ Resultat<IssueExport> exporter(const DemandeExport& demande, DestinationExport& 
 
 // The document in memory (text formats), with the request's line ends and byte order mark.
 Resultat<QByteArray> exporter_en_memoire(const DemandeExport& demande);
+
+// True when `cle` names a format a comparison is exported in: "csv", "markdown" or "html".
+bool format_comparaison_exportable(const QString& cle);
+
+// Writes the export of a comparison as exporter() writes that of a tree (same destinations,
+// line ends, byte order mark as the format's usage, progress and cancellation).
+Resultat<IssueExport> exporter_comparaison(const DemandeComparaison& demande,
+                                           DestinationExport& destination,
+                                           SuiviExport* suivi = nullptr);
+
+// The same in memory.
+Resultat<QByteArray> exporter_comparaison_en_memoire(const DemandeComparaison& demande);

@@ -35,6 +35,7 @@ class TstOrdreNoms : public QObject {
 private slots:
     void minuscules_data();
     void minuscules();
+    void comparer_noms();
     void ordre_depuis_nom_data();
     void ordre_depuis_nom();
     void trier_niveau_data();
@@ -77,6 +78,51 @@ void TstOrdreNoms::minuscules()
     QFETCH(QString, attendu);
     QCOMPARE(::minuscules(nom), attendu);
     QCOMPARE(::minuscules(attendu), attendu); // a lower-case name stays as it is
+}
+
+// The quick comparison gives the order of the lowered names, whatever the mix of ASCII and
+// other characters, prefixes and lengths.
+void TstOrdreNoms::comparer_noms()
+{
+    const QStringList noms = {
+        QString(),
+        u"a"_qs,
+        u"A"_qs,
+        u"ab"_qs,
+        u"aB"_qs,
+        u"abc"_qs,
+        u"Z"_qs,
+        u"_"_qs,
+        u"["_qs,
+        u"~"_qs,
+        u"é"_qs,
+        u"É"_qs,
+        u"e"_qs,
+        u"a é"_qs,
+        u"a É"_qs,
+        u"ae"_qs,
+        u"ΣΑΣ"_qs,
+        u"σας"_qs,
+        u"İ"_qs,
+        u"i"_qs,
+        u"i\u0307x"_qs,
+        u"ẞ"_qs,
+        u"ss"_qs,
+        u"\U0001F600"_qs,
+        u"\uFF40"_qs,
+        u"x\U0001D400"_qs,
+        u"X\u00A0"_qs,
+        u"node_modules"_qs,
+        u"Node-Modules"_qs,
+    };
+    const auto signe = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    for (const QString& a : noms) {
+        for (const QString& b : noms) {
+            const int attendu = signe(comparer_points_de_code(::minuscules(a), ::minuscules(b)));
+            if (signe(::comparer_noms(a, b)) != attendu)
+                QFAIL(qPrintable(u"« %1 » et « %2 »"_qs.arg(a, b)));
+        }
+    }
 }
 
 void TstOrdreNoms::ordre_depuis_nom_data()

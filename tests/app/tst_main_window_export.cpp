@@ -2,6 +2,7 @@
 // box and the ASCII copy.
 #include "app/boite_export_reussi.h"
 #include "app/main_window.h"
+#include "analysis/instantane.h"
 #include "export/export_html.h"
 #include "export/export_texte.h"
 #include "support/arbre_temporaire.h"
@@ -151,6 +152,7 @@ private slots:
     void exporter_data();
     void exporter();
     void exporter_en_word();
+    void exporter_un_instantane();
     void annuler();
     void pas_pret();
     void dossier_de_depart_data();
@@ -204,7 +206,8 @@ void TstMainWindowExport::menu_des_formats()
     QCOMPARE(entrees,
              (QStringList{"💾  Exporter en HTML…", "-", "📋  Copier l'arbre ASCII (presse-papier)",
                           "📝  Exporter en Markdown…", "📊  Exporter en CSV…",
-                          "📄  Exporter en Word (.docx)…"}));
+                          "📄  Exporter en Word (.docx)…",
+                          "🗂  Exporter un instantané JSON (ncdu)…"}));
     QCOMPARE(f.findChildren<QMenu*>().size(), 1);
 
     // Opened by the button, its right edge lines up with the button's, which sits at the
@@ -360,6 +363,29 @@ void TstMainWindowExport::exporter_en_word()
     QVERIFY(lire_octets(cible).startsWith("PK\x03\x04"));
     QVERIFY(boite->vue);
     QCOMPARE(f.status->currentMessage(), u"✅ Exporté : "_qs + cible);
+}
+
+// The snapshot holds the tree shown, its root named by its absolute path.
+void TstMainWindowExport::exporter_un_instantane()
+{
+    Fenetre f(_app.path());
+    afficher(f);
+    const QString cible = QDir(_sortie).filePath(u"i.json"_qs);
+    const auto demande = repondre_fichier(f, cible);
+    const auto boite = repondre_boite(cliquer_ok);
+    QVERIFY(attendre_export(f, [&] { f.btn_export->menu()->actions().at(6)->trigger(); }));
+
+    QCOMPARE(demande->titre, u"Exporter un instantané (JSON)"_qs);
+    QCOMPARE(demande->selection, QDir(_maison.path()).filePath(u"arborescence_R.json"_qs));
+    QCOMPARE(demande->filtre, u"Instantanés JSON (*.json)"_qs);
+    QVERIFY(boite->vue);
+    QVERIFY(!lire_octets(cible).startsWith(BOM));
+    OptionsInstantane options;
+    options.tailles = false;
+    const Resultat<Instantane> lu = lire_instantane(cible, options);
+    QVERIFY2(lu.ok(), qPrintable(lu.erreur()));
+    QCOMPARE(lu->racine, _racine);
+    QCOMPARE(lu->arbre, f.analyse().arbre());
 }
 
 void TstMainWindowExport::annuler()
@@ -735,6 +761,9 @@ void TstMainWindowExport::export_par_defaut_data()
     QTest::newRow("ascii") << "ascii"
                            << ""
                            << "Arbre ASCII (presse-papier)";
+    QTest::newRow("json") << "json"
+                          << "Exporter un instantané (JSON)"
+                          << "JSON (ncdu)";
     QTest::newRow("inconnue") << "pdf"
                               << "Exporter l'arborescence (HTML)"
                               << "HTML";

@@ -58,6 +58,17 @@ void TstOptionsExport::lecture_data()
     QTest::newRow("valeur qui commence par un tiret")
         << QStringList{u"--exclude"_qs, u"-tmp"_qs, u"R"_qs} << u"html"_qs << QString() << QString()
         << -1 << QStringList{u"-tmp"_qs} << QString() << u"R"_qs;
+    QTest::newRow("json : un instantané a tous les fichiers et leurs tailles")
+        << QStringList{u"--format=json"_qs, u"R"_qs} << u"json"_qs << QString()
+        << u"fichiers tailles"_qs << -1 << QStringList() << QString() << u"R"_qs;
+    QTest::newRow("instantané au lieu d'une racine")
+        << QStringList{u"--from"_qs, u"a.json"_qs, u"--format=csv"_qs, u"--files"_qs} << u"csv"_qs
+        << QString() << u"fichiers"_qs << -1 << QStringList() << QString() << QString();
+    QTest::newRow("comparaison : fichiers et tailles, filtres pour le dossier analysé")
+        << QStringList{u"--compare"_qs, u"a.json"_qs, u"--format=csv"_qs, u"--exclude=x"_qs,
+                       u"R"_qs}
+        << u"csv"_qs << QString() << u"fichiers tailles"_qs << -1 << QStringList{u"x"_qs}
+        << QString() << u"R"_qs;
     QTest::newRow("docx dans un fichier")
         << QStringList{u"--format=docx"_qs, u"--output=a.docx"_qs, u"R"_qs} << u"docx"_qs
         << u"a.docx"_qs << QString() << -1 << QStringList() << QString() << u"R"_qs;
@@ -104,6 +115,8 @@ void TstOptionsExport::lecture()
     QTEST(o.exclusions, "exclusions");
     QTEST(o.fichier_filtres, "filtres");
     QTEST(o.racine, "racine");
+    // The rows without a root read the snapshot a.json.
+    QCOMPARE(o.instantane, o.racine.isEmpty() ? u"a.json"_qs : QString());
     QVERIFY(!o.aide && !o.version);
 }
 
@@ -118,10 +131,10 @@ void TstOptionsExport::erreurs_data()
         << u"un seul dossier RACINE est attendu (reçu : « a », « b »)."_qs;
     QTest::newRow("format inconnu")
         << QStringList{u"--format=pdf"_qs, u"R"_qs}
-        << u"format inconnu : « pdf » (html, ascii, markdown, csv ou docx)."_qs;
+        << u"format inconnu : « pdf » (html, ascii, markdown, csv, docx ou json)."_qs;
     QTest::newRow("format en capitales")
         << QStringList{u"--format"_qs, u"HTML"_qs, u"R"_qs}
-        << u"format inconnu : « HTML » (html, ascii, markdown, csv ou docx)."_qs;
+        << u"format inconnu : « HTML » (html, ascii, markdown, csv, docx ou json)."_qs;
     QTest::newRow("valeur manquante")
         << QStringList{u"R"_qs, u"--output"_qs} << u"l'option « --output » attend une valeur."_qs;
     QTest::newRow("sortie vide") << QStringList{u"--output="_qs, u"R"_qs}
@@ -154,6 +167,35 @@ void TstOptionsExport::erreurs_data()
         << u"l'option « --one-file-system » ne prend pas de valeur."_qs;
     QTest::newRow("option longue inconnue") << QStringList{u"--couleur=rouge"_qs, u"R"_qs}
                                             << u"option inconnue : « --couleur=rouge »."_qs;
+    QTest::newRow("instantané et racine")
+        << QStringList{u"--from=a.json"_qs, u"R"_qs}
+        << u"avec « --from », l'arborescence vient de l'instantané : pas de dossier RACINE "
+           "(reçu : « R »)."_qs;
+    QTest::newRow("instantané vide")
+        << QStringList{u"--from="_qs} << u"l'option « --from » attend un nom de fichier."_qs;
+    for (const char* option :
+         {"--exclude=x", "--depth=2", "--hidden", "--no-default-excludes", "--filters=f.json"}) {
+        const QString texte = QString::fromLatin1(option);
+        QTest::addRow("instantané et %s", option)
+            << QStringList{u"--from"_qs, u"a.json"_qs, texte}
+            << u"l'option « %1 » choisit ce qu'une analyse parcourt : elle ne s'applique pas à "
+               "un instantané (« --from »)."_qs.arg(texte.section(u'=', 0, 0));
+    }
+    QTest::newRow("comparaison sans second arbre")
+        << QStringList{u"--compare"_qs, u"a.json"_qs}
+        << u"il manque ce qui est comparé à « a.json » : un instantané ou un dossier."_qs;
+    QTest::newRow("comparaison et instantané")
+        << QStringList{u"--compare=a.json"_qs, u"--from=b.json"_qs}
+        << u"« --compare » et « --from » ne vont pas ensemble."_qs;
+    QTest::newRow("comparaison triée")
+        << QStringList{u"--compare=a.json"_qs, u"--sort=size"_qs, u"R"_qs}
+        << u"une comparaison suit l'ordre des noms : « --sort » ne s'y applique pas."_qs;
+    QTest::newRow("comparaison en json")
+        << QStringList{u"--compare=a.json"_qs, u"--format=json"_qs, u"R"_qs}
+        << u"une comparaison s'exporte en html, markdown ou csv (reçu : « json »)."_qs;
+    QTest::newRow("comparaison sans fichier")
+        << QStringList{u"--compare="_qs, u"R"_qs}
+        << u"l'option « --compare » attend un nom de fichier."_qs;
     QTest::newRow("docx sans fichier")
         << QStringList{u"--format=docx"_qs, u"R"_qs}
         << u"le format docx s'écrit dans un fichier : indiquez-le avec « --output FICHIER »."_qs;

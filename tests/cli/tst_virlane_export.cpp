@@ -1,3 +1,5 @@
+#include "analysis/comparaison.h"
+#include "analysis/instantane.h"
 #include "analysis/ordre_arbre.h"
 #include "analysis/scan_thread.h"
 #include "analysis/statut_analyse.h"
@@ -6,6 +8,7 @@
 #include "export/export_html.h"
 #include "export/export_texte.h"
 #include "export/generer_docx.h"
+#include "export/service_export.h"
 #include "support/arbre_temporaire.h"
 #include "support/execution_sans_privileges.h"
 #include "support/fichiers_essai.h"
@@ -54,11 +57,12 @@ Execution lancer(const QStringList& arguments)
     return e;
 }
 
-// The local time written in Markdown and HTML exports, replaced so that two runs compare.
+// The local time written in Markdown and HTML exports and a snapshot's time, replaced so that
+// two runs compare.
 QByteArray sans_date(QByteArray texte)
 {
     static const QRegularExpression date(
-        QStringLiteral("\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d(:\\d\\d)?"));
+        QStringLiteral("\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d(:\\d\\d)?|(?<=\"timestamp\":)\\d+"));
     return QString::fromUtf8(texte).replace(date, QStringLiteral("DATE")).toUtf8();
 }
 
@@ -97,6 +101,12 @@ private slots:
     void formats_data();
     void formats();
     void document_word();
+    void instantane_data();
+    void instantane();
+    void instantane_illisible_data();
+    void instantane_illisible();
+    void comparer_data();
+    void comparer();
     void filtres_data();
     void filtres();
     void fichier_de_filtres();
@@ -113,6 +123,7 @@ private slots:
     void noms_qui_balisent();
     void limite_de_taille();
     void memoire_insuffisante();
+    void instantane_trop_grand();
     void ordre_data();
     void ordre();
     void aide();
@@ -247,6 +258,125 @@ void TstVirlaneExport::document_word()
     const Execution echec = lancer(
         {u"--format=docx"_qs, u"--output"_qs, dossier.filePath(u"absent/arbre.docx"_qs), _racine});
     QCOMPARE(echec.code, 1);
+}
+
+void TstVirlaneExport::instantane_data()
+{
+    QTest::addColumn<QStringList>("options");
+    for (const char* format : {"html", "ascii", "markdown", "csv", "json"})
+        QTest::addRow("%s", format) << QStringList{u"--format"_qs, QString::fromLatin1(format)};
+    QTest::newRow("csv, files") << QStringList{u"--format=csv"_qs, u"--files"_qs};
+    QTest::newRow("html, sizes on disk, sorted by size")
+        << QStringList{u"--format=html"_qs, u"--files"_qs, u"--disk-usage"_qs, u"--sort=size"_qs};
+    QTest::newRow("html, sizes, sorted by date")
+        << QStringList{u"--format=html"_qs, u"--files"_qs, u"--sizes"_qs, u"--sort=date"_qs};
+}
+
+// A snapshot of the folder exports as a scan of the folder does, with the same options.
+void TstVirlaneExport::instantane()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir dossier;
+    const QString instantane = dossier.filePath(u"s.json"_qs);
+    const Execution ecrit = lancer({u"--format=json"_qs, u"--output"_qs, instantane, _racine});
+    QCOMPARE(ecrit.code, 0);
+    // With every file and its figures, whatever else is asked.
+    QCOMPARE(QString::fromUtf8(ecrit.erreur),
+             texte_statut_final(scanner(_racine, true, true).arbre,
+                                scanner(_racine, true, true).rapport, true) +
+                 u'\n');
+
+    const Execution analyse = lancer(options + QStringList{_racine});
+    const Execution relu = lancer(options + QStringList{u"--from"_qs, instantane});
+    QCOMPARE(relu.code, 0);
+    QCOMPARE(sans_date(relu.sortie), sans_date(analyse.sortie));
+    QCOMPARE(relu.erreur, analyse.erreur);
+
+    // From standard input too.
+    QProcess p;
+    p.setStandardInputFile(instantane);
+    p.start(QStringLiteral(VIRLANE_EXPORT), options + QStringList{u"--from=-"_qs});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(sans_date(p.readAllStandardOutput()), sans_date(analyse.sortie));
+}
+
+void TstVirlaneExport::instantane_illisible_data()
+{
+    QTest::addColumn<QByteArray>("contenu"); // "<absent>": no file
+    QTest::addColumn<QString>("erreur");     // after "virlane-export : « FILE »"
+    QTest::newRow("absent") << QByteArray("<absent>") << u" : No such file or directory\n"_qs;
+    QTest::newRow("tronqué") << QByteArray("[1,2,{},\n[{\"name\":\"/r\"},\n[{\"name\":\"a\"}")
+                             << u", ligne 3, colonne 14 : fin de fichier inattendue : "
+                                "l'instantané est tronqué.\n"_qs;
+    QTest::newRow("pas un instantané") << QByteArray("{\"exclusions\": []}")
+                                       << u", ligne 1, colonne 1 : ce n'est pas un instantané : "
+                                          "il commence par [1, 2, {…}, […]].\n"_qs;
+}
+
+// Nothing is written: exit code 1 and the reason, with its place.
+void TstVirlaneExport::instantane_illisible()
+{
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, erreur);
+    QTemporaryDir dossier;
+    const QString instantane = dossier.filePath(u"s.json"_qs);
+    if (contenu != "<absent>")
+        QVERIFY(ecrire_octets(instantane, contenu));
+    const QString sortie = dossier.filePath(u"sortie.html"_qs);
+    const Execution e = lancer({u"--from"_qs, instantane, u"--output"_qs, sortie});
+    QCOMPARE(e.code, 1);
+    QCOMPARE(QString::fromUtf8(e.erreur),
+             u"virlane-export : « "_qs + instantane + u" »"_qs + erreur);
+    QCOMPARE(QDir(dossier.path()).entryList(QDir::Files | QDir::Hidden),
+             contenu == "<absent>" ? QStringList() : QStringList{u"s.json"_qs});
+}
+
+void TstVirlaneExport::comparer_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("dossier"); // compared with the folder itself, or its snapshot
+    for (const char* format : {"html", "markdown", "csv"}) {
+        QTest::addRow("%s, dossier", format) << QString::fromLatin1(format) << true;
+        QTest::addRow("%s, instantané", format) << QString::fromLatin1(format) << false;
+    }
+}
+
+// A snapshot, then the folder changed: the export of their comparison, as the comparison and
+// its generators give it; the summary counts each state.
+void TstVirlaneExport::comparer()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, dossier);
+    ArbreTemporaire t;
+    t.fichier(u"P/garde.txt"_qs, 10);
+    t.fichier(u"P/grandit.txt"_qs, 10);
+    t.fichier(u"P/part.txt"_qs, 10);
+    t.fichier(u"P/sous/b.txt"_qs, 4);
+    const QString racine = t.chemin(u"P"_qs);
+    const QString avant = t.chemin(u"avant.json"_qs);
+    QCOMPARE(lancer({u"--format=json"_qs, u"--output"_qs, avant, racine}).code, 0);
+    t.fichier(u"P/grandit.txt"_qs, 30);
+    QVERIFY(QFile::remove(t.chemin(u"P/part.txt"_qs)));
+    t.fichier(u"P/sous/neuf.txt"_qs, 2);
+    const QString apres = t.chemin(u"apres.json"_qs);
+    QCOMPARE(lancer({u"--format=json"_qs, u"--output"_qs, apres, racine}).code, 0);
+
+    const Execution e =
+        lancer({u"--format"_qs, format, u"--compare"_qs, avant, dossier ? racine : apres});
+    QCOMPARE(e.code, 0);
+    const Resultat<Instantane> a = lire_instantane(avant);
+    const Resultat<Instantane> b = lire_instantane(apres);
+    QVERIFY(a.ok() && b.ok());
+    DemandeComparaison d;
+    d.format = format;
+    d.comparaison = std::make_shared<const Comparaison>(*::comparer(*a, *b));
+    const Resultat<QByteArray> attendu = exporter_comparaison_en_memoire(d);
+    QVERIFY(attendu.ok());
+    QCOMPARE(sans_date(e.sortie), sans_date(*attendu));
+    QCOMPARE(QString::fromUtf8(e.erreur),
+             u"✅ Comparaison terminée — 2 identique(s), 1 ajouté(s), 1 supprimé(s), "
+             "2 agrandi(s), 0 réduit(s).\n"_qs);
 }
 
 void TstVirlaneExport::filtres_data()
@@ -554,6 +684,56 @@ void TstVirlaneExport::memoire_insuffisante()
     const QByteArray erreur = p.readAllStandardError();
     QCOMPARE(p.exitCode(), 1);
     QVERIFY2(erreur.contains("virlane-export : mémoire insuffisante."), erreur.constData());
+    QVERIFY(!QFile::exists(sortie));
+}
+
+// A snapshot larger than the memory left: read from a pipe into a process whose address space
+// is capped once it waits on the pipe, it ends with a message naming the file, not an abort.
+void TstVirlaneExport::instantane_trop_grand()
+{
+    QTemporaryDir dossier;
+    const QByteArray tube = QFile::encodeName(dossier.filePath(u"s.json"_qs));
+    QCOMPARE(::mkfifo(tube.constData(), 0600), 0);
+    const QString sortie = dossier.filePath(u"arbre.csv"_qs);
+    QProcess p;
+    p.start(QStringLiteral(VIRLANE_EXPORT),
+            {u"--format=csv"_qs, u"--files"_qs, u"--from"_qs, dossier.filePath(u"s.json"_qs),
+             u"--output"_qs, sortie});
+    QVERIFY(p.waitForStarted());
+    const int ecriture = ::open(tube.constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(ecriture >= 0);
+    QFile etat(QStringLiteral("/proc/%1/status").arg(p.processId()));
+    QVERIFY(etat.open(QIODevice::ReadOnly));
+    const QByteArray lignes = etat.readAll();
+    const qsizetype debut = lignes.indexOf("VmSize:");
+    QVERIFY(debut >= 0);
+    const qint64 taille_ko = lignes.mid(debut + 7, lignes.indexOf('\n', debut) - debut - 7)
+                                 .trimmed()
+                                 .split(' ')[0]
+                                 .toLongLong();
+    const rlim_t plafond = rlim_t(taille_ko) * 1024 + (rlim_t(96) << 20);
+    const rlimit limite{plafond, plafond};
+    QCOMPARE(::prlimit(pid_t(p.processId()), RLIMIT_AS, &limite, nullptr), 0);
+    // 3,000,000 files in one folder, more than 96 MB of nodes; written until the reader stops
+    // reading (SIGPIPE ignored: the write then fails).
+    const auto ancien = std::signal(SIGPIPE, SIG_IGN);
+    bool ecrit = ::write(ecriture, "[1,2,{},\n[{\"name\":\"/r\"}", 23) == 23;
+    for (int bloc = 0; ecrit && bloc < 300; ++bloc) {
+        QByteArray entrees;
+        for (int i = 0; i < 10000; ++i)
+            entrees += ",{\"name\":\"f" + QByteArray::number(bloc * 10000 + i) + "\",\"asize\":1}";
+        ecrit = ::write(ecriture, entrees.constData(), size_t(entrees.size())) == entrees.size();
+    }
+    if (ecrit)
+        ecrit = ::write(ecriture, "]]", 2) == 2;
+    ::close(ecriture);
+    std::signal(SIGPIPE, ancien);
+
+    QVERIFY(p.waitForFinished(-1));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray erreur = p.readAllStandardError();
+    QCOMPARE(erreur, "virlane-export : « " + tube + " » : mémoire insuffisante.\n");
     QVERIFY(!QFile::exists(sortie));
 }
 

@@ -15,7 +15,8 @@ void TstFormats::table()
     QStringList cles;
     for (const FormatExport& f : FORMATS)
         cles.append(f.cle);
-    QCOMPARE(cles, (QStringList{u"html"_qs, u"ascii"_qs, u"markdown"_qs, u"csv"_qs, u"docx"_qs}));
+    QCOMPARE(cles, (QStringList{u"html"_qs, u"ascii"_qs, u"markdown"_qs, u"csv"_qs, u"docx"_qs,
+                                  u"json"_qs}));
     QCOMPARE(FORMAT_DEFAUT, u"html"_qs);
 }
 
@@ -27,6 +28,8 @@ void TstFormats::libelle_data()
                           << "Word (.docx)";
     QTest::newRow("markdown") << "markdown"
                               << "Markdown";
+    QTest::newRow("json") << "json"
+                          << "JSON (ncdu)";
     QTest::newRow("ascii") << "ascii"
                            << "Arbre ASCII (presse-papier)";
     QTest::newRow("unknown") << "pdf"

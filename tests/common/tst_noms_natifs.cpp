@@ -57,12 +57,15 @@ void TstNomsNatifs::nom_visible()
     QFETCH(QByteArray, octets);
     QFETCH(QString, attendu);
     QCOMPARE(::nom_visible(octets), attendu);
+    // And back to the same bytes.
+    QCOMPARE(octets_natifs(attendu), octets);
 }
 
 void TstNomsNatifs::jamais_deux_fois_le_meme()
 {
     // Every string of up to five bytes over an alphabet mixing the escape's own characters,
-    // bytes of valid sequences and invalid bytes: no two show the same.
+    // bytes of valid sequences and invalid bytes: no two show the same, and each goes back to
+    // its bytes.
     const char alphabet[] = {'\\', 'x', 'F', 'A', '\xFF', '\xC3', '\xA9', '\x80'};
     QSet<QString> vus;
     qsizetype total = 0;
@@ -73,8 +76,11 @@ void TstNomsNatifs::jamais_deux_fois_le_meme()
             for (const char c : alphabet) {
                 const QByteArray octets = debut + c;
                 suivant.append(octets);
-                vus.insert(::nom_visible(octets));
+                const QString visible = ::nom_visible(octets);
+                vus.insert(visible);
                 ++total;
+                if (octets_natifs(visible) != octets)
+                    QFAIL(qPrintable(u"not back to its bytes: "_qs + visible));
             }
         }
         niveau = suivant;

@@ -74,7 +74,8 @@ DemandeExport demande(const QString& format, const QList<Node>& arbre)
 // The document with its date and time, which may change between two exports, blanked.
 QByteArray sans_date(const QByteArray& octets)
 {
-    static const QRegularExpression date(u"\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d(:\\d\\d)?"_s);
+    static const QRegularExpression date(
+        u"\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d(:\\d\\d)?|(?<=\"timestamp\":)\\d+"_s);
     // The byte order mark apart: QString::fromUtf8 would drop it.
     const QByteArray bom = "\xEF\xBB\xBF";
     const qsizetype debut = octets.startsWith(bom) ? bom.size() : 0;
@@ -138,6 +139,7 @@ void TstServiceExport::blocs_data()
         QTest::newRow(("csv" + b).constData()) << u"csv"_s << false << true << bloc;
         QTest::newRow(("html" + b).constData()) << u"html"_s << false << false << bloc;
         QTest::newRow(("html with sizes" + b).constData()) << u"html"_s << true << false << bloc;
+        QTest::newRow(("json" + b).constData()) << u"json"_s << true << false << bloc;
     }
 }
 
@@ -174,6 +176,7 @@ void TstServiceExport::progression_data()
     QTest::newRow("csv") << u"csv"_s;
     QTest::newRow("html") << u"html"_s;
     QTest::newRow("docx") << u"docx"_s;
+    QTest::newRow("json") << u"json"_s;
 }
 
 // Reported a block (or a few thousand paragraphs) at a time, never once per node, in order,

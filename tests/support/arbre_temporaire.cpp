@@ -31,6 +31,8 @@ std::vector<std::string> noms_de(int fd)
             ::close(copie);
         return noms;
     }
+    // The copy shares its position with `fd`, at the end after a first listing.
+    rewinddir(flux);
     while (const dirent* d = readdir(flux)) {
         const char* n = d->d_name;
         if (!(n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))))
@@ -159,6 +161,57 @@ QString dessin(const QList<Node>& arbre)
 {
     QStringList lignes;
     dessiner(arbre, 0, lignes);
+    return lignes.join(u'\n');
+}
+
+// One line per node, two spaces per level: "name/" or "name", " size:nb_files", then its own
+// figures as "[asize dsize mtime]" when one is set, its state bits and its rare facts.
+QString dessin_detaille(const QList<Node>& arbre, const ScanReport& rapport)
+{
+    QStringList lignes;
+    struct Etage {
+        const QList<Node>* liste;
+        qsizetype suivant;
+    };
+    std::vector<Etage> pile{{&arbre, 0}};
+    while (!pile.empty()) {
+        Etage& e = pile.back();
+        if (e.suivant == e.liste->size()) {
+            pile.pop_back();
+            continue;
+        }
+        const Node& n = e.liste->at(e.suivant++);
+        QString ligne = QString(2 * (pile.size() - 1), u' ') + n.name +
+                        (n.is_file ? QString() : QStringLiteral("/"));
+        if (n.has_sizes)
+            ligne += QStringLiteral(" %1:%2").arg(n.size).arg(n.nb_files);
+        if (n.taille_propre || n.disque_propre || n.mtime)
+            ligne += QStringLiteral(" [%1 %2 %3]")
+                         .arg(n.taille_propre)
+                         .arg(n.disque_propre)
+                         .arg(n.mtime);
+        if (n.etat & Node::REFUSE)
+            ligne += QStringLiteral(" REFUSE");
+        if (n.etat & Node::AUTRE_FS)
+            ligne += QStringLiteral(" AUTRE_FS");
+        if (n.etat & Node::SPECIAL)
+            ligne += QStringLiteral(" SPECIAL");
+        if (n.etat & Node::LIMITE)
+            ligne += QStringLiteral(" LIMITE");
+        if (n.rare > quint32(rapport.rares.size())) {
+            ligne += QStringLiteral(" #%1 hors de la table").arg(n.rare);
+        } else if (n.rare) {
+            const InfosRares& r = rapport.rares.at(n.rare - 1);
+            ligne += QStringLiteral(" #%1{dev %2 ino %3 nlink %4}")
+                         .arg(n.rare)
+                         .arg(r.dev)
+                         .arg(r.ino)
+                         .arg(r.nlink);
+        }
+        lignes.append(ligne);
+        if (!n.children.isEmpty())
+            pile.push_back({&n.children, 0});
+    }
     return lignes.join(u'\n');
 }
 

@@ -39,6 +39,10 @@ private:
 // "name" for a file, and " size:nb_files" when the node carries sizes.
 QString dessin(const QList<Node>& arbre);
 
+// The same with everything a node holds: its own figures as "[asize dsize mtime]" when one is
+// set, its state bits and its rare facts from `rapport` ("#n{dev … ino … nlink …}").
+QString dessin_detaille(const QList<Node>& arbre, const ScanReport& rapport);
+
 // A node's state bits as letters: R refused, A on another file system, S special, L at the
 // depth limit; "-" for none.
 QString lettres_etat(quint8 etat);
