@@ -88,7 +88,8 @@ private slots:
 void TstReglages::constantes_et_invariants()
 {
     QCOMPARE(Reglages::FICHIER, QStringLiteral("reglages.json"));
-    QCOMPARE(Reglages::FORMATS_VALIDES, (QStringList{"html", "ascii", "markdown", "csv", "docx"}));
+    QCOMPARE(Reglages::FORMATS_VALIDES,
+             (QStringList{"html", "ascii", "markdown", "csv", "docx", "json"}));
     const Reglages defaut;
     QCOMPARE(decrire(defaut), decrire(Reglages(false, std::nullopt, "", false, "html", "", "")));
     QCOMPARE(Reglages(false, {}, {}, false, QStringLiteral("pdf")).format_export_defaut,
@@ -224,6 +225,8 @@ void TstReglages::cle_par_cle_data()
     QTest::newRow("format null") << fichier_avec("format_export_defaut", "null") << format("html");
     QTest::newRow("format docx") << fichier_avec("format_export_defaut", "\"docx\"")
                                  << format("docx");
+    QTest::newRow("format json") << fichier_avec("format_export_defaut", "\"json\"")
+                                 << format("json");
     QTest::newRow("format markdown")
         << fichier_avec("format_export_defaut", "\"markdown\"") << format("markdown");
 
