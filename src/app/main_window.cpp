@@ -202,6 +202,12 @@ void MainWindow::_build_ui()
     barre->setSpacing(12);
     btn_choose = bouton(TEXTE_CHOISIR);
     connect(btn_choose, &QPushButton::clicked, this, &MainWindow::_clic_bouton_principal);
+    // Square, its words in its tooltip: the row has little width to spare.
+    btn_instantane = bouton(QStringLiteral("📸"));
+    btn_instantane->setObjectName(QStringLiteral("btnInstantane"));
+    btn_instantane->setFixedWidth(44);
+    btn_instantane->setStyleSheet(QStringLiteral("QPushButton { min-width: 0px; padding: 0px; }"));
+    connect(btn_instantane, &QPushButton::clicked, this, &MainWindow::_choisir_instantane);
     chk_files = new QCheckBox(QStringLiteral("  Inclure les fichiers"));
     chk_files->setToolTip(QStringLiteral("Afficher aussi les fichiers dans l'arborescence"));
     chk_tailles = new QCheckBox(QStringLiteral("  Calculer les tailles"));
@@ -219,7 +225,8 @@ void MainWindow::_build_ui()
     path_label = new LabelChemin(QStringLiteral("Aucun dossier sélectionné"));
     path_label->setObjectName(QStringLiteral("pathLabel"));
     path_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (QWidget* w : {static_cast<QWidget*>(btn_choose), static_cast<QWidget*>(chk_files),
+    for (QWidget* w : {static_cast<QWidget*>(btn_choose), static_cast<QWidget*>(btn_instantane),
+                       static_cast<QWidget*>(chk_files),
                        static_cast<QWidget*>(chk_tailles), static_cast<QWidget*>(btn_filtres),
                        static_cast<QWidget*>(path_label)}) {
         w->setFixedHeight(40);

@@ -54,6 +54,12 @@ public:
     // front, then analyses it.
     void accueillir(const QByteArray& chemin);
 
+    // Shows the tree of the snapshot file `chemin` (the JSON export format of disk-usage tools)
+    // as if it had just been scanned; nothing while an analysis runs. A file that cannot be
+    // read is reported in a warning box and leaves the tree shown as it was. The tree is then
+    // read-only: analysing again means choosing a folder.
+    void ouvrir_instantane(const QString& chemin);
+
     // Set after an import: once the event loop has ended, start-up starts the program again.
     bool relance_demandee() const { return _relance_demandee; }
 
@@ -77,6 +83,7 @@ public:
     PanneauFavoris* panneau_favoris = nullptr;
     QPushButton* btn_options = nullptr;
     QPushButton* btn_choose = nullptr;
+    QPushButton* btn_instantane = nullptr;
     QCheckBox* chk_files = nullptr;
     QCheckBox* chk_tailles = nullptr;
     QPushButton* btn_filtres = nullptr;
@@ -99,6 +106,7 @@ public:
     // The keyboard shortcuts.
     inline static const QKeySequence TOUCHES_CHOISIR{Qt::CTRL | Qt::Key_O};
     inline static const QKeySequence TOUCHES_ARRETER{Qt::Key_Escape};
+    inline static const QKeySequence TOUCHES_INSTANTANE{Qt::CTRL | Qt::SHIFT | Qt::Key_O};
     inline static const QKeySequence TOUCHES_RECHERCHER{Qt::CTRL | Qt::Key_F};
     inline static const QKeySequence TOUCHES_REANALYSER{Qt::Key_F5};
     inline static const QKeySequence TOUCHES_EXPORTER{Qt::CTRL | Qt::Key_E};
@@ -188,6 +196,18 @@ protected:
     // The running export (a child of the window), or null.
     ExportEnCours* _export = nullptr;
 
+    // Asks for a snapshot file, then opens it.
+    void _choisir_instantane();
+    // The open-file dialog: parent, title, start folder, filter; "" when cancelled. Replaced
+    // in tests.
+    using DemandeOuverture = std::function<QString(QWidget* parent, const QString& titre,
+                                                   const QString& dossier, const QString& filtre)>;
+    static QString demander_ouverture_systeme(QWidget* parent, const QString& titre,
+                                              const QString& dossier, const QString& filtre);
+    DemandeOuverture _demander_instantane = &MainWindow::demander_ouverture_systeme;
+    // The tree shown comes from a snapshot, not from a scan of its root.
+    bool _instantane_ouvert = false;
+
     void _clic_bouton_principal();
     void _choose_folder();
     void _arreter_analyse();
@@ -260,6 +280,7 @@ protected:
 
     struct Raccourcis {
         QAction* choisir = nullptr;
+        QAction* instantane = nullptr;
         QAction* arreter = nullptr;
         QAction* rechercher = nullptr;
         QAction* reanalyser = nullptr;

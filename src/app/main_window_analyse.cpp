@@ -114,6 +114,7 @@ void MainWindow::_mode_analyse(bool actif)
             QStringLiteral("Sélectionner le dossier racine à analyser"), TOUCHES_CHOISIR));
     }
     btn_choose->setEnabled(true);
+    btn_instantane->setEnabled(!actif);
     btn_filtres->setEnabled(!actif);
     chk_files->setEnabled(!actif);
     chk_tailles->setEnabled(!actif);
@@ -122,7 +123,7 @@ void MainWindow::_mode_analyse(bool actif)
 
 void MainWindow::_on_toggle_tailles()
 {
-    if (!_analyse.en_cours() && _analyse.racine_est_dossier())
+    if (!_analyse.en_cours() && !_instantane_ouvert && _analyse.racine_est_dossier())
         _lancer_analyse(_analyse.racine(), _analyse.racine_native());
 }
 
@@ -130,6 +131,7 @@ void MainWindow::_lancer_analyse(const QString& chemin, const QByteArray& natif)
 {
     if (chemin.isEmpty() || _analyse.en_cours())
         return;
+    _instantane_ouvert = false;
     OptionsAnalyse options;
     options.fichiers = chk_files->isChecked();
     options.tailles = chk_tailles->isChecked();

@@ -82,6 +82,7 @@ void MainWindow::_construire_raccourcis()
         return action;
     };
     _raccourcis.choisir = raccourci(TOUCHES_CHOISIR, [this] { _choose_folder(); });
+    _raccourcis.instantane = raccourci(TOUCHES_INSTANTANE, [this] { _choisir_instantane(); });
     _raccourcis.arreter = raccourci(TOUCHES_ARRETER, [this] { _arreter_analyse(); });
     _raccourcis.rechercher = raccourci(TOUCHES_RECHERCHER, [this] {
         champ_recherche->setFocus(Qt::ShortcutFocusReason);
@@ -94,6 +95,8 @@ void MainWindow::_construire_raccourcis()
     new EchapEfface(champ_recherche);
 
     btn_quitter->setToolTip(avec_raccourci(btn_quitter->toolTip(), TOUCHES_QUITTER));
+    btn_instantane->setToolTip(
+        avec_raccourci(QStringLiteral("Ouvrir un instantané…"), TOUCHES_INSTANTANE));
     btn_export->setToolTip(avec_raccourci(btn_export->toolTip(), TOUCHES_FORMATS));
     champ_recherche->setToolTip(
         avec_raccourci(QStringLiteral("Rechercher dans l'arborescence"), TOUCHES_RECHERCHER));
@@ -112,8 +115,10 @@ void MainWindow::_maj_raccourcis()
         return; // still building
     _raccourcis.choisir->setEnabled(btn_choose->isEnabled() && !_analyse.en_cours());
     _raccourcis.arreter->setEnabled(btn_choose->isEnabled() && _analyse.en_cours());
+    _raccourcis.instantane->setEnabled(btn_instantane->isEnabled());
     _raccourcis.rechercher->setEnabled(champ_recherche->isEnabled());
-    _raccourcis.reanalyser->setEnabled(!_analyse.en_cours() && !_analyse.racine().isEmpty());
+    _raccourcis.reanalyser->setEnabled(!_analyse.en_cours() && !_analyse.racine().isEmpty() &&
+                                       !_instantane_ouvert);
     _raccourcis.exporter->setEnabled(btn_export_defaut->isEnabled());
     _raccourcis.formats->setEnabled(btn_export->isEnabled());
     _raccourcis.quitter->setEnabled(btn_quitter->isEnabled());
@@ -121,7 +126,7 @@ void MainWindow::_maj_raccourcis()
 
 void MainWindow::_reanalyser()
 {
-    if (_analyse.en_cours() || _analyse.racine().isEmpty())
+    if (_analyse.en_cours() || _analyse.racine().isEmpty() || _instantane_ouvert)
         return;
     if (!_analyse.racine_est_dossier()) {
         status->showMessage(QStringLiteral("⚠ Introuvable : ") + _analyse.racine());
