@@ -205,8 +205,8 @@ void MainWindow::_build_ui()
     // Square, its words in its tooltip: the row has little width to spare.
     btn_instantane = bouton(QStringLiteral("📸"));
     btn_instantane->setObjectName(QStringLiteral("btnInstantane"));
-    btn_instantane->setFixedWidth(44);
-    btn_instantane->setStyleSheet(QStringLiteral("QPushButton { min-width: 0px; padding: 0px; }"));
+    btn_instantane->setStyleSheet(
+        QStringLiteral("QPushButton { min-width: 44px; max-width: 44px; padding: 0px; }"));
     connect(btn_instantane, &QPushButton::clicked, this, &MainWindow::_choisir_instantane);
     chk_files = new QCheckBox(QStringLiteral("  Inclure les fichiers"));
     chk_files->setToolTip(QStringLiteral("Afficher aussi les fichiers dans l'arborescence"));
