@@ -68,6 +68,28 @@ void MainWindow::_enable_dark_titlebar()
 
 namespace {
 
+// Calls `reaction` after each change of size of the widget it watches.
+class SuiviRedimensionnement : public QObject {
+public:
+    SuiviRedimensionnement(QWidget* cible, std::function<void()> reaction)
+        : QObject(cible)
+        , _reaction(std::move(reaction))
+    {
+        cible->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evenement) override
+    {
+        if (evenement->type() == QEvent::Resize)
+            _reaction();
+        return false;
+    }
+
+private:
+    std::function<void()> _reaction;
+};
+
 // Opens `menu` under the right end of `bouton` rather than its left end: the button sits at
 // the window's right edge, and a wider menu would otherwise run past it.
 class AlignementADroite : public QObject {
@@ -254,6 +276,7 @@ void MainWindow::_build_ui()
     connect(tree, &QTreeView::customContextMenuRequested, this,
             &MainWindow::_menu_contextuel_arbre);
     body_disposition->addWidget(tree, 1);
+    new SuiviRedimensionnement(tree->viewport(), [this] { _reajuster_colonne_tailles(); });
 
     auto* rangee_export = new QHBoxLayout;
     rangee_export->setSpacing(12);

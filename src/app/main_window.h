@@ -223,6 +223,7 @@ protected:
     void _montrer_arbre();
     void _fin_analyse();
     void _ajuster_colonne_tailles();
+    void _reajuster_colonne_tailles();
     void _rendre_largeur_chemin();
     // Reactions to the favourites panel.
     void _ouvrir_favori(const QString& path);

@@ -219,9 +219,19 @@ void MainWindow::_ajuster_colonne_tailles()
     const int etroit = std::max(LARGEUR_MIN_CHEMIN, largeur - entete->sectionSize(0) - voulu);
     if (etroit >= chemin)
         return;
-    _largeur_chemin_choisie = chemin;
+    if (!_largeur_chemin_choisie)
+        _largeur_chemin_choisie = chemin;
     entete->resizeSection(1, etroit);
     _largeur_chemin_posee = entete->sectionSize(1);
+}
+
+void MainWindow::_reajuster_colonne_tailles()
+{
+    // Only while the path column is as the program narrowed it: the view may have become
+    // narrower since (the panes settle after the tree has come).
+    if (_largeur_chemin_choisie && !tree->isColumnHidden(2) &&
+        tree->header()->sectionSize(1) == _largeur_chemin_posee)
+        _ajuster_colonne_tailles();
 }
 
 // Gives the path column back the width it had before the program narrowed it, unless the
