@@ -15,6 +15,7 @@
 #include "export/export_html.h"
 #include "export/export_texte.h"
 #include "export/service_export.h"
+#include "memoire_processus.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,24 +59,6 @@ Node remplir(Forme& forme, const QString& nom, int niveau)
     return dossier;
 }
 
-qint64 ko_de(const char* cle)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& ligne : f.readAll().split('\n')) {
-        if (ligne.startsWith(cle))
-            return ligne.mid(qstrlen(cle)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-void remettre_pic_a_zero()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 // Processor time of this thread: what the generator cost, whatever else the machine runs.
 double secondes_processeur()

@@ -18,6 +18,7 @@
 #include "common/ecriture_sure.h"
 #include "export/destination_export.h"
 #include "export/service_export.h"
+#include "memoire_processus.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -116,24 +117,6 @@ Instantane construire(qint64 voulu, bool changee)
     return i;
 }
 
-qint64 ko_de(const char* cle)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& ligne : f.readAll().split('\n')) {
-        if (ligne.startsWith(cle))
-            return ligne.mid(qstrlen(cle)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-void remettre_pic_a_zero()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 struct Processus {
     double secondes = 1e9;

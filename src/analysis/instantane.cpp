@@ -3,6 +3,7 @@
 #include "analysis/ordre_noms.h"
 #include "analysis/tailles.h"
 #include "analysis/tas_grandes_pages.h"
+#include "common/echappements_json.h"
 #include "common/noms_natifs.h"
 
 #include <QFile>
@@ -138,36 +139,14 @@ public:
             ++_p;
             const int e = octet_attendu();
             ++_p;
-            char simple = 0;
-            switch (e) {
-            case '"':
-            case '\\':
-            case '/':
-                simple = char(e);
-                break;
-            case 'b':
-                simple = '\b';
-                break;
-            case 'f':
-                simple = '\f';
-                break;
-            case 'n':
-                simple = '\n';
-                break;
-            case 'r':
-                simple = '\r';
-                break;
-            case 't':
-                simple = '\t';
-                break;
-            case 'u': {
+            if (e == 'u') {
                 char utf8[4];
                 ajouter(utf8, _point_de_code(echappement, utf8));
                 continue;
             }
-            default:
+            const char simple = caractere_echappe(char(e));
+            if (!simple)
                 throw Defaut{echappement, u"échappement invalide dans un texte"_s};
-            }
             ajouter(&simple, 1);
         }
     }

@@ -1,5 +1,7 @@
 #include "common/lecteur_json.h"
 
+#include "common/echappements_json.h"
+
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -398,33 +400,9 @@ private:
         ++_p; // the backslash
         if (_p == _fin)
             return false;
-        char simple = 0;
-        switch (*_p) {
-        case '"':
-        case '\\':
-        case '/':
-            simple = *_p;
-            break;
-        case 'b':
-            simple = '\b';
-            break;
-        case 'f':
-            simple = '\f';
-            break;
-        case 'n':
-            simple = '\n';
-            break;
-        case 'r':
-            simple = '\r';
-            break;
-        case 't':
-            simple = '\t';
-            break;
-        case 'u':
-            break;
-        default:
+        const char simple = caractere_echappe(*_p);
+        if (!simple && *_p != 'u')
             return false;
-        }
         ++_p;
         if (simple) {
             if (sortie)
