@@ -2,6 +2,8 @@
 
 #include "analysis/tailles.h"
 
+#include <QStringList>
+
 QString texte_statut_final(const QList<Node>& arbre, const ScanReport& rapport,
                            bool inclure_fichiers)
 {
@@ -27,6 +29,29 @@ QString texte_statut_final(qint64 dossiers, qint64 fichiers, const ScanReport& r
                      .arg(rapport.nb_fichiers_total);
     if (!rapport.refuses.isEmpty())
         texte += QStringLiteral(" — %1 dossier(s) inaccessible(s)").arg(rapport.refuses.size());
+    texte += u'.';
+    return texte;
+}
+
+QString texte_etats_comparaison(const Comparaison& comparaison)
+{
+    QStringList parties;
+    for (int etat = 0; etat < NB_ETATS_COMPARAISON; ++etat) {
+        const TotalComparaison& t = comparaison.totaux[std::size_t(etat)];
+        parties.append(QStringLiteral("%1 %2(s)")
+                           .arg(t.dossiers + t.fichiers)
+                           .arg(texte_etat(EtatComparaison(etat))));
+    }
+    return parties.join(QStringLiteral(", "));
+}
+
+QString texte_statut_comparaison(const Comparaison& comparaison, bool avec_tailles)
+{
+    QString texte = QStringLiteral("⚖ Comparaison : ") + texte_etats_comparaison(comparaison);
+    if (avec_tailles && !comparaison.ecarts.empty()) {
+        texte += QStringLiteral(" — écart total : ") +
+                 format_ecart(comparaison.ecarts.front().ecart());
+    }
     texte += u'.';
     return texte;
 }

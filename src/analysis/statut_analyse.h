@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/comparaison.h"
 #include "analysis/node.h"
 #include "analysis/scan_report.h"
 
@@ -16,3 +17,11 @@ QString texte_statut_final(const QList<Node>& arbre, const ScanReport& rapport,
 // The same, with the tree's folder and file nodes counted already.
 QString texte_statut_final(qint64 dossiers, qint64 fichiers, const ScanReport& rapport,
                            bool inclure_fichiers);
+
+// The entries of a comparison in each state: "52 identique(s), 3 ajouté(s), 1 supprimé(s),
+// 4 agrandi(s), 0 réduit(s)".
+QString texte_etats_comparaison(const Comparaison& comparaison);
+// The summary of a comparison shown, for example "⚖ Comparaison : 52 identique(s), 3
+// ajouté(s), 1 supprimé(s), 4 agrandi(s), 0 réduit(s) — écart total : +1,5 Mo.": the entries in
+// each state, and when the trees carry sizes the change of the root's total.
+QString texte_statut_comparaison(const Comparaison& comparaison, bool avec_tailles);

@@ -104,3 +104,9 @@ qint64 count_nodes(const QList<Node>& tree, bool files)
     }
     return total;
 }
+
+QString format_ecart(qint64 n)
+{
+    const QString taille = format_taille(n < 0 ? -n : n);
+    return n > 0 ? u'+' + taille : n < 0 ? u'-' + taille : taille;
+}

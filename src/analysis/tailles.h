@@ -20,6 +20,8 @@ constexpr qint64 somme_saturee(qint64 a, qint64 b)
 
 // "340 o", "1,2 Ko", "4,5 Mo", ... "3072,0 To": base 1024, one decimal rounded half to even.
 QString format_taille(qint64 n);
+// A change of size, signed: "+1,2 Ko", "-340 o", "0 o".
+QString format_ecart(qint64 n);
 
 // Text of the size column: a file's size, or "{size} · {n} fichier(s)" for a folder.
 QString texte_taille(const Node& node);

@@ -84,10 +84,22 @@ void DelegueArbre::peindre_contenu(QPainter* peintre, const QStyleOptionViewItem
     // centred vertically, elided at the right end when too long.
     const int marge = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, _vue) + 1;
     const QRect cadre = zone.adjusted(marge, 0, -marge, 0);
+    // The pictograph of a struck-out name is not struck out.
+    QFont police_picto = option.font;
+    police_picto.setStrikeOut(false);
     const Pictogramme& picto =
-        _pictogramme(option.text.left(n), option.font, peintre->device()->devicePixelRatioF());
+        _pictogramme(option.text.left(n), police_picto, peintre->device()->devicePixelRatioF());
     QString reste = option.text.mid(n);
-    const qreal place = cadre.width() - picto.avance;
+    qreal avance = picto.avance;
+    // Nor are the spaces between them.
+    if (option.font.strikeOut()) {
+        qsizetype blancs = 0;
+        while (blancs < reste.size() && reste.at(blancs) == u' ')
+            ++blancs;
+        avance += QFontMetricsF(option.font).horizontalAdvance(reste.left(blancs));
+        reste.remove(0, blancs);
+    }
+    const qreal place = cadre.width() - avance;
     if (QFontMetricsF(option.font).horizontalAdvance(reste) > place)
         reste = QFontMetrics(option.font)
                     .elidedText(reste, option.textElideMode, std::max(0, int(place)));
@@ -105,7 +117,7 @@ void DelegueArbre::peindre_contenu(QPainter* peintre, const QStyleOptionViewItem
     peintre->setClipRect(option.rect, Qt::IntersectClip);
     peintre->drawPixmap(origine, picto.image);
     peintre->setPen(vive ? QColor(COULEUR_TEXTE_VIF) : option.palette.color(groupe, QPalette::Text));
-    l.mise_en_page.draw(peintre, QPointF(origine.x() + picto.avance, origine.y()));
+    l.mise_en_page.draw(peintre, QPointF(origine.x() + avance, origine.y()));
     peintre->restore();
 }
 
@@ -131,6 +143,12 @@ void DelegueArbre::paint(QPainter* peintre, const QStyleOptionViewItem& option_v
             r.setWidth(int(std::lround(r.width() * std::clamp(part.toDouble(), 0.0, 1.0))));
             if (r.width() > 0)
                 peintre->fillRect(r, barre);
+        }
+        // A comparison's states start with a pictograph, as the names do.
+        if (index.column() == ModeleArbre::COLONNE_ECART) {
+            initStyleOption(&option, index);
+            peindre_contenu(peintre, option);
+            return;
         }
         QStyledItemDelegate::paint(peintre, option, index);
         return;

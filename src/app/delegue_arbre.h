@@ -25,7 +25,7 @@ public:
     void paint(QPainter* peintre, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
-    // Paints column 0's content (panel, pictograph, text) as the style would paint `option`.
+    // Paints a cell's content (panel, pictograph, text) as the style would paint `option`.
     // Public for the test that compares the two.
     void peindre_contenu(QPainter* peintre, const QStyleOptionViewItem& option) const;
 

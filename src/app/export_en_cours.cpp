@@ -16,7 +16,7 @@ constexpr int INTERVALLE_PROGRESSION = 100; // ms
 
 } // namespace
 
-ExportEnCours::ExportEnCours(DemandeExport demande, std::unique_ptr<EcritureSure> ecriture,
+ExportEnCours::ExportEnCours(Demande demande, std::unique_ptr<EcritureSure> ecriture,
                              QWidget* fenetre)
     : QObject(fenetre)
     , _demande(std::move(demande))
@@ -50,7 +50,13 @@ ExportEnCours::ExportEnCours(DemandeExport demande, std::unique_ptr<EcritureSure
         _faits.store(faits, std::memory_order_relaxed);
         _total.store(total, std::memory_order_relaxed);
     };
-    _fil = QThread::create([this] { _issue = exporter(_demande, *_destination, &_suivi); });
+    _fil = QThread::create([this] {
+        if (const auto* arbre = std::get_if<DemandeExport>(&_demande))
+            _issue = exporter(*arbre, *_destination, &_suivi);
+        else
+            _issue = exporter_comparaison(std::get<DemandeComparaison>(_demande), *_destination,
+                                          &_suivi);
+    });
     connect(_fil, &QThread::finished, this, &ExportEnCours::_terminer, Qt::QueuedConnection);
     _fil->start();
 }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <variant>
 
 class DestinationExport;
 class EcritureSure;
@@ -28,8 +29,11 @@ class QWidget;
 class ExportEnCours : public QObject {
     Q_OBJECT
 public:
+    // The export of a tree, or that of a comparison of two trees.
+    using Demande = std::variant<DemandeExport, DemandeComparaison>;
+
     // Into the writer `ecriture`, opened by the caller; without one, into memory (octets()).
-    ExportEnCours(DemandeExport demande, std::unique_ptr<EcritureSure> ecriture, QWidget* fenetre);
+    ExportEnCours(Demande demande, std::unique_ptr<EcritureSure> ecriture, QWidget* fenetre);
     ~ExportEnCours() override;
 
     // Asks the export to stop at its next block and waits for its thread.
@@ -51,7 +55,7 @@ private:
     void _montrer_progression();
     void _terminer();
 
-    DemandeExport _demande;
+    Demande _demande;
     std::unique_ptr<EcritureSure> _ecriture;
     std::unique_ptr<DestinationExport> _destination;
     SuiviExport _suivi;

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -57,6 +58,11 @@ MainWindow::MainWindow(const QString& dossier_application)
 MainWindow::~MainWindow()
 {
     _analyse.abandonner();
+    // A snapshot being read: its thread holds nothing of the window's, but must end first.
+    for (QThread* fil : _lectures) {
+        fil->wait();
+        delete fil;
+    }
     // The view reads the analysis's tree, which goes before the widgets do.
     tree->modele()->vider();
 }
@@ -280,6 +286,17 @@ void MainWindow::_build_ui()
 
     auto* rangee_export = new QHBoxLayout;
     rangee_export->setSpacing(12);
+    btn_comparer = bouton(TEXTE_COMPARER);
+    btn_comparer->setObjectName(QStringLiteral("btnComparer"));
+    connect(btn_comparer, &QPushButton::clicked, this, &MainWindow::_clic_comparer);
+    chk_differences = new QCheckBox(QStringLiteral("  Différences seulement"));
+    chk_differences->setToolTip(
+        QStringLiteral("Ne montrer que les éléments ajoutés, supprimés, agrandis ou réduits"));
+    chk_differences->hide();
+    connect(chk_differences, &QCheckBox::toggled, this,
+            [this](bool actif) { tree->modele()->differences_seulement(actif); });
+    rangee_export->addWidget(btn_comparer);
+    rangee_export->addWidget(chk_differences);
     rangee_export->addStretch();
     btn_export_defaut = bouton(QStringLiteral("💾  Exporter\npar défaut"));
     btn_export = bouton(QStringLiteral("💾  Exporter\nchoix des formats"),
@@ -293,6 +310,16 @@ void MainWindow::_build_ui()
         b->setEnabled(false);
         rangee_export->addWidget(b);
     }
+    // Keeps the width of its wider text, so that nothing moves when a comparison starts.
+    btn_comparer->setFixedHeight(46);
+    btn_comparer->setStyleSheet(feuille_boutons_compacts(QStringLiteral("4px 18px")));
+    int largeur_comparer = 0;
+    for (const QString& texte : {TEXTE_FIN_COMPARAISON, TEXTE_COMPARER}) {
+        btn_comparer->setText(texte);
+        largeur_comparer = std::max(largeur_comparer, btn_comparer->sizeHint().width());
+    }
+    btn_comparer->setFixedWidth(largeur_comparer);
+    btn_comparer->setEnabled(false);
     body_disposition->addLayout(rangee_export);
 
     split->addWidget(gauche);

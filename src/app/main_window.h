@@ -11,8 +11,10 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class EcritureSure;
 class ExportEnCours;
@@ -28,6 +30,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
+class QThread;
 class QTimer;
 class QUrl;
 class TitreDegrade;
@@ -58,7 +61,18 @@ public:
     // as if it had just been scanned; nothing while an analysis runs. A file that cannot be
     // read is reported in a warning box and leaves the tree shown as it was. The tree is then
     // read-only: analysing again means choosing a folder.
+    //
+    // The file is read on a thread of its own: the window keeps answering meanwhile, and
+    // lecture_finie() is emitted once the outcome is shown. A scan started meanwhile drops it.
     void ouvrir_instantane(const QString& chemin);
+    // Compares the tree shown with the snapshot `chemin`, the older one (by their dates) before
+    // the other, and shows the merged tree with each entry's state until the comparison ends
+    // (the button, a new analysis, another snapshot); read as ouvrir_instantane() reads. A file
+    // that cannot be read, or trees that cannot be compared (sizes measured otherwise), are
+    // reported in a warning box.
+    void comparer_a_instantane(const QString& chemin);
+    // The comparison shown, null when none is.
+    const Comparaison* comparaison() const { return _comparaison.get(); }
 
     // Set after an import: once the event loop has ended, start-up starts the program again.
     bool relance_demandee() const { return _relance_demandee; }
@@ -90,6 +104,8 @@ public:
     LabelChemin* path_label = nullptr;
     QLineEdit* champ_recherche = nullptr;
     VueArbre* tree = nullptr;
+    QPushButton* btn_comparer = nullptr;
+    QCheckBox* chk_differences = nullptr;
     QPushButton* btn_export_defaut = nullptr;
     QPushButton* btn_export = nullptr;
     // Status bar and its indicators: the inaccessible folders, the entries the filters left
@@ -102,11 +118,16 @@ public:
     // The main button's two texts, idle and while an analysis runs.
     inline static const QString TEXTE_CHOISIR = QStringLiteral("🗂  Choisir un dossier");
     inline static const QString TEXTE_ARRETER = QStringLiteral("⛔  Arrêter l'analyse");
+    // The comparison button's two texts, without and with a comparison shown.
+    inline static const QString TEXTE_COMPARER = QStringLiteral("⚖  Comparer à un instantané…");
+    inline static const QString TEXTE_FIN_COMPARAISON =
+        QStringLiteral("✖  Terminer la comparaison");
 
     // The keyboard shortcuts.
     inline static const QKeySequence TOUCHES_CHOISIR{Qt::CTRL | Qt::Key_O};
     inline static const QKeySequence TOUCHES_ARRETER{Qt::Key_Escape};
     inline static const QKeySequence TOUCHES_INSTANTANE{Qt::CTRL | Qt::SHIFT | Qt::Key_O};
+    inline static const QKeySequence TOUCHES_COMPARER{Qt::CTRL | Qt::SHIFT | Qt::Key_D};
     inline static const QKeySequence TOUCHES_RECHERCHER{Qt::CTRL | Qt::Key_F};
     inline static const QKeySequence TOUCHES_REANALYSER{Qt::Key_F5};
     inline static const QKeySequence TOUCHES_EXPORTER{Qt::CTRL | Qt::Key_E};
@@ -126,6 +147,8 @@ signals:
     void configuration_importee();
     // An export has ended (written, failed or cancelled) and its outcome has been shown.
     void export_fini();
+    // A snapshot opened or compared has been read, and what came of it shown.
+    void lecture_finie();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -174,12 +197,15 @@ protected:
     // there. True when the export started: its outcome is shown once it has ended, then
     // export_fini() is emitted. A target that cannot be opened is reported at once; a named
     // pipe with no reader is reported, not waited for.
-    bool _ecrire_fichier(DemandeExport demande, const QString& titre_dialogue,
+    using DemandeFenetre = std::variant<DemandeExport, DemandeComparaison>;
+    bool _ecrire_fichier(DemandeFenetre demande, const QString& titre_dialogue,
                          const QString& nom_defaut, const QString& filtre);
     // Runs `demande` into `ecriture`, or into memory for the clipboard when there is none
     // (`chemin` then empty).
-    void _lancer_export(DemandeExport demande, std::unique_ptr<EcritureSure> ecriture,
+    void _lancer_export(DemandeFenetre demande, std::unique_ptr<EcritureSure> ecriture,
                         const QString& chemin);
+    // In a comparison, only the formats a comparison is exported in can be chosen.
+    void _maj_menu_export();
     void _fin_export(const QString& chemin);
     void _montrer_echec_export(const QString& erreur);
     // Cancels the running export, if any, and waits for its thread (the window closes).
@@ -207,6 +233,32 @@ protected:
     DemandeOuverture _demander_instantane = &MainWindow::demander_ouverture_systeme;
     // The tree shown comes from a snapshot, not from a scan of its root.
     bool _instantane_ouvert = false;
+    // What the path label shows for the tree (its root, or the snapshot's root and date), and
+    // the time the tree stands for (the end of its scan, the snapshot's date; 0: unknown).
+    QString _libelle_arbre;
+    qint64 _horodatage_arbre = 0;
+    // Makes the snapshot read (instantane.h) the tree shown.
+    void _adopter_instantane(Instantane instantane);
+
+    // Comparisons with a snapshot (main_window_comparaison.cpp).
+    void _clic_comparer();
+    void _choisir_comparaison();
+    void _montrer_comparaison(std::shared_ptr<const Comparaison> comparaison,
+                              const QString& libelle);
+    // Leaves the comparison's controls; then the tree of the analysis shows again.
+    void _quitter_comparaison();
+    void _terminer_comparaison();
+    void _maj_boutons_instantane();
+    std::shared_ptr<const Comparaison> _comparaison;
+
+    // Runs `travail` on a thread of its own with `message` in the status bar, then `fin` on the
+    // window's thread, unless _abandonner_lecture() was called meanwhile. One at a time.
+    void _lire_en_fond(const QString& message, std::function<void()> travail,
+                       std::function<void()> fin);
+    void _abandonner_lecture();
+    QThread* _lecture = nullptr;
+    // Every thread still running, the abandoned ones too: the window waits for them at its end.
+    std::vector<QThread*> _lectures;
 
     void _clic_bouton_principal();
     void _choose_folder();
@@ -282,6 +334,7 @@ protected:
     struct Raccourcis {
         QAction* choisir = nullptr;
         QAction* instantane = nullptr;
+        QAction* comparer = nullptr;
         QAction* arreter = nullptr;
         QAction* rechercher = nullptr;
         QAction* reanalyser = nullptr;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -114,11 +115,10 @@ void MainWindow::_mode_analyse(bool actif)
             QStringLiteral("Sélectionner le dossier racine à analyser"), TOUCHES_CHOISIR));
     }
     btn_choose->setEnabled(true);
-    btn_instantane->setEnabled(!actif);
     btn_filtres->setEnabled(!actif);
     chk_files->setEnabled(!actif);
     chk_tailles->setEnabled(!actif);
-    _maj_raccourcis();
+    _maj_boutons_instantane();
 }
 
 void MainWindow::_on_toggle_tailles()
@@ -143,7 +143,11 @@ void MainWindow::_lancer_analyse(const QString& chemin, const QByteArray& natif)
 
 void MainWindow::_debut_analyse()
 {
-    path_label->afficher(_analyse.racine());
+    // A snapshot still being read is forgotten; a comparison shown ends.
+    _abandonner_lecture();
+    _quitter_comparaison();
+    _libelle_arbre = _analyse.racine();
+    path_label->afficher(_libelle_arbre);
 
     btn_export_defaut->setEnabled(false);
     btn_export->setEnabled(false);
@@ -158,6 +162,7 @@ void MainWindow::_debut_analyse()
 
 void MainWindow::_on_scan_done()
 {
+    _horodatage_arbre = QDateTime::currentSecsSinceEpoch();
     // The view was emptied before the tree was replaced (avant_remplacement).
     if (!_analyse.rapport().memoire_insuffisante) {
         try {
@@ -178,6 +183,7 @@ void MainWindow::_montrer_arbre()
     const ScanReport& rapport = _analyse.rapport();
     const bool avec_tailles = rapport.avec_tailles;
 
+    _quitter_comparaison();
     _rendre_largeur_chemin();
     tree->setColumnHidden(2, !avec_tailles);
 
@@ -210,7 +216,12 @@ void MainWindow::_fin_analyse()
 void MainWindow::_ajuster_colonne_tailles()
 {
     QHeaderView* entete = tree->header();
-    const int voulu = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(2);
+    const auto* vue = static_cast<const QAbstractItemView*>(tree);
+    // In a comparison, the change column comes after the sizes and wants its room too.
+    const int voulu =
+        vue->sizeHintForColumn(2) + (tree->isColumnHidden(ModeleArbre::COLONNE_ECART)
+                                         ? 0
+                                         : vue->sizeHintForColumn(ModeleArbre::COLONNE_ECART));
     // Room for the vertical scroll bar, which the new rows often bring a moment later.
     const QScrollBar* barre = tree->verticalScrollBar();
     const int largeur =

@@ -83,6 +83,7 @@ void MainWindow::_construire_raccourcis()
     };
     _raccourcis.choisir = raccourci(TOUCHES_CHOISIR, [this] { _choose_folder(); });
     _raccourcis.instantane = raccourci(TOUCHES_INSTANTANE, [this] { _choisir_instantane(); });
+    _raccourcis.comparer = raccourci(TOUCHES_COMPARER, [this] { _choisir_comparaison(); });
     _raccourcis.arreter = raccourci(TOUCHES_ARRETER, [this] { _arreter_analyse(); });
     _raccourcis.rechercher = raccourci(TOUCHES_RECHERCHER, [this] {
         champ_recherche->setFocus(Qt::ShortcutFocusReason);
@@ -116,6 +117,7 @@ void MainWindow::_maj_raccourcis()
     _raccourcis.choisir->setEnabled(btn_choose->isEnabled() && !_analyse.en_cours());
     _raccourcis.arreter->setEnabled(btn_choose->isEnabled() && _analyse.en_cours());
     _raccourcis.instantane->setEnabled(btn_instantane->isEnabled());
+    _raccourcis.comparer->setEnabled(btn_comparer->isEnabled() && !_comparaison);
     _raccourcis.rechercher->setEnabled(champ_recherche->isEnabled());
     _raccourcis.reanalyser->setEnabled(!_analyse.en_cours() && !_analyse.racine().isEmpty() &&
                                        !_instantane_ouvert);

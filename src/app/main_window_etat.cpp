@@ -108,6 +108,10 @@ void MainWindow::_restaurer_colonnes()
         tree->setColumnHidden(ModeleArbre::COLONNE_DATE, true);
         tree->setColumnHidden(ModeleArbre::COLONNE_FICHIERS, true);
     }
+    // The change column shows only with a comparison, and no order is kept by it.
+    tree->setColumnHidden(ModeleArbre::COLONNE_ECART, true);
+    if (entete->sortIndicatorSection() == ModeleArbre::COLONNE_ECART)
+        entete->setSortIndicator(-1, Qt::AscendingOrder);
     tree->apres_restauration_entete();
     // Earlier versions could save the path column narrowed to a few pixels for the sizes; it
     // gets its built-in width back. (Only while the size column is shown does the path column

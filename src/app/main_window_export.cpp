@@ -45,11 +45,20 @@ QMenu* MainWindow::_construire_menu_export()
     // The default format first, apart from the others.
     for (const FormatExport& format : FORMATS) {
         const QString cle = format.cle;
-        menu->addAction(format.entree_menu, this, [this, cle] { _exporter(cle); });
+        menu->addAction(format.entree_menu, this, [this, cle] { _exporter(cle); })->setData(cle);
         if (&format == &FORMATS.front())
             menu->addSeparator();
     }
     return menu;
+}
+
+void MainWindow::_maj_menu_export()
+{
+    for (QAction* action : btn_export->menu()->actions()) {
+        if (!action->isSeparator())
+            action->setEnabled(!_comparaison ||
+                               format_comparaison_exportable(action->data().toString()));
+    }
 }
 
 bool MainWindow::_pret_a_exporter() const
@@ -90,6 +99,20 @@ void MainWindow::_exporter(const QString& cle)
 {
     if (!_pret_a_exporter())
         return;
+    if (_comparaison) {
+        // A comparison is exported as a table, a document or a page: the page when the
+        // default format is none of those.
+        const FormatExport& format =
+            format_export(format_comparaison_exportable(cle) ? cle : QStringLiteral("html"));
+        DemandeComparaison demande;
+        demande.format = format.cle;
+        demande.comparaison = _comparaison;
+        _ecrire_fichier(std::move(demande), format.titre_dialogue,
+                        QStringLiteral("comparaison_%1.%2")
+                            .arg(base_racine(_comparaison->racine_apres), format.extension),
+                        format.filtre);
+        return;
+    }
     const FormatExport& format = format_export(cle);
     if (format.extension.isEmpty()) {
         _copier_ascii();
@@ -111,7 +134,7 @@ QString MainWindow::demander_fichier_systeme(QWidget* parent, const QString& tit
     return QFileDialog::getSaveFileName(parent, titre, selection, filtre);
 }
 
-bool MainWindow::_ecrire_fichier(DemandeExport demande, const QString& titre_dialogue,
+bool MainWindow::_ecrire_fichier(DemandeFenetre demande, const QString& titre_dialogue,
                                  const QString& nom_defaut, const QString& filtre)
 {
     if (_export)
@@ -129,12 +152,13 @@ bool MainWindow::_ecrire_fichier(DemandeExport demande, const QString& titre_dia
         _montrer_echec_export(ouvert.erreur());
         return false;
     }
-    demande.nom_cible = chemin;
+    if (auto* arbre = std::get_if<DemandeExport>(&demande))
+        arbre->nom_cible = chemin;
     _lancer_export(std::move(demande), std::move(ecriture), chemin);
     return true;
 }
 
-void MainWindow::_lancer_export(DemandeExport demande, std::unique_ptr<EcritureSure> ecriture,
+void MainWindow::_lancer_export(DemandeFenetre demande, std::unique_ptr<EcritureSure> ecriture,
                                 const QString& chemin)
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -194,7 +218,7 @@ bool MainWindow::_boite_export_reussi(const QString& chemin)
 
 void MainWindow::_copier_ascii()
 {
-    if (!_pret_a_exporter())
+    if (!_pret_a_exporter() || _comparaison)
         return;
     // The text as it is pasted: LF line ends, no byte order mark.
     DemandeExport demande = _demande_export(QStringLiteral("ascii"));

@@ -1,5 +1,5 @@
-// Snapshots opened in the main window: a tree saved in the disk tools' JSON format, shown as if
-// it had just been scanned.
+// Snapshots opened in the main window: a tree saved in the disk tools' JSON format, read on a
+// thread of its own, then shown as if it had just been scanned.
 #include "app/main_window.h"
 
 #include "analysis/instantane.h"
@@ -15,6 +15,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QThread>
+
+#include <memory>
 
 QString MainWindow::demander_ouverture_systeme(QWidget* parent, const QString& titre,
                                                const QString& dossier, const QString& filtre)
@@ -35,20 +38,26 @@ void MainWindow::_choisir_instantane()
 
 void MainWindow::ouvrir_instantane(const QString& chemin)
 {
-    if (chemin.isEmpty() || _analyse.en_cours())
+    if (chemin.isEmpty() || _analyse.en_cours() || _lecture)
         return;
-    status->showMessage(QStringLiteral("⏳ Lecture de l'instantané…"));
-    OptionsInstantane options_lecture;
-    options_lecture.taille_disque = filtres.taille_disque;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Resultat<Instantane> lu = lire_instantane(chemin, options_lecture);
-    QApplication::restoreOverrideCursor();
-    if (!lu) {
-        status->showMessage(QStringLiteral("⚠ Instantané illisible : ") + lu.erreur());
-        QMessageBox::warning(this, QStringLiteral("Instantané illisible"), lu.erreur());
-        return;
-    }
-    Instantane instantane = std::move(lu).valeur();
+    OptionsInstantane options;
+    options.taille_disque = filtres.taille_disque;
+    auto lu = std::make_shared<Resultat<Instantane>>(Echec{});
+    _lire_en_fond(
+        QStringLiteral("⏳ Lecture de l'instantané…"),
+        [chemin, options, lu] { *lu = lire_instantane(chemin, options); },
+        [this, lu] {
+            if (!*lu) {
+                status->showMessage(QStringLiteral("⚠ Instantané illisible : ") + lu->erreur());
+                QMessageBox::warning(this, QStringLiteral("Instantané illisible"), lu->erreur());
+                return;
+            }
+            _adopter_instantane(std::move(*lu).valeur());
+        });
+}
+
+void MainWindow::_adopter_instantane(Instantane instantane)
+{
     OptionsAnalyse options;
     options.fichiers = true;
     options.tailles = instantane.rapport.avec_tailles;
@@ -56,10 +65,54 @@ void MainWindow::ouvrir_instantane(const QString& chemin)
     champ_recherche->clear();
     _instantane_ouvert = true;
     _analyse.adopter(instantane.racine, instantane.arbre, instantane.rapport, options);
-    QString libelle = QStringLiteral("📸 ") + instantane.racine;
+    _horodatage_arbre = instantane.horodatage;
+    _libelle_arbre = QStringLiteral("📸 ") + instantane.racine;
     if (instantane.horodatage > 0)
-        libelle += QStringLiteral(" — ") + QDateTime::fromSecsSinceEpoch(instantane.horodatage)
-                                               .toString(u"dd/MM/yyyy HH:mm");
-    path_label->afficher(libelle);
+        _libelle_arbre += QStringLiteral(" — ") +
+                          QDateTime::fromSecsSinceEpoch(instantane.horodatage)
+                              .toString(u"dd/MM/yyyy HH:mm");
+    path_label->afficher(_libelle_arbre);
     _maj_raccourcis();
+}
+
+void MainWindow::_lire_en_fond(const QString& message, std::function<void()> travail,
+                               std::function<void()> fin)
+{
+    QThread* fil = QThread::create([travail = std::move(travail)] {
+        try {
+            travail();
+        } catch (const std::bad_alloc&) {
+            // The reader and the comparison report a lack of memory themselves; what is left
+            // (a copy of a message) cannot be reported either.
+        }
+    });
+    _lecture = fil;
+    _lectures.push_back(fil);
+    connect(
+        fil, &QThread::finished, this,
+        [this, fil, fin = std::move(fin)] {
+            std::erase(_lectures, fil);
+            fil->deleteLater();
+            if (_lecture != fil)
+                return; // abandoned
+            _lecture = nullptr;
+            QApplication::restoreOverrideCursor();
+            _maj_boutons_instantane();
+            fin();
+            emit lecture_finie();
+        },
+        Qt::QueuedConnection);
+    status->showMessage(message);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    _maj_boutons_instantane();
+    fil->start();
+}
+
+void MainWindow::_abandonner_lecture()
+{
+    if (!_lecture)
+        return;
+    _lecture = nullptr;
+    QApplication::restoreOverrideCursor();
+    _maj_boutons_instantane();
 }

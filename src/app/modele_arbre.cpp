@@ -35,7 +35,35 @@ const QBrush& brosse_surlignage()
 
 const QString TEXTES_COLONNES[] = {QStringLiteral("  Nom du dossier"),
                                    QStringLiteral("Chemin complet"), QStringLiteral("Taille"),
-                                   QStringLiteral("Modifié"), QStringLiteral("Fichiers")};
+                                   QStringLiteral("Modifié"),         QStringLiteral("Fichiers"),
+                                   QStringLiteral("Écart")};
+
+// The colour and the pictograph of an entry's state in a comparison (none when unchanged).
+const QBrush& brosse_etat(EtatComparaison etat)
+{
+    static const QBrush brosses[] = {
+        QBrush(QColor(COULEUR_TEXTE_SECONDAIRE)), QBrush(QColor(COULEUR_AJOUTE)),
+        QBrush(QColor(COULEUR_SUPPRIME)), QBrush(QColor(COULEUR_AGRANDI)),
+        QBrush(QColor(COULEUR_REDUIT))};
+    return brosses[int(etat)];
+}
+
+QString pictogramme_etat(EtatComparaison etat)
+{
+    switch (etat) {
+    case EtatComparaison::ajoute:
+        return QStringLiteral("🆕  ");
+    case EtatComparaison::supprime:
+        return QStringLiteral("🚫  ");
+    case EtatComparaison::agrandi:
+        return QStringLiteral("📈  ");
+    case EtatComparaison::reduit:
+        return QStringLiteral("📉  ");
+    case EtatComparaison::identique:
+        break;
+    }
+    return QString();
+}
 
 QString texte_date(qint64 secondes)
 {
@@ -63,6 +91,23 @@ void ModeleArbre::_attendre_pliage()
 
 void ModeleArbre::afficher(const QString& racine, const QList<Node>& arbre,
                            const ScanReport& rapport)
+{
+    _afficher(racine, arbre, rapport, nullptr);
+}
+
+void ModeleArbre::afficher_comparaison(std::shared_ptr<const Comparaison> comparaison)
+{
+    ScanReport rapport = comparaison->rapport_apres;
+    rapport.taille_totale = comparaison->ecarts.front().apres;
+    rapport.dossiers = 0;
+    rapport.fichiers = qsizetype(comparaison->ecarts.size()) - 1;
+    const Comparaison& c = *comparaison;
+    _afficher(c.racine_apres, c.arbre, rapport, std::move(comparaison));
+}
+
+void ModeleArbre::_afficher(const QString& racine, const QList<Node>& arbre,
+                            const ScanReport& rapport,
+                            std::shared_ptr<const Comparaison> comparaison)
 {
     beginResetModel();
     // The names of a tree shown before may still be being folded.
@@ -95,6 +140,21 @@ void ModeleArbre::afficher(const QString& racine, const QList<Node>& arbre,
     try {
         _index.construire(arbre, rapport.dossiers + rapport.fichiers);
         _etats.assign(std::size_t(_index.taille()), 0);
+        _comparaison = std::move(comparaison);
+        _differences_seules = false;
+        _requete.clear();
+        if (_comparaison) {
+            // Both number a node's children one after another, in the order of its list:
+            // going down the index's numbers gives each node its entry from its parent's.
+            _entrees.assign(_etats.size(), 0);
+            for (Id id = 0; id < Id(_entrees.size()); ++id) {
+                const quint32 premiere = _comparaison->ecarts[_entrees[id]].premier_enfant;
+                const Id premier = _index.premier_enfant(id);
+                const int nb = _index.nb_enfants(id);
+                for (int k = 0; k < nb; ++k)
+                    _entrees[premier + Id(k)] = premiere + quint32(k);
+            }
+        }
         _trier();
         _profondeur_1();
         _lignes.clear();
@@ -136,6 +196,10 @@ void ModeleArbre::_oublier()
     std::vector<Ligne>().swap(_lignes);
     std::vector<Ligne>().swap(_lignes_neuves);
     _filtre_actif = false;
+    _requete.clear();
+    _comparaison.reset();
+    std::vector<quint32>().swap(_entrees);
+    _differences_seules = false;
     _racine.clear();
     _nom_racine.clear();
     _avec_tailles = false;
@@ -145,7 +209,8 @@ std::size_t ModeleArbre::memoire()
 {
     _attendre_pliage();
     return _index.memoire() + _recherche.memoire() + _etats.capacity() +
-           (_lignes.capacity() + _lignes_neuves.capacity()) * sizeof(Ligne);
+           (_lignes.capacity() + _lignes_neuves.capacity()) * sizeof(Ligne) +
+           (_ordre.capacity() + _entrees.capacity()) * sizeof(Id);
 }
 
 void ModeleArbre::_profondeur_1()
@@ -357,22 +422,50 @@ int ModeleArbre::ligne_de(Id id) const
 
 qsizetype ModeleArbre::filtrer(const QString& requete)
 {
+    _requete = requete;
+    _appliquer_filtre();
+    return _nb_trouves;
+}
+
+void ModeleArbre::differences_seulement(bool actif)
+{
+    if (actif == _differences_seules)
+        return;
+    _differences_seules = actif;
+    if (_comparaison)
+        _appliquer_filtre();
+}
+
+void ModeleArbre::_appliquer_filtre()
+{
+    _nb_trouves = 0;
     if (_etats.empty())
-        return 0;
-    if (requete.isEmpty()) {
-        for (quint8& e : _etats)
-            e = quint8(e & DEPLIE);
+        return;
+    const bool differences = _differences_seules && _comparaison;
+    const auto change = [this](Id id) { return ecart(id).etat != EtatComparaison::identique; };
+    for (quint8& e : _etats)
+        e = quint8(e & DEPLIE);
+    if (_requete.isEmpty() && !differences) {
         _filtre_actif = false;
         _profondeur_1();
         _remplacer_lignes();
-        return 0;
+        return;
     }
-    _attendre_pliage();
-    const std::vector<Id>& trouves = _recherche.chercher(requete);
-    for (quint8& e : _etats)
-        e = quint8(e & DEPLIE);
-    for (const Id id : trouves)
-        _etats[id] |= VISIBLE | CORRESPOND;
+    if (!_requete.isEmpty()) {
+        _attendre_pliage();
+        for (const Id id : _recherche.chercher(_requete)) {
+            if (differences && !change(id))
+                continue;
+            _etats[id] |= VISIBLE | CORRESPOND;
+            ++_nb_trouves;
+        }
+    } else {
+        // Every change is kept, none highlighted.
+        for (Id id = 1; id < Id(_etats.size()); ++id) {
+            if (change(id))
+                _etats[id] |= VISIBLE;
+        }
+    }
     // Up from the last node: a node kept keeps its parent, which shows it expanded. Parents
     // come in decreasing order too, found by walking back along the ranges of children.
     const std::vector<Id>& premiers = _index.premiers();
@@ -391,7 +484,6 @@ qsizetype ModeleArbre::filtrer(const QString& requete)
     _etats[IndexArbre::RACINE] |= VISIBLE;
     _filtre_actif = true;
     _remplacer_lignes();
-    return qsizetype(trouves.size());
 }
 
 void ModeleArbre::sort(int column, Qt::SortOrder order)
@@ -420,6 +512,8 @@ void ModeleArbre::_trier()
             return n.mtime;
         case COLONNE_FICHIERS:
             return n.nb_files;
+        case COLONNE_ECART:
+            return _comparaison ? ecart(id).ecart() : 0;
         }
         return 0;
     };
@@ -594,11 +688,14 @@ QVariant ModeleArbre::donnee(Id id, int column, int role) const
     if (role == Qt::BackgroundRole)
         return surligne && column >= 0 && column < NB_COLONNES ? QVariant(brosse_surlignage())
                                                                : QVariant();
+    if (column == COLONNE_ECART)
+        return _donnee_ecart(id, role);
     if (id == IndexArbre::RACINE)
         return _donnee_racine(column, role);
 
     const Node& node = *_index.noeud(id);
     const bool avec_enfants = !node.is_file && !node.children.isEmpty();
+    const EtatComparaison etat = _comparaison ? ecart(id).etat : EtatComparaison::identique;
     switch (column) {
     case 0:
         switch (role) {
@@ -609,12 +706,21 @@ QVariant ModeleArbre::donnee(Id id, int column, int role) const
                                    : QStringLiteral("📂  ")) +
                    node.name;
         case Qt::ForegroundRole:
+            if (etat != EtatComparaison::identique)
+                return brosse_etat(etat);
             // The greys of files and empty folders are unreadable on the search's green.
             if (surligne && !avec_enfants)
                 return brosse(Teinte::clair);
             return brosse(node.is_file ? Teinte::fichier
                           : avec_enfants ? Teinte::dossier
                                          : Teinte::gris);
+        case Qt::FontRole:
+            if (etat == EtatComparaison::supprime) {
+                QFont barree;
+                barree.setStrikeOut(true);
+                return barree;
+            }
+            break;
         case Qt::UserRole:
             return node.name;
         }
@@ -636,9 +742,9 @@ QVariant ModeleArbre::donnee(Id id, int column, int role) const
             return brosse(surligne ? Teinte::clair : Teinte::gris);
         case RolePart:
         case Qt::ToolTipRole: {
-            // The node's share of the folder that holds it.
+            // The node's share of the folder that holds it (a removed one is no longer there).
             const qint64 total = _taille_parent(id);
-            if (total <= 0)
+            if (total <= 0 || etat == EtatComparaison::supprime)
                 break;
             const double part = double(node.size) / double(total);
             if (role == RolePart)
@@ -664,6 +770,40 @@ QVariant ModeleArbre::donnee(Id id, int column, int role) const
         if (role == Qt::ForegroundRole)
             return brosse(surligne ? Teinte::clair : Teinte::gris);
         break;
+    }
+    return {};
+}
+
+QVariant ModeleArbre::_donnee_ecart(Id id, int role) const
+{
+    if (!_comparaison)
+        return {};
+    const EcartNoeud& e = ecart(id);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (e.etat == EtatComparaison::identique)
+            return QString();
+        return pictogramme_etat(e.etat) +
+               (_avec_tailles ? format_ecart(e.ecart()) : texte_etat(e.etat));
+    case Qt::ForegroundRole:
+        return brosse_etat(e.etat);
+    case Qt::ToolTipRole: {
+        QString texte = texte_etat(e.etat);
+        texte[0] = texte[0].toUpper();
+        if (!_avec_tailles)
+            return texte;
+        switch (e.etat) {
+        case EtatComparaison::agrandi:
+        case EtatComparaison::reduit:
+            return QStringLiteral("%1 : %2 → %3 (%4)")
+                .arg(texte, format_taille(e.avant), format_taille(e.apres), format_ecart(e.ecart()));
+        case EtatComparaison::supprime:
+            return texte + QStringLiteral(" : ") + format_taille(e.avant);
+        default:
+            return texte + QStringLiteral(" : ") + format_taille(e.apres);
+        }
+    }
     }
     return {};
 }

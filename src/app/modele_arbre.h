@@ -1,11 +1,13 @@
 #pragma once
 
+#include "analysis/comparaison.h"
 #include "analysis/index_arbre.h"
 #include "analysis/recherche_noms.h"
 
 #include <QAbstractItemModel>
 #include <QFont>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -34,8 +36,15 @@ public:
     // Extra roles: a row's level (the root's is 0), whether it is expanded, whether it can be
     // (it has children that show).
     enum Role { RoleNiveau = Qt::UserRole + 1, RoleDeplie, RoleDepliable, RolePart };
-    enum Colonne { COLONNE_NOM, COLONNE_CHEMIN, COLONNE_TAILLE, COLONNE_DATE, COLONNE_FICHIERS };
-    static constexpr int NB_COLONNES = 5;
+    enum Colonne {
+        COLONNE_NOM,
+        COLONNE_CHEMIN,
+        COLONNE_TAILLE,
+        COLONNE_DATE,
+        COLONNE_FICHIERS,
+        COLONNE_ECART
+    };
+    static constexpr int NB_COLONNES = 6;
 
     explicit ModeleArbre(QObject* parent = nullptr);
     ~ModeleArbre() override;
@@ -44,8 +53,16 @@ public:
     // model's use of it: vider() comes before it changes or goes. The names are folded for the
     // search on a thread of their own meanwhile; the first search waits for them if need be.
     void afficher(const QString& racine, const QList<Node>& arbre, const ScanReport& rapport);
+    // Shows the merged tree of a comparison as afficher() shows a tree, under the "after" root:
+    // each entry's name in its state's colour (a removed one struck out), its size on its side,
+    // and in the change column its state's pictograph with its change of size.
+    void afficher_comparaison(std::shared_ptr<const Comparaison> comparaison);
     void vider();
     bool vide() const { return _lignes.empty(); }
+    // The comparison shown, null for a tree.
+    const Comparaison* comparaison() const { return _comparaison.get(); }
+    // Node `id`'s entry in the comparison shown.
+    const EcartNoeud& ecart(Id id) const { return _comparaison->ecarts[_entrees[id]]; }
 
     // The search: the rows whose name contains `requete` (already in lower case) and their
     // ancestors show, the others are left out; every ancestor of a match is expanded. Returns
@@ -53,6 +70,11 @@ public:
     // row shows again, expanded to depth 1.
     qsizetype filtrer(const QString& requete);
     bool filtre_actif() const { return _filtre_actif; }
+    // In a comparison, only the entries that changed show, with their folders, and every
+    // folder that holds one is expanded; the search, if any, then looks among them. Without a
+    // comparison, nothing changes.
+    void differences_seulement(bool actif);
+    bool differences_seules() const { return _differences_seules; }
 
     // Rows.
     Id id(int ligne) const { return _lignes[std::size_t(ligne)].id; }
@@ -138,6 +160,10 @@ private:
     void _profondeur_1();
     QVariant _donnee_racine(int column, int role) const;
     void _trier();
+    void _appliquer_filtre();
+    void _afficher(const QString& racine, const QList<Node>& arbre, const ScanReport& rapport,
+                   std::shared_ptr<const Comparaison> comparaison);
+    QVariant _donnee_ecart(Id id, int role) const;
     // The size of the folder that holds `id` (the tree's total for the root's children).
     qint64 _taille_parent(Id id) const;
     void _oublier();
@@ -158,6 +184,14 @@ private:
     // The rows being built: kept from one search to the next with their memory.
     std::vector<Ligne> _lignes_neuves;
     bool _filtre_actif = false;
+    // The last query given to filtrer(); the number of nodes it matched.
+    QString _requete;
+    qsizetype _nb_trouves = 0;
+
+    // The comparison shown, and for each node its entry there.
+    std::shared_ptr<const Comparaison> _comparaison;
+    std::vector<quint32> _entrees;
+    bool _differences_seules = false;
 
     QString _racine;
     QString _nom_racine;

@@ -40,8 +40,10 @@ VueArbre::VueArbre(QWidget* parent)
     // Room for "dd/MM/yyyy HH:mm" and for a count of files.
     setColumnWidth(ModeleArbre::COLONNE_DATE, fontMetrics().horizontalAdvance(u"00/00/0000 00:00"_qs) + 24);
     setColumnWidth(ModeleArbre::COLONNE_FICHIERS, 90);
+    setColumnWidth(ModeleArbre::COLONNE_ECART, 130);
     setColumnHidden(ModeleArbre::COLONNE_DATE, true);
     setColumnHidden(ModeleArbre::COLONNE_FICHIERS, true);
+    setColumnHidden(ModeleArbre::COLONNE_ECART, true);
     entete->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(entete, &QWidget::customContextMenuRequested, this, &VueArbre::_menu_colonnes);
     // Rows of one height, that of the root row: the view then never measures them one by one.
@@ -86,6 +88,9 @@ void VueArbre::_menu_colonnes(const QPoint& position)
     QMenu menu(this);
     menu.setStyleSheet(MENU_STYLE);
     for (int c = ModeleArbre::COLONNE_CHEMIN; c < ModeleArbre::NB_COLONNES; ++c) {
+        // The change column belongs to comparisons.
+        if (c == ModeleArbre::COLONNE_ECART && !_modele->comparaison())
+            continue;
         QAction* a = menu.addAction(_modele->headerData(c, Qt::Horizontal).toString().trimmed());
         a->setCheckable(true);
         a->setChecked(!isColumnHidden(c));

@@ -37,7 +37,8 @@ public:
     int ligne_survolee() const { return _ligne_survolee; }
     // A click on a column's header orders every level by it, a second click reverses the
     // order, a third brings the scan's order back; a right click shows or hides the columns
-    // but the name. The date and file columns are hidden at first.
+    // but the name. The date and file columns are hidden at first; the change column shows
+    // only with a comparison.
     // The header as a stored state left it, made ready for that again: a state saved by an
     // earlier version turns the sorting off.
     void apres_restauration_entete();

@@ -321,14 +321,7 @@ RacineAnalysee analyser_racine(const OptionsExport& o)
 // The summary of a comparison on standard error: the entries of each state.
 void bilan_comparaison(const Comparaison& c)
 {
-    QStringList parties;
-    for (int etat = 0; etat < NB_ETATS_COMPARAISON; ++etat) {
-        const TotalComparaison& t = c.totaux[std::size_t(etat)];
-        parties.append(QStringLiteral("%1 %2(s)")
-                           .arg(t.dossiers + t.fichiers)
-                           .arg(texte_etat(EtatComparaison(etat))));
-    }
-    ecrire_erreur(QStringLiteral("✅ Comparaison terminée — ") + parties.join(QStringLiteral(", ")) +
+    ecrire_erreur(QStringLiteral("✅ Comparaison terminée — ") + texte_etats_comparaison(c) +
                   QStringLiteral(".\n"));
 }
 

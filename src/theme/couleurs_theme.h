@@ -44,6 +44,13 @@ inline const QString VERT_ACTION_SURVOL_BAS = QStringLiteral("#2e8a58");
 // Folders the analysis could not read.
 inline const QString ORANGE_ALERTE = QStringLiteral("#c98a3a");
 
+// The states of a comparison of two trees: added, removed, grown, shrunk (as the exported
+// page shows them).
+inline const QString COULEUR_AJOUTE = QStringLiteral("#4fc37f");
+inline const QString COULEUR_SUPPRIME = QStringLiteral("#e06c6c");
+inline const QString COULEUR_AGRANDI = QStringLiteral("#e0a84f");
+inline const QString COULEUR_REDUIT = QStringLiteral("#5fa8e0");
+
 // The dark red "Quitter" button of the main window's header.
 inline const QString ROUGE_QUITTER_FOND = QStringLiteral("#3d1420");
 inline const QString ROUGE_QUITTER_TEXTE = QStringLiteral("#e3c8cd");

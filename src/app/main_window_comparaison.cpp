@@ -1,0 +1,190 @@
+// Comparisons in the main window: the tree shown against a snapshot, the merged tree shown with
+// each entry's state until the comparison ends.
+#include "app/main_window.h"
+
+#include "analysis/statut_analyse.h"
+#include "app/label_chemin.h"
+#include "app/vue_arbre.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <memory>
+
+namespace {
+
+QString date_comparee(qint64 horodatage)
+{
+    return horodatage > 0
+               ? QDateTime::fromSecsSinceEpoch(horodatage).toString(u"dd/MM/yyyy HH:mm")
+               : QStringLiteral("date inconnue");
+}
+
+// What the path label shows: "⚖  /data — 01/12/2026 10:00 → 17/12/2026 09:30", each root named
+// when they differ.
+QString libelle_comparaison(const Comparaison& c, qint64 avant, qint64 apres)
+{
+    if (c.racine_avant == c.racine_apres)
+        return QStringLiteral("⚖  %1 — %2 → %3")
+            .arg(c.racine_apres, date_comparee(avant), date_comparee(apres));
+    return QStringLiteral("⚖  %1 (%2) → %3 (%4)")
+        .arg(c.racine_avant, date_comparee(avant), c.racine_apres, date_comparee(apres));
+}
+
+// What the thread of a comparison hands back.
+struct IssueComparaison {
+    Resultat<std::shared_ptr<const Comparaison>> comparaison = Echec{};
+    bool illisible = false; // the snapshot could not be read (otherwise: not compared)
+    QString libelle;
+};
+
+} // namespace
+
+void MainWindow::_clic_comparer()
+{
+    if (_comparaison)
+        _terminer_comparaison();
+    else
+        _choisir_comparaison();
+}
+
+void MainWindow::_choisir_comparaison()
+{
+    if (!btn_comparer->isEnabled() || _comparaison)
+        return;
+    const QString chemin = _demander_instantane(
+        this, QStringLiteral("Comparer à un instantané"), QDir::homePath(),
+        QStringLiteral("Instantanés JSON (*.json);;Tous les fichiers (*)"));
+    if (!chemin.isEmpty())
+        comparer_a_instantane(chemin);
+}
+
+void MainWindow::comparer_a_instantane(const QString& chemin)
+{
+    if (chemin.isEmpty() || _analyse.en_cours() || _lecture || _comparaison ||
+        _analyse.arbre().isEmpty())
+        return;
+    // The snapshot is read as the tree shown was built: same entries, same sizes.
+    const ScanReport& rapport = _analyse.rapport();
+    OptionsInstantane options;
+    options.taille_disque = rapport.taille_disque;
+    options.tailles = rapport.avec_tailles;
+    options.fichiers = _analyse.options().fichiers;
+    auto courant = std::make_shared<Instantane>();
+    courant->racine = _analyse.racine();
+    courant->arbre = _analyse.arbre(); // shared, never changed
+    courant->rapport = rapport;
+    courant->horodatage = _horodatage_arbre;
+    auto issue = std::make_shared<IssueComparaison>();
+    _lire_en_fond(
+        QStringLiteral("⏳ Comparaison avec l'instantané…"),
+        [chemin, options, courant, issue] {
+            Resultat<Instantane> lu = lire_instantane(chemin, options);
+            if (!lu) {
+                issue->comparaison = Echec{lu.erreur()};
+                issue->illisible = true;
+                return;
+            }
+            // The newer tree is the "after" one; the tree shown when a date is missing.
+            const Instantane& autre = *lu;
+            const bool autre_apres = autre.horodatage > 0 && courant->horodatage > 0 &&
+                                     autre.horodatage > courant->horodatage;
+            const Instantane& avant = autre_apres ? *courant : autre;
+            const Instantane& apres = autre_apres ? autre : *courant;
+            Resultat<Comparaison> c = comparer(avant, apres);
+            if (!c) {
+                issue->comparaison = Echec{c.erreur()};
+                return;
+            }
+            auto partagee = std::make_shared<const Comparaison>(std::move(c).valeur());
+            issue->libelle = libelle_comparaison(*partagee, avant.horodatage, apres.horodatage);
+            issue->comparaison = std::shared_ptr<const Comparaison>(std::move(partagee));
+        },
+        [this, issue] {
+            if (!issue->comparaison) {
+                const QString titre = issue->illisible ? QStringLiteral("Instantané illisible")
+                                                       : QStringLiteral("Comparaison impossible");
+                status->showMessage(QStringLiteral("⚠ ") + titre + QStringLiteral(" : ") +
+                                    issue->comparaison.erreur());
+                QMessageBox::warning(this, titre, issue->comparaison.erreur());
+                return;
+            }
+            _montrer_comparaison(*issue->comparaison, issue->libelle);
+        });
+}
+
+void MainWindow::_montrer_comparaison(std::shared_ptr<const Comparaison> comparaison,
+                                      const QString& libelle)
+{
+    champ_recherche->clear();
+    _comparaison = std::move(comparaison);
+    const bool avec_tailles = _comparaison->rapport_apres.avec_tailles;
+    _rendre_largeur_chemin();
+    tree->setColumnHidden(ModeleArbre::COLONNE_TAILLE, !avec_tailles);
+    tree->setColumnHidden(ModeleArbre::COLONNE_ECART, false);
+    tree->modele()->afficher_comparaison(_comparaison);
+    tree->modele()->differences_seulement(chk_differences->isChecked());
+    // The change column is the last one and takes what is left, at least its texts' width;
+    // the sizes before it get theirs.
+    const auto* vue = static_cast<const QAbstractItemView*>(tree);
+    tree->setColumnWidth(ModeleArbre::COLONNE_ECART,
+                         vue->sizeHintForColumn(ModeleArbre::COLONNE_ECART));
+    if (avec_tailles) {
+        tree->setColumnWidth(ModeleArbre::COLONNE_TAILLE,
+                             vue->sizeHintForColumn(ModeleArbre::COLONNE_TAILLE));
+        _ajuster_colonne_tailles();
+    }
+    path_label->afficher(libelle);
+    chk_differences->show();
+    _maj_boutons_instantane();
+    _maj_menu_export();
+    status->showMessage(texte_statut_comparaison(*_comparaison, avec_tailles));
+}
+
+void MainWindow::_quitter_comparaison()
+{
+    if (!_comparaison)
+        return;
+    _comparaison.reset();
+    QHeaderView* entete = tree->header();
+    if (entete->sortIndicatorSection() == ModeleArbre::COLONNE_ECART)
+        entete->setSortIndicator(-1, Qt::AscendingOrder);
+    tree->setColumnHidden(ModeleArbre::COLONNE_ECART, true);
+    chk_differences->hide();
+    _maj_boutons_instantane();
+    _maj_menu_export();
+}
+
+void MainWindow::_terminer_comparaison()
+{
+    if (!_comparaison || _analyse.en_cours())
+        return;
+    champ_recherche->clear();
+    _quitter_comparaison();
+    _montrer_arbre();
+    path_label->afficher(_libelle_arbre);
+    status->showMessage(
+        texte_statut_final(tree->modele()->nb_dossiers(), tree->modele()->nb_fichiers(),
+                           _analyse.rapport(), _analyse.options().fichiers));
+}
+
+void MainWindow::_maj_boutons_instantane()
+{
+    const bool libre = !_analyse.en_cours() && !_lecture;
+    btn_instantane->setEnabled(libre);
+    btn_comparer->setEnabled(libre && (_comparaison || !_analyse.arbre().isEmpty()));
+    btn_comparer->setText(_comparaison ? TEXTE_FIN_COMPARAISON : TEXTE_COMPARER);
+    btn_comparer->setToolTip(
+        _comparaison
+            ? QStringLiteral("Revenir à l'arborescence telle qu'elle était avant la comparaison")
+            : avec_raccourci(QStringLiteral("Comparer l'arborescence affichée à un instantané "
+                                            "enregistré (ajouts, suppressions, écarts de taille)"),
+                             TOUCHES_COMPARER));
+    _maj_raccourcis();
+}
