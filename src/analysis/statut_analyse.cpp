@@ -49,8 +49,8 @@ QString texte_statut_comparaison(const Comparaison& comparaison, bool avec_taill
 {
     QString texte = QStringLiteral("⚖ Comparaison : ") + texte_etats_comparaison(comparaison);
     if (avec_tailles && !comparaison.ecarts.empty()) {
-        texte += QStringLiteral(" — écart total : ") +
-                 format_ecart(comparaison.ecarts.front().ecart());
+        texte +=
+            QStringLiteral(" — écart total : ") + format_ecart(comparaison.ecarts.front().ecart());
     }
     texte += u'.';
     return texte;

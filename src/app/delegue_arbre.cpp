@@ -45,9 +45,8 @@ DelegueArbre::DelegueArbre(VueArbre* vue)
     , _vue(vue)
 {}
 
-const DelegueArbre::Pictogramme& DelegueArbre::_pictogramme(const QString& texte,
-                                                            const QFont& police,
-                                                            qreal rapport_pixels) const
+const DelegueArbre::Pictogramme&
+DelegueArbre::_pictogramme(const QString& texte, const QFont& police, qreal rapport_pixels) const
 {
     const QString cle = texte + u'|' + police.key() + u'|' + QString::number(rapport_pixels);
     const auto trouve = _pictogrammes.constFind(cle);
@@ -55,7 +54,8 @@ const DelegueArbre::Pictogramme& DelegueArbre::_pictogramme(const QString& texte
         return *trouve;
     const LigneTexte l(texte, police);
     // Room around the advance for a glyph that overhangs it.
-    const QSize taille(int(std::ceil(l.ligne.naturalTextWidth())) + 8, int(std::ceil(l.ligne.height())) + 4);
+    const QSize taille(int(std::ceil(l.ligne.naturalTextWidth())) + 8,
+                       int(std::ceil(l.ligne.height())) + 4);
     QPixmap image(taille * rapport_pixels);
     image.setDevicePixelRatio(rapport_pixels);
     image.fill(Qt::transparent);
@@ -104,19 +104,19 @@ void DelegueArbre::peindre_contenu(QPainter* peintre, const QStyleOptionViewItem
         reste = QFontMetrics(option.font)
                     .elidedText(reste, option.textElideMode, std::max(0, int(place)));
     const LigneTexte l(reste, option.font);
-    const QPoint origine(cadre.x(),
-                         cadre.y() + (cadre.height() - int(l.ligne.height())) / 2);
+    const QPoint origine(cadre.x(), cadre.y() + (cadre.height() - int(l.ligne.height())) / 2);
 
     // The style sheet writes hovered and selected rows in one colour of its own.
     const bool vive = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
-    QPalette::ColorGroup groupe = (option.state & QStyle::State_Enabled) ? QPalette::Normal
-                                                                         : QPalette::Disabled;
+    QPalette::ColorGroup groupe =
+        (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     if (groupe == QPalette::Normal && !(option.state & QStyle::State_Active))
         groupe = QPalette::Inactive;
     peintre->save();
     peintre->setClipRect(option.rect, Qt::IntersectClip);
     peintre->drawPixmap(origine, picto.image);
-    peintre->setPen(vive ? QColor(COULEUR_TEXTE_VIF) : option.palette.color(groupe, QPalette::Text));
+    peintre->setPen(vive ? QColor(COULEUR_TEXTE_VIF)
+                         : option.palette.color(groupe, QPalette::Text));
     l.mise_en_page.draw(peintre, QPointF(origine.x() + avance, origine.y()));
     peintre->restore();
 }

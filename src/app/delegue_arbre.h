@@ -31,8 +31,8 @@ public:
 
 private:
     struct Pictogramme {
-        QPixmap image;  // drawn from the top left of the text's line
-        qreal avance;   // where the text after it starts
+        QPixmap image; // drawn from the top left of the text's line
+        qreal avance;  // where the text after it starts
     };
     const Pictogramme& _pictogramme(const QString& texte, const QFont& police,
                                     qreal rapport_pixels) const;

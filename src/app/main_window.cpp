@@ -254,9 +254,8 @@ void MainWindow::_build_ui()
     path_label->setObjectName(QStringLiteral("pathLabel"));
     path_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (QWidget* w : {static_cast<QWidget*>(btn_choose), static_cast<QWidget*>(btn_instantane),
-                       static_cast<QWidget*>(chk_files),
-                       static_cast<QWidget*>(chk_tailles), static_cast<QWidget*>(btn_filtres),
-                       static_cast<QWidget*>(path_label)}) {
+                       static_cast<QWidget*>(chk_files), static_cast<QWidget*>(chk_tailles),
+                       static_cast<QWidget*>(btn_filtres), static_cast<QWidget*>(path_label)}) {
         w->setFixedHeight(40);
         barre->addWidget(w, w == path_label ? 1 : 0);
     }

@@ -5,8 +5,8 @@
 #include "analysis/statut_analyse.h"
 #include "analysis/tailles.h"
 #include "app/folder_picker_dialog.h"
-#include "app/vue_arbre.h"
 #include "app/label_chemin.h"
+#include "app/vue_arbre.h"
 #include "common/chemins.h"
 #include "common/noms_natifs.h"
 #include "theme/couleurs_theme.h"
@@ -204,9 +204,9 @@ void MainWindow::_fin_analyse()
     _bouton_action(non_vide ? btn_export_defaut : btn_choose);
 
     _maj_indicateur_refuses();
-    status->showMessage(
-        texte_statut_final(tree->modele()->nb_dossiers(), tree->modele()->nb_fichiers(),
-                           _analyse.rapport(), _analyse.options().fichiers));
+    status->showMessage(texte_statut_final(tree->modele()->nb_dossiers(),
+                                           tree->modele()->nb_fichiers(), _analyse.rapport(),
+                                           _analyse.options().fichiers));
 }
 
 // The size column is the last one and takes what the two others leave. When that is too

@@ -21,9 +21,8 @@ namespace {
 
 QString date_comparee(qint64 horodatage)
 {
-    return horodatage > 0
-               ? QDateTime::fromSecsSinceEpoch(horodatage).toString(u"dd/MM/yyyy HH:mm")
-               : QStringLiteral("date inconnue");
+    return horodatage > 0 ? QDateTime::fromSecsSinceEpoch(horodatage).toString(u"dd/MM/yyyy HH:mm")
+                          : QStringLiteral("date inconnue");
 }
 
 // What the path label shows: "⚖  /data — 01/12/2026 10:00 → 17/12/2026 09:30", each root named
@@ -58,9 +57,9 @@ void MainWindow::_choisir_comparaison()
 {
     if (!btn_comparer->isEnabled() || _comparaison)
         return;
-    const QString chemin = _demander_instantane(
-        this, QStringLiteral("Comparer à un instantané"), QDir::homePath(),
-        QStringLiteral("Instantanés JSON (*.json);;Tous les fichiers (*)"));
+    const QString chemin =
+        _demander_instantane(this, QStringLiteral("Comparer à un instantané"), QDir::homePath(),
+                             QStringLiteral("Instantanés JSON (*.json);;Tous les fichiers (*)"));
     if (!chemin.isEmpty())
         comparer_a_instantane(chemin);
 }
@@ -169,9 +168,9 @@ void MainWindow::_terminer_comparaison()
     _quitter_comparaison();
     _montrer_arbre();
     path_label->afficher(_libelle_arbre);
-    status->showMessage(
-        texte_statut_final(tree->modele()->nb_dossiers(), tree->modele()->nb_fichiers(),
-                           _analyse.rapport(), _analyse.options().fichiers));
+    status->showMessage(texte_statut_final(tree->modele()->nb_dossiers(),
+                                           tree->modele()->nb_fichiers(), _analyse.rapport(),
+                                           _analyse.options().fichiers));
 }
 
 void MainWindow::_maj_boutons_instantane()

@@ -29,9 +29,9 @@ void MainWindow::_choisir_instantane()
 {
     if (_analyse.en_cours())
         return;
-    const QString chemin = _demander_instantane(
-        this, QStringLiteral("Ouvrir un instantané"), QDir::homePath(),
-        QStringLiteral("Instantanés JSON (*.json);;Tous les fichiers (*)"));
+    const QString chemin =
+        _demander_instantane(this, QStringLiteral("Ouvrir un instantané"), QDir::homePath(),
+                             QStringLiteral("Instantanés JSON (*.json);;Tous les fichiers (*)"));
     if (!chemin.isEmpty())
         ouvrir_instantane(chemin);
 }
@@ -68,9 +68,9 @@ void MainWindow::_adopter_instantane(Instantane instantane)
     _horodatage_arbre = instantane.horodatage;
     _libelle_arbre = QStringLiteral("📸 ") + instantane.racine;
     if (instantane.horodatage > 0)
-        _libelle_arbre += QStringLiteral(" — ") +
-                          QDateTime::fromSecsSinceEpoch(instantane.horodatage)
-                              .toString(u"dd/MM/yyyy HH:mm");
+        _libelle_arbre +=
+            QStringLiteral(" — ") +
+            QDateTime::fromSecsSinceEpoch(instantane.horodatage).toString(u"dd/MM/yyyy HH:mm");
     path_label->afficher(_libelle_arbre);
     _maj_raccourcis();
 }

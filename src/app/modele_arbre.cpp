@@ -33,10 +33,9 @@ const QBrush& brosse_surlignage()
     return brosse;
 }
 
-const QString TEXTES_COLONNES[] = {QStringLiteral("  Nom du dossier"),
-                                   QStringLiteral("Chemin complet"), QStringLiteral("Taille"),
-                                   QStringLiteral("Modifié"),         QStringLiteral("Fichiers"),
-                                   QStringLiteral("Écart")};
+const QString TEXTES_COLONNES[] = {
+    QStringLiteral("  Nom du dossier"), QStringLiteral("Chemin complet"), QStringLiteral("Taille"),
+    QStringLiteral("Modifié"),          QStringLiteral("Fichiers"),       QStringLiteral("Écart")};
 
 // The colour and the pictograph of an entry's state in a comparison (none when unchanged).
 const QBrush& brosse_etat(EtatComparaison etat)
@@ -499,7 +498,8 @@ void ModeleArbre::sort(int column, Qt::SortOrder order)
 void ModeleArbre::_trier()
 {
     const bool par_nom = _colonne_tri == COLONNE_NOM || _colonne_tri == COLONNE_CHEMIN;
-    if (_colonne_tri < 0 || _colonne_tri >= NB_COLONNES || (par_nom && _sens_tri == Qt::AscendingOrder)) {
+    if (_colonne_tri < 0 || _colonne_tri >= NB_COLONNES ||
+        (par_nom && _sens_tri == Qt::AscendingOrder)) {
         std::vector<Id>().swap(_ordre);
         return;
     }
@@ -701,7 +701,7 @@ QVariant ModeleArbre::donnee(Id id, int column, int role) const
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return (node.is_file      ? QStringLiteral("📄  ")
+            return (node.is_file   ? QStringLiteral("📄  ")
                     : avec_enfants ? QStringLiteral("📁  ")
                                    : QStringLiteral("📂  ")) +
                    node.name;
@@ -711,7 +711,7 @@ QVariant ModeleArbre::donnee(Id id, int column, int role) const
             // The greys of files and empty folders are unreadable on the search's green.
             if (surligne && !avec_enfants)
                 return brosse(Teinte::clair);
-            return brosse(node.is_file ? Teinte::fichier
+            return brosse(node.is_file   ? Teinte::fichier
                           : avec_enfants ? Teinte::dossier
                                          : Teinte::gris);
         case Qt::FontRole:
@@ -797,7 +797,8 @@ QVariant ModeleArbre::_donnee_ecart(Id id, int role) const
         case EtatComparaison::agrandi:
         case EtatComparaison::reduit:
             return QStringLiteral("%1 : %2 → %3 (%4)")
-                .arg(texte, format_taille(e.avant), format_taille(e.apres), format_ecart(e.ecart()));
+                .arg(texte, format_taille(e.avant), format_taille(e.apres),
+                     format_ecart(e.ecart()));
         case EtatComparaison::supprime:
             return texte + QStringLiteral(" : ") + format_taille(e.avant);
         default:

@@ -128,10 +128,10 @@ public:
 
 private:
     enum Etat : quint8 {
-        DEPLIE = 1,          // expanded
-        VISIBLE = 2,         // kept by the search
-        CORRESPOND = 4,      // matches the search
-        ENFANT_VISIBLE = 8,  // a child is kept by the search
+        DEPLIE = 1,         // expanded
+        VISIBLE = 2,        // kept by the search
+        CORRESPOND = 4,     // matches the search
+        ENFANT_VISIBLE = 8, // a child is kept by the search
     };
     struct Ligne {
         Id id;

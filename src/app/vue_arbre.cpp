@@ -5,13 +5,12 @@
 #include "theme/feuilles_style.h"
 
 #include <QHeaderView>
-#include <QMenu>
 #include <QHoverEvent>
-#include <algorithm>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
-
+#include <algorithm>
 
 VueArbre::VueArbre(QWidget* parent)
     : QTableView(parent)
@@ -38,7 +37,8 @@ VueArbre::VueArbre(QWidget* parent)
     entete->setSortIndicatorClearable(true);
     setSortingEnabled(true);
     // Room for "dd/MM/yyyy HH:mm" and for a count of files.
-    setColumnWidth(ModeleArbre::COLONNE_DATE, fontMetrics().horizontalAdvance(u"00/00/0000 00:00"_qs) + 24);
+    setColumnWidth(ModeleArbre::COLONNE_DATE,
+                   fontMetrics().horizontalAdvance(u"00/00/0000 00:00"_qs) + 24);
     setColumnWidth(ModeleArbre::COLONNE_FICHIERS, 90);
     setColumnWidth(ModeleArbre::COLONNE_ECART, 130);
     setColumnHidden(ModeleArbre::COLONNE_DATE, true);
@@ -94,7 +94,8 @@ void VueArbre::_menu_colonnes(const QPoint& position)
         QAction* a = menu.addAction(_modele->headerData(c, Qt::Horizontal).toString().trimmed());
         a->setCheckable(true);
         a->setChecked(!isColumnHidden(c));
-        connect(a, &QAction::toggled, this, [this, c](bool montre) { setColumnHidden(c, !montre); });
+        connect(a, &QAction::toggled, this,
+                [this, c](bool montre) { setColumnHidden(c, !montre); });
     }
     menu.exec(horizontalHeader()->viewport()->mapToGlobal(position));
 }
@@ -197,8 +198,8 @@ int VueArbre::_zone_depliage(const QPoint& position) const
 
 void VueArbre::mousePressEvent(QMouseEvent* event)
 {
-    _ligne_pressee = event->button() == Qt::LeftButton ? _zone_depliage(event->position().toPoint())
-                                                       : -1;
+    _ligne_pressee =
+        event->button() == Qt::LeftButton ? _zone_depliage(event->position().toPoint()) : -1;
     // A press on the expansion zone does not select, as in a tree view.
     if (_ligne_pressee >= 0) {
         event->accept();
