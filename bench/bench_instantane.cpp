@@ -7,7 +7,8 @@
 // - with a folder tree on disk (the benchmarks' synthetic tree): virlane-export --format json
 //   against ncdu -o on it (goal: at most ncdu's time);
 // - comparing two trees of 1,000,000 entries each, the second with 1 % of its files grown,
-//   1 % gone and a file added to 1 % of its folders (goal: at most 1 s).
+//   1 % gone and a file added to 1 % of its folders (goal: at most 1 s); then the comparison
+//   in the window's tree model: shown, the differences alone, ordered by the change.
 // Best of a few runs; processes are timed from start to end.
 //
 //   bench_instantane [ARBRE [ESSAIS [GARDER]]]   (GARDER: where to leave the snapshot file;
@@ -15,11 +16,13 @@
 
 #include "analysis/comparaison.h"
 #include "analysis/instantane.h"
+#include "app/modele_arbre.h"
 #include "common/ecriture_sure.h"
 #include "export/destination_export.h"
 #include "export/service_export.h"
 #include "memoire_processus.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -256,6 +259,7 @@ int main(int argc, char** argv)
     const Instantane a = construire(entrees, false);
     const Instantane b = construire(entrees, true);
     double comparaison = 1e9;
+    std::shared_ptr<const Comparaison> derniere;
     for (int e = 0; e < essais; ++e) {
         remettre_pic_a_zero();
         const qint64 avant = ko_de("VmRSS:");
@@ -266,6 +270,7 @@ int main(int argc, char** argv)
         if (!c)
             qFatal("%s", qPrintable(c.erreur()));
         comparaison = std::min(comparaison, secondes);
+        derniere = std::make_shared<const Comparaison>(std::move(c).valeur());
         if (e == 0) {
             std::printf("  %lld entrées comparées ; ajoutées %lld, supprimées %lld, agrandies "
                         "%lld ; pic %.1f Mo en plus des deux arbres\n",
@@ -279,5 +284,22 @@ int main(int argc, char** argv)
     std::printf("  comparer                                                   %7.3f s  "
                 "(objectif ≤ 1 s)\n",
                 comparaison);
+
+    // Made only now: the processes above are forked from a process without a window system.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication appli(argc, argv);
+    ModeleArbre modele;
+    const auto mesurer = [](const char* nom, auto&& faire) {
+        QElapsedTimer chrono;
+        chrono.start();
+        faire();
+        std::printf("  %-58s %7.3f s\n", nom, chrono.nsecsElapsed() / 1e9);
+    };
+    mesurer("montrer la comparaison (ModeleArbre)", [&] { modele.afficher_comparaison(derniere); });
+    mesurer("différences seulement", [&] { modele.differences_seulement(true); });
+    std::printf("    %d lignes montrées\n", modele.rowCount());
+    mesurer("ordre par écart", [&] { modele.sort(ModeleArbre::COLONNE_ECART, Qt::DescendingOrder); });
+    mesurer("tout montrer", [&] { modele.differences_seulement(false); });
     return 0;
 }
