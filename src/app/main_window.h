@@ -231,6 +231,8 @@ protected:
     static QString demander_ouverture_systeme(QWidget* parent, const QString& titre,
                                               const QString& dossier, const QString& filtre);
     DemandeOuverture _demander_instantane = &MainWindow::demander_ouverture_systeme;
+    // A snapshot file asked for in the home folder with `titre`; "" when cancelled.
+    QString _demander_fichier_instantane(const QString& titre);
     // The tree shown comes from a snapshot, not from a scan of its root.
     bool _instantane_ouvert = false;
     // What the path label shows for the tree (its root, or the snapshot's root and date), and

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -57,9 +56,7 @@ void MainWindow::_choisir_comparaison()
 {
     if (!btn_comparer->isEnabled() || _comparaison)
         return;
-    const QString chemin =
-        _demander_instantane(this, QStringLiteral("Comparer à un instantané"), QDir::homePath(),
-                             QStringLiteral("Instantanés JSON (*.json);;Tous les fichiers (*)"));
+    const QString chemin = _demander_fichier_instantane(QStringLiteral("Comparer à un instantané"));
     if (!chemin.isEmpty())
         comparer_a_instantane(chemin);
 }

@@ -25,13 +25,17 @@ QString MainWindow::demander_ouverture_systeme(QWidget* parent, const QString& t
     return QFileDialog::getOpenFileName(parent, titre, dossier, filtre);
 }
 
+QString MainWindow::_demander_fichier_instantane(const QString& titre)
+{
+    return _demander_instantane(this, titre, QDir::homePath(),
+                                QStringLiteral("Instantanés JSON (*.json);;Tous les fichiers (*)"));
+}
+
 void MainWindow::_choisir_instantane()
 {
     if (_analyse.en_cours())
         return;
-    const QString chemin =
-        _demander_instantane(this, QStringLiteral("Ouvrir un instantané"), QDir::homePath(),
-                             QStringLiteral("Instantanés JSON (*.json);;Tous les fichiers (*)"));
+    const QString chemin = _demander_fichier_instantane(QStringLiteral("Ouvrir un instantané"));
     if (!chemin.isEmpty())
         ouvrir_instantane(chemin);
 }
