@@ -32,8 +32,7 @@ void MainWindow::_construire_carte()
     carte->setObjectName(QStringLiteral("vueCarte"));
     carte->hide();
     connect(carte, &VueCarte::noeud_choisi, this, &MainWindow::_reveler_dans_l_arbre);
-    connect(carte, &VueCarte::enregistrement_demande, this,
-            &MainWindow::_enregistrer_image_carte);
+    connect(carte, &VueCarte::enregistrement_demande, this, &MainWindow::_enregistrer_image_carte);
     connect(tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& courant) {
                 if (courant.isValid())
@@ -98,12 +97,12 @@ void MainWindow::_enregistrer_image_carte()
     QString nom = racine == IndexArbre::RACINE ? nom_racine(_analyse.racine(), style_natif())
                                                : modele->index_arbre().noeud(racine)->name;
     // A root such as "/" or "C:\" gives no name.
-    nom.remove(QRegularExpression(QStringLiteral("[/\\:]")));
-    const QString fichier = nom.isEmpty() ? QStringLiteral("carte.png")
-                                          : QStringLiteral("carte_%1.png").arg(nom);
-    const QString chemin = _demander_fichier(this, QStringLiteral("Enregistrer l'image de la carte"),
-                                             QDir(_dossier_depart_export()).filePath(fichier),
-                                             QStringLiteral("Images PNG (*.png)"));
+    nom.remove(QRegularExpression(QStringLiteral("[/\\\\:]")));
+    const QString fichier =
+        nom.isEmpty() ? QStringLiteral("carte.png") : QStringLiteral("carte_%1.png").arg(nom);
+    const QString chemin = _demander_fichier(
+        this, QStringLiteral("Enregistrer l'image de la carte"),
+        QDir(_dossier_depart_export()).filePath(fichier), QStringLiteral("Images PNG (*.png)"));
     if (chemin.isEmpty())
         return;
     const Resultat<> ecrit = carte->enregistrer_png(chemin);

@@ -4,6 +4,7 @@
 #include "theme/couleurs_theme.h"
 
 #include <QFontMetrics>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QtMath>
 #include <array>
@@ -167,7 +168,15 @@ ImageCarte peindre_carte(const DemandeCarte& d, const std::atomic<bool>* abandon
                 break;
             }
             p.fillRect(e, c.ombre);
-            p.fillRect(e.adjusted(0, 0, -1, -1), c.corps);
+            // The few large tiles are shaded from top to bottom; the many small ones are flat.
+            if (e.width() >= 24 && e.height() >= 24) {
+                QLinearGradient degrade(e.topLeft(), e.bottomLeft());
+                degrade.setColorAt(0, c.clair);
+                degrade.setColorAt(1, c.corps.darker(115));
+                p.fillRect(e.adjusted(0, 0, -1, -1), degrade);
+            } else {
+                p.fillRect(e.adjusted(0, 0, -1, -1), c.corps);
+            }
             if (e.width() >= 8 && e.height() >= 8) {
                 p.fillRect(QRect(e.left(), e.top(), e.width() - 1, 1), c.clair);
                 p.fillRect(QRect(e.left(), e.top(), 1, e.height() - 1), c.clair);
