@@ -3,7 +3,8 @@
 // tree from the keyboard ("*" on the root) and jump to its last row (End); and for each
 // keystroke in the search field and for emptying it, on the tree as shown after the analysis
 // and once wholly expanded: the longest the window does not answer, and the time until the
-// view shows the result.
+// view shows the result; with sizes, the map of the tree laid out and painted, and shown in the
+// window beside the tree, then resized.
 //
 //   affichage_arbre              runs 100,000, 1,000,000 and 10,000,000 nodes, one process each
 //   affichage_arbre N [sans]     one run of N nodes ("sans": without the size column)
@@ -12,16 +13,20 @@
 //   VIRLANE_BENCH_FRAPPES=a,b    other queries than those typed by default
 #include "analysis/tailles.h"
 #include "app/main_window.h"
+#include "app/peinture_carte.h"
 #include "app/vue_arbre.h"
+#include "app/vue_carte.h"
 #include "theme/feuilles_style.h"
 #include "theme/palette_sombre.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -233,6 +238,63 @@ int une_mesure(qint64 n, bool tailles)
     const double cpu_deplie = cpu_ms() - processeur;
     const Frappes deplie = rechercher("tout déplié");
 
+    // The map of sizes: the whole tree laid out, then laid out and painted, at 1200×800 on
+    // this thread; then in the window, shown beside the tree and the window resized, each time
+    // up to the map drawn for the new size (on a thread of its own: "tour" is what the window
+    // spends before it answers again).
+    struct MesureCarte {
+        double disposition = 0;
+        double peinture = 0;
+        std::size_t tuiles = 0;
+        double montree_tour = 0;
+        double montree_total = 0;
+        double redimension_tour = 0;
+        double redimension_total = 0;
+    } carte;
+    if (tailles) {
+        QFont police = QApplication::font();
+        police.setPixelSize(11);
+        DemandeCarte demande;
+        demande.index = &vue->modele()->index_arbre();
+        demande.taille_racine = rapport.taille_totale;
+        demande.titre_racine = QStringLiteral("/bench/racine");
+        demande.taille = QSize(1200, 800);
+        demande.police = police;
+        CarteArbre seule;
+        OptionsCarte options;
+        options.hauteur_titre = QFontMetrics(police).height() + 2;
+        options.taille_racine = rapport.taille_totale;
+        chrono.restart();
+        seule.disposer(*demande.index, IndexArbre::RACINE,
+                       QRect(0, 0, 1200, 800 - hauteur_legende_carte(police)), options);
+        carte.disposition = double(chrono.nsecsElapsed()) / 1e6;
+        chrono.restart();
+        const ImageCarte image = peindre_carte(demande);
+        carte.peinture = double(chrono.nsecsElapsed()) / 1e6;
+        carte.tuiles = image.carte.tuiles().size();
+
+        const auto jusqu_a_la_carte = [&](const std::function<void()>& action, double& tour,
+                                          double& total) {
+            QElapsedTimer t;
+            chrono.restart();
+            t.start();
+            action();
+            fenetre.carte->repaint();
+            tour = double(t.nsecsElapsed()) / 1e6;
+            if (!fenetre.carte->a_jour()) {
+                QEventLoop boucle;
+                QObject::connect(fenetre.carte, &VueCarte::carte_prete, &boucle, &QEventLoop::quit);
+                boucle.exec();
+            }
+            fenetre.carte->repaint();
+            total = double(chrono.nsecsElapsed()) / 1e6;
+        };
+        jusqu_a_la_carte([&] { fenetre.btn_carte->click(); }, carte.montree_tour,
+                         carte.montree_total);
+        jusqu_a_la_carte([&] { fenetre.resize(fenetre.width() + 300, fenetre.height() + 160); },
+                         carte.redimension_tour, carte.redimension_total);
+    }
+
     // The next analysis starts by emptying the view.
     chrono.restart();
     fenetre.tree->modele()->vider();
@@ -258,6 +320,12 @@ int une_mesure(qint64 n, bool tailles)
         apres_analyse.frappe.tour, apres_analyse.frappe.processeur, apres_analyse.effacer.total,
         apres_analyse.effacer.tour, deplie.frappe.total, deplie.frappe.tour,
         deplie.frappe.processeur, deplie.effacer.total, deplie.effacer.tour);
+    if (tailles)
+        std::printf("           carte 1200×800 : disposition %7.1f ms, disposition et peinture "
+                    "%7.1f ms (%zu tuiles)  |  fenêtre : montrée %7.1f ms (tour %5.1f ms), "
+                    "redimensionnée %7.1f ms (tour %5.1f ms)\n",
+                    carte.disposition, carte.peinture, carte.tuiles, carte.montree_total,
+                    carte.montree_tour, carte.redimension_total, carte.redimension_tour);
     return 0;
 }
 

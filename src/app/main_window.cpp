@@ -268,7 +268,10 @@ void MainWindow::_build_ui()
     champ_recherche->setFixedHeight(32);
     champ_recherche->setEnabled(false);
     connect(champ_recherche, &QLineEdit::textChanged, this, &MainWindow::_filtrer_arbre);
-    body_disposition->addWidget(champ_recherche);
+    auto* rangee_recherche = rangee_sans_marges();
+    rangee_recherche->setSpacing(12);
+    rangee_recherche->addWidget(champ_recherche, 1);
+    body_disposition->addLayout(rangee_recherche);
 
     tree = new VueArbre;
     tree->setColumnHidden(2, true);
@@ -280,7 +283,16 @@ void MainWindow::_build_ui()
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QTreeView::customContextMenuRequested, this,
             &MainWindow::_menu_contextuel_arbre);
-    body_disposition->addWidget(tree, 1);
+    _construire_carte();
+    rangee_recherche->addWidget(btn_carte);
+    split_carte = new QSplitter(Qt::Horizontal);
+    split_carte->setObjectName(QStringLiteral("splitCarte"));
+    split_carte->setChildrenCollapsible(false);
+    split_carte->addWidget(tree);
+    split_carte->addWidget(carte);
+    split_carte->setStretchFactor(0, 3);
+    split_carte->setStretchFactor(1, 2);
+    body_disposition->addWidget(split_carte, 1);
     new SuiviRedimensionnement(tree->viewport(), [this] { _reajuster_colonne_tailles(); });
 
     auto* rangee_export = new QHBoxLayout;

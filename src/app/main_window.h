@@ -34,6 +34,7 @@ class QThread;
 class QTimer;
 class QUrl;
 class TitreDegrade;
+class VueCarte;
 
 // The program's only top-level window. It owns the current or last analysis and shows its
 // cycle: choose a root, scan it in the background, show the tree.
@@ -103,9 +104,13 @@ public:
     QPushButton* btn_filtres = nullptr;
     LabelChemin* path_label = nullptr;
     QLineEdit* champ_recherche = nullptr;
+    QPushButton* btn_carte = nullptr;
+    // The tree, and the map of its sizes beside it while btn_carte is checked.
+    QSplitter* split_carte = nullptr;
     VueArbre* tree = nullptr;
     QPushButton* btn_comparer = nullptr;
     QCheckBox* chk_differences = nullptr;
+    VueCarte* carte = nullptr;
     QPushButton* btn_export_defaut = nullptr;
     QPushButton* btn_export = nullptr;
     // Status bar and its indicators: the inaccessible folders, the entries the filters left
@@ -292,6 +297,14 @@ protected:
     void _marquer_import();
     void _ouvrir_refuses();
     void _ouvrir_a_propos();
+    // The map of sizes beside the tree (main_window_carte.cpp): its button and widget, shown
+    // or hidden, told what it may show, and its answers: a tile clicked selects and reveals its
+    // node in the tree, the image saved where the save dialog says.
+    void _construire_carte();
+    void _basculer_carte(bool montree);
+    void _maj_carte();
+    void _reveler_dans_l_arbre(quint32 id);
+    void _enregistrer_image_carte();
     // Live search in the shown tree.
     void _filtrer_arbre(const QString& texte);
     // The tree's context menu and its actions.

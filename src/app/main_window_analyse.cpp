@@ -7,6 +7,7 @@
 #include "app/folder_picker_dialog.h"
 #include "app/label_chemin.h"
 #include "app/vue_arbre.h"
+#include "app/vue_carte.h"
 #include "common/chemins.h"
 #include "common/noms_natifs.h"
 #include "theme/couleurs_theme.h"
@@ -125,6 +126,7 @@ void MainWindow::_on_toggle_tailles()
 {
     if (!_analyse.en_cours() && !_instantane_ouvert && _analyse.racine_est_dossier())
         _lancer_analyse(_analyse.racine(), _analyse.racine_native());
+    _maj_carte();
 }
 
 void MainWindow::_lancer_analyse(const QString& chemin, const QByteArray& natif)
@@ -158,6 +160,7 @@ void MainWindow::_debut_analyse()
 
     status->showMessage(QStringLiteral("⏳ Analyse en cours…"));
     _mode_analyse(true);
+    _maj_carte();
 }
 
 void MainWindow::_on_scan_done()
@@ -188,6 +191,7 @@ void MainWindow::_montrer_arbre()
     tree->setColumnHidden(2, !avec_tailles);
 
     tree->modele()->afficher(racine_analyse, _analyse.arbre(), rapport);
+    carte->afficher(tree->modele(), rapport);
     if (avec_tailles)
         _ajuster_colonne_tailles();
 }
@@ -202,6 +206,7 @@ void MainWindow::_fin_analyse()
     btn_export->setEnabled(non_vide);
     champ_recherche->setEnabled(non_vide);
     _bouton_action(non_vide ? btn_export_defaut : btn_choose);
+    _maj_carte();
 
     _maj_indicateur_refuses();
     status->showMessage(texte_statut_final(tree->modele()->nb_dossiers(),

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/vue_arbre.h"
+#include "app/vue_carte.h"
 #include "favorites/panneau_favoris.h"
 #include "theme/feuilles_style.h"
 
@@ -59,6 +60,12 @@ void MainWindow::_menu_contextuel_arbre(const QPoint& position)
     menu.addSeparator();
     QAction* favori = menu.addAction(QStringLiteral("★  Ajouter aux favoris"));
     favori->setEnabled(dossier);
+    // While the map shows, a folder of the tree can become its root.
+    QAction* dans_la_carte = nullptr;
+    const ModeleArbre::Id id = tree->modele()->id(index.row());
+    const Node* noeud = tree->modele()->index_arbre().noeud(id);
+    if (carte->isVisible() && carte->montre_un_arbre() && !(noeud && noeud->is_file))
+        dans_la_carte = menu.addAction(QStringLiteral("🗺  Afficher dans la carte"));
 
     QAction* choix = menu.exec(tree->viewport()->mapToGlobal(position));
     if (choix == ouvrir) {
@@ -68,6 +75,8 @@ void MainWindow::_menu_contextuel_arbre(const QPoint& position)
         status->showMessage(QStringLiteral("📋 Chemin copié : ") + path);
     } else if (choix == favori) {
         _ajouter_favori(path);
+    } else if (choix && choix == dans_la_carte) {
+        carte->definir_racine(id);
     }
 }
 

@@ -137,6 +137,7 @@ void MainWindow::_montrer_comparaison(std::shared_ptr<const Comparaison> compara
         _ajuster_colonne_tailles();
     }
     path_label->afficher(libelle);
+    _maj_carte();
     chk_differences->show();
     _maj_boutons_instantane();
     _maj_menu_export();
@@ -164,6 +165,7 @@ void MainWindow::_terminer_comparaison()
     champ_recherche->clear();
     _quitter_comparaison();
     _montrer_arbre();
+    _maj_carte();
     path_label->afficher(_libelle_arbre);
     status->showMessage(texte_statut_final(tree->modele()->nb_dossiers(),
                                            tree->modele()->nb_fichiers(), _analyse.rapport(),

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTreeView>
@@ -72,6 +73,7 @@ void MainWindow::_appliquer_reglages()
     panneau_favoris->definir_dossier_icones(reglages.dossier_icones);
     // No root is set yet, so checking the sizes box starts no analysis.
     chk_tailles->setChecked(reglages.calculer_tailles);
+    btn_carte->setChecked(reglages.carte);
     _maj_bouton_export_defaut();
     if (reglages.largeur_favoris) {
         // A width the window cannot hold (a file edited by hand, or from a far larger screen)
@@ -88,6 +90,7 @@ void MainWindow::_sauver_reglages()
 {
     reglages.inclure_fichiers = chk_files->isChecked();
     reglages.calculer_tailles = chk_tailles->isChecked();
+    reglages.carte = btn_carte->isChecked();
     // Only a width that was shown: a splitter never laid out on screen reports sizes of its
     // own making.
     const QList<int> tailles = split->sizes();

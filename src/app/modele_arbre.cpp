@@ -419,6 +419,25 @@ int ModeleArbre::ligne_de(Id id) const
     return -1;
 }
 
+int ModeleArbre::reveler(Id id)
+{
+    if (qsizetype(id) >= qsizetype(_etats.size()) || !garde(id))
+        return -1;
+    // The ancestors are kept with the node: once they are all expanded, the highest one that
+    // was not has a row, under which the node's branch shows.
+    Id replie = Id(-1);
+    for (Id a = id; a != IndexArbre::RACINE;) {
+        a = _index.parent(a);
+        if (!(_etats[a] & DEPLIE)) {
+            _etats[a] |= DEPLIE;
+            replie = a;
+        }
+    }
+    if (replie != Id(-1))
+        _remplacer_sous_lignes(ligne_de(replie));
+    return ligne_de(id);
+}
+
 qsizetype ModeleArbre::filtrer(const QString& requete)
 {
     _requete = requete;

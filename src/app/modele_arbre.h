@@ -90,6 +90,9 @@ public:
     int ligne_parent(int ligne) const;
     // The row that shows node `id`, -1 when none does (a pass over the rows).
     int ligne_de(Id id) const;
+    // Expands the ancestors of node `id` that are collapsed (their rows replaced once, from the
+    // highest one) and returns the row that then shows it; -1 when the search leaves it out.
+    int reveler(Id id);
     QString chemin(int ligne) const { return chemin_id(id(ligne)); }
 
     // Nodes, shown or not.

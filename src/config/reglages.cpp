@@ -64,12 +64,13 @@ Reglages Reglages::charger(const QString& dossier_donnees)
     std::optional<int> largeur;
     if (const auto it = objet.find("largeur_favoris"); it != objet.end())
         largeur = largeur_depuis_json(*it);
-    return Reglages(booleen(objet, "inclure_fichiers"), largeur,
-                    vers_absolu(texte_ou_vide(objet, "dernier_dossier")),
-                    booleen(objet, "calculer_tailles"),
-                    texte_ou_vide(objet, "format_export_defaut"),
-                    vers_absolu(texte_ou_vide(objet, "dossier_sauvegarde")),
-                    vers_absolu(texte_ou_vide(objet, "dossier_icones")));
+    Reglages r(booleen(objet, "inclure_fichiers"), largeur,
+               vers_absolu(texte_ou_vide(objet, "dernier_dossier")),
+               booleen(objet, "calculer_tailles"), texte_ou_vide(objet, "format_export_defaut"),
+               vers_absolu(texte_ou_vide(objet, "dossier_sauvegarde")),
+               vers_absolu(texte_ou_vide(objet, "dossier_icones")));
+    r.carte = booleen(objet, "carte");
+    return r;
 }
 
 void Reglages::sauver(const QString& dossier_donnees) const
@@ -82,6 +83,8 @@ void Reglages::sauver(const QString& dossier_donnees) const
     objet["format_export_defaut"] = format_export_defaut.toStdString();
     objet["dossier_sauvegarde"] = vers_relatif(dossier_sauvegarde).toStdString();
     objet["dossier_icones"] = vers_relatif(dossier_icones).toStdString();
+    if (carte)
+        objet["carte"] = true;
     // A settings file that cannot be written is left as it was; the next change tries again.
     (void)ecrire_json(QDir(dossier_donnees).filePath(FICHIER), objet);
 }

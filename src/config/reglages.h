@@ -32,6 +32,8 @@ public:
     QString format_export_defaut;       // one of FORMATS_VALIDES
     QString dossier_sauvegarde;         // folder receiving manual backups, may be empty
     QString dossier_icones;             // folder first shown for a favourite's icon, may be empty
+    // The map of sizes shown beside the tree; kept in the file only while on.
+    bool carte = false;
 
     // Never fails: a missing or unreadable file gives the defaults (an unreadable one is set
     // aside first, see lire_configuration), and each key that cannot be used gives its own

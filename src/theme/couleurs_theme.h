@@ -51,6 +51,23 @@ inline const QString COULEUR_SUPPRIME = QStringLiteral("#e06c6c");
 inline const QString COULEUR_AGRANDI = QStringLiteral("#e0a84f");
 inline const QString COULEUR_REDUIT = QStringLiteral("#5fa8e0");
 
+// The map of sizes: files by family (FamilleFichier's order: images, video, audio, archives,
+// documents, code, programs and libraries, others), then its folders and remainders.
+inline const QString CARTE_IMAGES = QStringLiteral("#4a86c5");
+inline const QString CARTE_VIDEO = QStringLiteral("#8d63c2");
+inline const QString CARTE_AUDIO = QStringLiteral("#c4608f");
+inline const QString CARTE_ARCHIVES = QStringLiteral("#c9a74a");
+inline const QString CARTE_DOCUMENTS = QStringLiteral("#3fa3a0");
+inline const QString CARTE_CODE = QStringLiteral("#7fae4e");
+inline const QString CARTE_EXECUTABLES = QStringLiteral("#c0573f");
+inline const QString CARTE_AUTRES = QStringLiteral("#6b7785");
+inline const QString CARTE_CADRE = QStringLiteral("#141414");        // a folder's frame
+inline const QString CARTE_TITRE = QStringLiteral("#1d2420");        // a folder's name strip
+inline const QString CARTE_FOND_DOSSIER = QStringLiteral("#29302c"); // room its children leave
+inline const QString CARTE_DOSSIER = QStringLiteral("#4d5b53");      // a folder shown whole
+inline const QString CARTE_RESTE = QStringLiteral("#383838");        // children gathered
+inline const QString CARTE_RESTE_HACHURE = QStringLiteral("#5e5e5e");
+
 // The dark red "Quitter" button of the main window's header.
 inline const QString ROUGE_QUITTER_FOND = QStringLiteral("#3d1420");
 inline const QString ROUGE_QUITTER_TEXTE = QStringLiteral("#e3c8cd");

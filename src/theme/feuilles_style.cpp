@@ -99,9 +99,18 @@ QPushButton:focus {
     outline: 1px solid %7;
 }
 )")
-        .arg(COULEUR_BOUTON_HAUT, COULEUR_BOUTON_BAS, COULEUR_TEXTE, COULEUR_BORDURE,
-             VERT_SELECTION, VERT_PRESSE, VERT_ACCENT, COULEUR_TEXTE_VIF, COULEUR_FOND,
-             COULEUR_TEXTE_INACTIF, COULEUR_PANNEAU);
+               .arg(COULEUR_BOUTON_HAUT, COULEUR_BOUTON_BAS, COULEUR_TEXTE, COULEUR_BORDURE,
+                    VERT_SELECTION, VERT_PRESSE, VERT_ACCENT, COULEUR_TEXTE_VIF, COULEUR_FOND,
+                    COULEUR_TEXTE_INACTIF, COULEUR_PANNEAU) +
+           // A button that stays pressed while what it shows is on, under the pointer too.
+           QStringLiteral(R"(
+QPushButton:checked {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);
+    border-color: %3;
+    color: %4;
+}
+)")
+               .arg(VERT_SELECTION, VERT_PRESSE, VERT_ACCENT, COULEUR_TEXTE_VIF);
 }
 
 // The green button: the object name NOM_BOUTON_ACTION (conventions_dialogue.h).

@@ -1,8 +1,9 @@
 // Search in the shown tree, its context menu and folders dropped onto the window.
 #include "app/main_window.h"
 #include "app/vue_arbre.h"
-#include "lecture_arbre.h"
 #include "favorites/panneau_favoris.h"
+#include "lecture_arbre.h"
+#include "reponse_menu.h"
 #include "support/arbre_temporaire.h"
 #include "support/retenue.h"
 
@@ -86,42 +87,6 @@ Id item_nomme(const VueArbre* vue, const QString& n)
 QPoint centre(const VueArbre* vue, Id id)
 {
     return vue->visualRect(lecture::index(vue, id)).center();
-}
-
-// The next pop-up menu, read and then closed or answered with the entry `choix` (empty: none
-// chosen); runs from inside the menu's event loop.
-struct MenuLu {
-    QStringList entrees; // "-" for a separator, "texte|0" for a disabled entry
-    bool vu = false;
-};
-std::shared_ptr<MenuLu> repondre_au_menu(const QString& choix)
-{
-    auto lu = std::make_shared<MenuLu>();
-    auto* minuterie = new QTimer;
-    minuterie->setInterval(0);
-    QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, lu, choix] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        minuterie->stop();
-        minuterie->deleteLater();
-        lu->vu = true;
-        QAction* choisie = nullptr;
-        for (QAction* a : menu->actions()) {
-            lu->entrees << (a->isSeparator() ? QStringLiteral("-")
-                                             : a->text() + (a->isEnabled() ? "" : "|0"));
-            if (!a->isSeparator() && a->text() == choix)
-                choisie = a;
-        }
-        if (choisie) {
-            menu->setActiveAction(choisie);
-            QTest::keyClick(menu, Qt::Key_Return);
-        } else {
-            menu->close();
-        }
-    });
-    minuterie->start();
-    return lu;
 }
 
 const QString OUVRIR = QStringLiteral("🗂  Ouvrir dans l'Explorateur Windows");

@@ -5,6 +5,7 @@
 #include "app/label_chemin.h"
 #include "app/main_window.h"
 #include "app/vue_arbre.h"
+#include "app/vue_carte.h"
 #include "export/demande_export.h"
 #include "export/service_export.h"
 #include "support/arbre_temporaire.h"
@@ -281,6 +282,8 @@ void TstMainWindowInstantane::comparer()
     QVERIFY(finie.wait());
     QVERIFY(f.btn_comparer->isEnabled());
     QCOMPARE(f.btn_comparer->text(), MainWindow::TEXTE_COMPARER);
+    f.btn_carte->setChecked(true);
+    QVERIFY(f.carte->montre_un_arbre());
     QVERIFY(f.tree->isColumnHidden(ModeleArbre::COLONNE_ECART));
 
     QString titre;
@@ -301,6 +304,8 @@ void TstMainWindowInstantane::comparer()
     QVERIFY(!f.tree->isColumnHidden(ModeleArbre::COLONNE_ECART));
     QCOMPARE(f.btn_comparer->text(), MainWindow::TEXTE_FIN_COMPARAISON);
     QVERIFY(f.chk_differences->isVisibleTo(&f));
+    // The map shows trees only: removed entries would take room there.
+    QVERIFY(!f.carte->montre_un_arbre());
     // A removed entry: struck out, in its state's colour, its share of a folder not drawn.
     const QAbstractItemModel* m = f.tree->model();
     int vieux = 0;
@@ -376,6 +381,7 @@ void TstMainWindowInstantane::comparer()
     QVERIFY(f.tree->isColumnHidden(ModeleArbre::COLONNE_ECART));
     QCOMPARE(f.tree->header()->sortIndicatorSection(), -1);
     QVERIFY(!f.chk_differences->isVisibleTo(&f));
+    QVERIFY(f.carte->montre_un_arbre());
     QCOMPARE(f.path_label->text(), racine);
     QVERIFY(f.status->currentMessage().startsWith(u"✅ Analyse terminée"_qs));
     for (QAction* a : f.btn_export->menu()->actions())

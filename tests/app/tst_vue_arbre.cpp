@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 
@@ -195,6 +196,8 @@ private slots:
     void tri();
     void tri_par_l_entete();
     void part_du_parent();
+    void reveler_data();
+    void reveler();
 };
 
 void TstVueArbre::initTestCase()
@@ -374,6 +377,10 @@ void TstVueArbre::chaine_profonde()
     QCOMPARE(e.modele.rowCount(), PROFONDEUR + 2);
     e.modele.deplier(1, false);
     QCOMPARE(e.modele.rowCount(), 2);
+    // The file at the bottom, revealed from there: its 100,000 ancestors expanded.
+    const Id fond = Id(e.modele.index_arbre().taille() - 1);
+    QCOMPARE(e.modele.reveler(fond), PROFONDEUR + 1);
+    QCOMPARE(e.modele.rowCount(), PROFONDEUR + 2);
 
     e.modele.vider();
     QCOMPARE(e.modele.rowCount(), 0);
@@ -582,6 +589,73 @@ void TstVueArbre::part_du_parent()
     e.rapport.avec_tailles = false;
     e.modele.afficher(u"/r"_qs, e.arbre, e.rapport);
     QVERIFY(!e.modele.index(e.ligne(u"b"_qs), 2).data(ModeleArbre::RolePart).isValid());
+}
+
+// A node's row, its collapsed ancestors expanded in one replacement of rows, whatever the order
+// of the levels; none for a node the search leaves out.
+void TstVueArbre::reveler_data()
+{
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("replie"); // a folder collapsed first ("" none)
+    QTest::addColumn<QString>("requete");
+    QTest::addColumn<int>("tri"); // a column sorted by, descending (-1 none)
+    QTest::addColumn<bool>("montre");
+    QTest::newRow("déjà montré") << u"Kelvin"_qs << QString() << "" << -1 << true;
+    QTest::newRow("huit niveaux plus bas") << u"fond.txt"_qs << QString() << "" << -1 << true;
+    QTest::newRow("dossier replié") << u"ÉTÉ.md"_qs << u"Été"_qs << QString() << -1 << true;
+    QTest::newRow("racine repliée") << u"n3"_qs << u"r"_qs << QString() << -1 << true;
+    QTest::newRow("racine") << u"r"_qs << u"r"_qs << QString() << -1 << true;
+    QTest::newRow("trié") << u"fond.txt"_qs << QString() << "" << 0 << true;
+    QTest::newRow("gardé par la recherche") << u"kilo"_qs << QString() << "ki" << -1 << true;
+    QTest::newRow("replié pendant la recherche")
+        << u"kilo"_qs << u"Kelvin"_qs << "ki" << -1 << true;
+    QTest::newRow("laissé par la recherche") << u"kilo"_qs << QString() << "fond" << -1 << false;
+}
+
+void TstVueArbre::reveler()
+{
+    QFETCH(QString, nom);
+    QFETCH(QString, replie);
+    QFETCH(QString, requete);
+    QFETCH(int, tri);
+    QFETCH(bool, montre);
+    VueEssai e(arbre_essai());
+    if (tri >= 0)
+        e.modele.sort(tri, Qt::DescendingOrder);
+    if (!requete.isEmpty())
+        e.modele.filtrer(requete);
+    if (!replie.isEmpty())
+        e.modele.deplier(e.ligne(replie), false);
+    const IndexArbre& index = e.modele.index_arbre();
+    Id id = 0;
+    while (e.modele.donnee(id, 0, Qt::UserRole).toString() != nom)
+        ++id;
+    std::vector<Id> avant;
+    for (int r = 0; r < e.modele.rowCount(); ++r)
+        avant.push_back(e.modele.id(r));
+
+    QSignalSpy insertions(&e.modele, &QAbstractItemModel::rowsInserted);
+    QSignalSpy remises(&e.modele, &QAbstractItemModel::modelReset);
+    QSignalSpy dispositions(&e.modele, &QAbstractItemModel::layoutChanged);
+    const int ligne = e.modele.reveler(id);
+    if (!montre) {
+        QCOMPARE(ligne, -1);
+        QCOMPARE(insertions.count(), 0);
+        return;
+    }
+    QVERIFY(ligne >= 0);
+    QCOMPARE(e.modele.id(ligne), id);
+    for (Id a = id; a != IndexArbre::RACINE;) {
+        a = index.parent(a);
+        QVERIFY(e.modele.deplie_id(a));
+    }
+    QVERIFY(insertions.count() <= 1);
+    QCOMPARE(remises.count() + dispositions.count(), 0);
+    // Every row is its node's, under its parent's row; what showed still does.
+    for (int r = 1; r < e.modele.rowCount(); ++r)
+        QCOMPARE(e.modele.id(e.modele.ligne_parent(r)), index.parent(e.modele.id(r)));
+    for (const Id a : avant)
+        QVERIFY(e.modele.ligne_de(a) >= 0);
 }
 
 QTEST_MAIN(TstVueArbre)

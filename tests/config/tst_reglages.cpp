@@ -23,12 +23,13 @@ QString decrire(const Reglages& r)
 {
     return QStringLiteral("inclure_fichiers=%1\nlargeur_favoris=%2\ndernier_dossier=%3\n"
                           "calculer_tailles=%4\nformat_export_defaut=%5\ndossier_sauvegarde=%6\n"
-                          "dossier_icones=%7")
+                          "dossier_icones=%7\ncarte=%8")
         .arg(r.inclure_fichiers)
         .arg(r.largeur_favoris ? QString::number(*r.largeur_favoris) : QStringLiteral("absent"))
         .arg(r.dernier_dossier)
         .arg(r.calculer_tailles)
-        .arg(r.format_export_defaut, r.dossier_sauvegarde, r.dossier_icones);
+        .arg(r.format_export_defaut, r.dossier_sauvegarde, r.dossier_icones)
+        .arg(r.carte);
 }
 
 // A complete valid file whose member `cle` is replaced by the raw JSON `valeur` (removed when
@@ -210,6 +211,11 @@ void TstReglages::cle_par_cle_data()
     QTest::newRow("sizes null") << fichier_avec("calculer_tailles", "null")
                                 << complet_sauf([](Reglages& r) { r.calculer_tailles = false; });
     QTest::newRow("sizes text") << fichier_avec("calculer_tailles", "\"oui\"") << COMPLET;
+    // The map: off in a file written before it existed.
+    QTest::newRow("map true") << fichier_avec("carte", "true")
+                              << complet_sauf([](Reglages& r) { r.carte = true; });
+    QTest::newRow("map false") << fichier_avec("carte", "false") << COMPLET;
+    QTest::newRow("map null") << fichier_avec("carte", "null") << COMPLET;
 
     const auto format = [](const char* f) {
         return complet_sauf([f](Reglages& r) { r.format_export_defaut = QString::fromUtf8(f); });
@@ -291,6 +297,7 @@ void TstReglages::aller_retour_data()
     QTest::newRow("paths inside the application folder")
         << Reglages(false, 1, dossier_application(), true, QStringLiteral("docx"),
                     sous_app("Backup_relatif"), sous_app("Icônes « perso »/x"));
+    QTest::newRow("map on") << complet_sauf([](Reglages& r) { r.carte = true; });
     QTest::newRow("odd characters")
         << Reglages(true, 2147483647, QStringLiteral("/a\"b\\c\td"), false, QStringLiteral("ascii"),
                     QStringLiteral("/\U0001F600"), QStringLiteral("/{}"));
@@ -334,6 +341,13 @@ void TstReglages::octets_ecrits()
     const QByteArray octets = lire_octets(dossier.filePath(Reglages::FICHIER));
     QVERIFY(octets.contains("\n  \"largeur_favoris\": 260,\n"));
     QVERIFY(octets.contains("\n  \"dossier_sauvegarde\": \"\",\n"));
+
+    // The map's key is written only while the map is on (above, it is off).
+    Reglages avec_carte = r;
+    avec_carte.carte = true;
+    avec_carte.sauver(dossier.path());
+    QVERIFY(lire_octets(dossier.filePath(Reglages::FICHIER))
+                .endsWith("\"Icônes/perso\",\n  \"carte\": true\n}"));
 }
 
 // Root ignores permission bits: the tests make the paths themselves unusable.
