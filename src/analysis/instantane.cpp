@@ -980,19 +980,20 @@ private:
             Node* parent = etage.noeud;
             if (etage.suivant < parent->children.size()) {
                 Node& enfant = parent->children.data()[etage.suivant++];
-                if (enfant.rare) {
-                    rares.append(_rares.at(enfant.rare - 1));
+                // A file's facts leave with it when file nodes are not kept.
+                const InfosRares* faits = enfant.rare ? &_rares.at(enfant.rare - 1) : nullptr;
+                if (faits && !(enfant.is_file && sans_fichiers)) {
+                    rares.append(*faits);
                     enfant.rare = quint32(rares.size());
                 }
                 if (enfant.is_file) {
                     if (!totaux || (enfant.etat & Node::SPECIAL))
                         continue;
                     bool compte = true;
-                    if (enfant.rare) {
-                        const InfosRares& lien = rares.back();
-                        compte = !vus.contains({lien.dev, lien.ino});
+                    if (faits) {
+                        compte = !vus.contains({faits->dev, faits->ino});
                         if (compte)
-                            vus.insert({lien.dev, lien.ino});
+                            vus.insert({faits->dev, faits->ino});
                     }
                     if (compte)
                         parent->size = somme_saturee(parent->size, enfant.size);
