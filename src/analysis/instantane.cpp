@@ -891,6 +891,7 @@ private:
             std::stable_sort(enfants.begin(), enfants.end(), avant_dans_le_scan);
         if (!en_ordre || cles_egales)
             _verifier_noms(enfants, fin);
+        _verifier_genres(enfants, fin);
     }
 
     // The folder's totals from its complete children, its counts in the report, its files
@@ -944,6 +945,28 @@ private:
                     throw Defaut{
                         fin,
                         u"« %1 » figure deux fois dans le dossier qui finit ici"_s.arg(a.name)};
+            }
+        }
+    }
+
+    // Nor a folder and a file of the same name. The files, after the folders, are in order:
+    // each folder's name is looked for among them.
+    static void _verifier_genres(const QList<Node>& enfants, const Position& fin)
+    {
+        const auto fichiers = std::partition_point(enfants.cbegin(), enfants.cend(),
+                                                   [](const Node& n) { return !n.is_file; });
+        if (fichiers == enfants.cbegin() || fichiers == enfants.cend())
+            return;
+        const auto avant = [](const Node& a, const Node& b) {
+            return comparer_noms(a.name, b.name) < 0;
+        };
+        for (auto dossier = enfants.cbegin(); dossier != fichiers; ++dossier) {
+            for (auto f = std::lower_bound(fichiers, enfants.cend(), *dossier, avant);
+                 f != enfants.cend() && comparer_noms(f->name, dossier->name) == 0; ++f) {
+                if (f->name == dossier->name)
+                    throw Defaut{
+                        fin,
+                        u"« %1 » figure deux fois dans le dossier qui finit ici"_s.arg(f->name)};
             }
         }
     }

@@ -450,6 +450,10 @@ void TstInstantane::hostiles_data()
         << QByteArray(tete + "[{\"name\":\"/r\"},{\"name\":\"a\"},{\"name\":\"A\"},\n"
                              "{\"name\":\"a\"}]]")
         << u"ligne 3, colonne 13 : « a » figure deux fois dans le dossier qui finit ici."_s;
+    QTest::newRow("un dossier et un fichier du même nom")
+        << QByteArray(tete + "[{\"name\":\"/r\"},[{\"name\":\"f\"}],{\"name\":\"e\"},\n"
+                             "{\"name\":\"f\"}]]")
+        << u"ligne 3, colonne 13 : « f » figure deux fois dans le dossier qui finit ici."_s;
     QTest::newRow("deux dossiers du même nom, plus bas")
         << QByteArray(tete + "[{\"name\":\"/r\"},[{\"name\":\"d\"},[{\"name\":\"x\"}],"
                              "[{\"name\":\"x\"}]]]]")
