@@ -6,7 +6,7 @@
 // the run's seed (printed). A mutant that breaks a promise, or on which the program dies
 // (signal, sanitizer report, Qt Test's watchdog on a loop that never ends: raise
 // QTEST_FUNCTION_TIMEOUT for long runs), is saved beside this program, its seed and index
-// printed.
+// printed; VIRLANE_MUTANT names such a file to check it alone.
 #include "analysis/instantane.h"
 #include "analysis/ordre_noms.h"
 #include "analysis/tailles.h"
@@ -643,6 +643,15 @@ void TstInstantaneMutations::troncatures()
 
 void TstInstantaneMutations::mutants()
 {
+    // A mutant saved by an earlier run, checked alone.
+    if (const QString rejoue = qEnvironmentVariable("VIRLANE_MUTANT"); !rejoue.isEmpty()) {
+        QFile fichier(rejoue);
+        QVERIFY2(fichier.open(QIODevice::ReadOnly), qPrintable(rejoue));
+        const QByteArray octets = fichier.readAll();
+        const QString faute = verifier(octets);
+        QVERIFY2(faute.isEmpty(), qPrintable(faute));
+        return;
+    }
     const MutateurJson mutateur(_graines);
     const qint64 pic_avant = pic_memoire_ko();
     qint64 lus = 0;
