@@ -891,6 +891,7 @@ private:
             std::stable_sort(enfants.begin(), enfants.end(), avant_dans_le_scan);
         if (!en_ordre || cles_egales)
             _verifier_noms(enfants, fin);
+        _verifier_genres(enfants, fin);
     }
 
     // The folder's totals from its complete children, its counts in the report, its files
@@ -948,6 +949,28 @@ private:
         }
     }
 
+    // Nor a folder and a file of the same name. The files, after the folders, are in order:
+    // each folder's name is looked for among them.
+    static void _verifier_genres(const QList<Node>& enfants, const Position& fin)
+    {
+        const auto fichiers = std::partition_point(enfants.cbegin(), enfants.cend(),
+                                                   [](const Node& n) { return !n.is_file; });
+        if (fichiers == enfants.cbegin() || fichiers == enfants.cend())
+            return;
+        const auto avant = [](const Node& a, const Node& b) {
+            return comparer_noms(a.name, b.name) < 0;
+        };
+        for (auto dossier = enfants.cbegin(); dossier != fichiers; ++dossier) {
+            for (auto f = std::lower_bound(fichiers, enfants.cend(), *dossier, avant);
+                 f != enfants.cend() && comparer_noms(f->name, dossier->name) == 0; ++f) {
+                if (f->name == dossier->name)
+                    throw Defaut{
+                        fin,
+                        u"« %1 » figure deux fois dans le dossier qui finit ici"_s.arg(f->name)};
+            }
+        }
+    }
+
     // What only the whole tree tells, in its order, depth first and without recursion: the
     // rare facts numbered, the refused folders listed, and, when a file of several links
     // counts once, the totals (files dropped then when not wanted).
@@ -980,19 +1003,20 @@ private:
             Node* parent = etage.noeud;
             if (etage.suivant < parent->children.size()) {
                 Node& enfant = parent->children.data()[etage.suivant++];
-                if (enfant.rare) {
-                    rares.append(_rares.at(enfant.rare - 1));
+                // A file's facts leave with it when file nodes are not kept.
+                const InfosRares* faits = enfant.rare ? &_rares.at(enfant.rare - 1) : nullptr;
+                if (faits && !(enfant.is_file && sans_fichiers)) {
+                    rares.append(*faits);
                     enfant.rare = quint32(rares.size());
                 }
                 if (enfant.is_file) {
                     if (!totaux || (enfant.etat & Node::SPECIAL))
                         continue;
                     bool compte = true;
-                    if (enfant.rare) {
-                        const InfosRares& lien = rares.back();
-                        compte = !vus.contains({lien.dev, lien.ino});
+                    if (faits) {
+                        compte = !vus.contains({faits->dev, faits->ino});
                         if (compte)
-                            vus.insert({lien.dev, lien.ino});
+                            vus.insert({faits->dev, faits->ino});
                     }
                     if (compte)
                         parent->size = somme_saturee(parent->size, enfant.size);

@@ -115,6 +115,11 @@ void TstInstantane::lecture_data()
            "s/ 0:1\n  l2 4096:0 [1 4096 0] #2{dev 0 ino 5 nlink 0}"_s;
     QTest::newRow("sur le disque sans fichiers, un lien après un dossier fini")
         << lien_tardif << true << false << u"p/ 512:1\nq/ 4096:1\ns/ 0:1"_s;
+    // The links' facts leave with their files: a folder's come first in the report.
+    QTest::newRow("sur le disque sans fichiers, un appareil après un lien")
+        << QByteArray("[{\"name\":\"/r\",\"dev\":7},[{\"name\":\"a\"},{\"name\":\"l\",\"asize\":1,"
+                      "\"dsize\":4096,\"ino\":9,\"nlink\":2}],[{\"name\":\"m\",\"dev\":8}]]")
+        << true << false << u"a/ 4096:1\nm/ 0:0 #1{dev 8 ino 0 nlink 0}"_s;
 
     // What a scan leaves out is left out; another file system is listed, not entered.
     QTest::newRow("exclusions")
@@ -445,6 +450,10 @@ void TstInstantane::hostiles_data()
         << QByteArray(tete + "[{\"name\":\"/r\"},{\"name\":\"a\"},{\"name\":\"A\"},\n"
                              "{\"name\":\"a\"}]]")
         << u"ligne 3, colonne 13 : « a » figure deux fois dans le dossier qui finit ici."_s;
+    QTest::newRow("un dossier et un fichier du même nom")
+        << QByteArray(tete + "[{\"name\":\"/r\"},[{\"name\":\"f\"}],{\"name\":\"e\"},\n"
+                             "{\"name\":\"f\"}]]")
+        << u"ligne 3, colonne 13 : « f » figure deux fois dans le dossier qui finit ici."_s;
     QTest::newRow("deux dossiers du même nom, plus bas")
         << QByteArray(tete + "[{\"name\":\"/r\"},[{\"name\":\"d\"},[{\"name\":\"x\"}],"
                              "[{\"name\":\"x\"}]]]]")
