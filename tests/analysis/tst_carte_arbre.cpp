@@ -4,6 +4,7 @@
 // families of file names.
 #include "analysis/carte_arbre.h"
 #include "analysis/tailles.h"
+#include "support/noeuds_essai.h"
 
 #include <QTest>
 
@@ -21,29 +22,7 @@ Q_DECLARE_METATYPE(FamilleFichier)
 
 namespace {
 
-Node fichier(const QString& nom, qint64 taille)
-{
-    Node n;
-    n.name = nom;
-    n.is_file = true;
-    n.size = taille;
-    n.has_sizes = true;
-    return n;
-}
 
-// A folder of the sum of its children's sizes, plus `propre` (what a scan without its files
-// counts, say).
-Node dossier(const QString& nom, QList<Node> enfants, qint64 propre = 0)
-{
-    Node n;
-    n.name = nom;
-    n.has_sizes = true;
-    n.size = propre;
-    for (const Node& e : enfants)
-        n.size += e.size;
-    n.children = std::move(enfants);
-    return n;
-}
 
 // `nb` files of `taille` bytes, "prefixe0" to "prefixe{nb-1}".
 QList<Node> fichiers(const QString& prefixe, int nb, qint64 taille)
@@ -51,16 +30,16 @@ QList<Node> fichiers(const QString& prefixe, int nb, qint64 taille)
     QList<Node> l;
     l.reserve(nb);
     for (int i = 0; i < nb; ++i)
-        l << fichier(prefixe + QString::number(i), taille);
+        l << fichier_mesure(prefixe + QString::number(i), taille);
     return l;
 }
 
 // A chain of `profondeur` folders, the last one holding a file of 1,000 bytes.
 QList<Node> chaine(int profondeur)
 {
-    Node bas = dossier(u"n%1"_s.arg(profondeur - 1), {fichier(u"fond"_s, 1000)});
+    Node bas = dossier_mesure(u"n%1"_s.arg(profondeur - 1), {fichier_mesure(u"fond"_s, 1000)});
     for (int i = profondeur - 2; i >= 0; --i)
-        bas = dossier(u"n%1"_s.arg(i), {std::move(bas)});
+        bas = dossier_mesure(u"n%1"_s.arg(i), {std::move(bas)});
     return {std::move(bas)};
 }
 
@@ -116,27 +95,27 @@ void TstCarteArbre::disposition_data()
 
     QList<Node> plat;
     for (int i = 1; i <= 12; ++i)
-        plat << fichier(u"f%1.txt"_s.arg(i), 1000 * i);
+        plat << fichier_mesure(u"f%1.txt"_s.arg(i), 1000 * i);
     QTest::newRow("plat") << plat << qint64(-1) << QSize(400, 300) << 0 << false << 13;
 
     // Sizes from a gigabyte down by tens, then 200 files too small for a pixel each.
     QList<Node> inegal;
     for (qint64 t = 1'000'000'000; t >= 100'000; t /= 10)
-        inegal << fichier(u"f%1"_s.arg(t), t);
-    inegal << dossier(u"petit"_s, fichiers(u"p"_s, 200, 10'000));
+        inegal << fichier_mesure(u"f%1"_s.arg(t), t);
+    inegal << dossier_mesure(u"petit"_s, fichiers(u"p"_s, 200, 10'000));
     QTest::newRow("tailles très inégales")
         << inegal << qint64(-1) << QSize(400, 300) << 0 << true << 8;
 
     // 100,000 files of one byte beside three of a megabyte: the work stays within the pixels.
     QList<Node> poussiere = fichiers(u"gros"_s, 3, 1'000'000);
-    poussiere << dossier(u"poussiere"_s, fichiers(u"d"_s, 100'000, 1));
+    poussiere << dossier_mesure(u"poussiere"_s, fichiers(u"d"_s, 100'000, 1));
     QTest::newRow("beaucoup de petits fichiers")
         << poussiere << qint64(-1) << QSize(400, 300) << 0 << true << 10;
 
     // Empty files and folders, a folder of empty files: none takes room or counts.
-    QList<Node> nuls{fichier(u"vide.txt"_s, 0), dossier(u"rien"_s, {}),
-                     dossier(u"zeros"_s, fichiers(u"z"_s, 20, 0)), fichier(u"a.bin"_s, 500),
-                     dossier(u"mixte"_s, {fichier(u"b"_s, 0), fichier(u"c"_s, 300)})};
+    QList<Node> nuls{fichier_mesure(u"vide.txt"_s, 0), dossier_mesure(u"rien"_s, {}),
+                     dossier_mesure(u"zeros"_s, fichiers(u"z"_s, 20, 0)), fichier_mesure(u"a.bin"_s, 500),
+                     dossier_mesure(u"mixte"_s, {fichier_mesure(u"b"_s, 0), fichier_mesure(u"c"_s, 300)})};
     QTest::newRow("tailles nulles") << nuls << qint64(-1) << QSize(400, 300) << 0 << false << 4;
 
     // 100,000 nested folders: each frame takes a pixel on each side, and the map stops where
@@ -145,14 +124,14 @@ void TstCarteArbre::disposition_data()
         << chaine(100'000) << qint64(-1) << QSize(400, 300) << 0 << false << 160;
 
     QTest::newRow("un seul enfant")
-        << QList<Node>{dossier(u"seul"_s, {dossier(u"unique"_s, {fichier(u"f"_s, 10)})})}
+        << QList<Node>{dossier_mesure(u"seul"_s, {dossier_mesure(u"unique"_s, {fichier_mesure(u"f"_s, 10)})})}
         << qint64(-1) << QSize(400, 300) << 0 << false << 4;
 
     // Folders whose files the scan left out: their subfolders take their share only, and the
     // root's own files are in the scan's total.
     const QList<Node> sans_fichiers{
-        dossier(u"a"_s, {dossier(u"a1"_s, {}, 300), dossier(u"a2"_s, {}, 100)}, 600),
-        dossier(u"b"_s, {}, 2000)};
+        dossier_mesure(u"a"_s, {dossier_mesure(u"a1"_s, {}, 300), dossier_mesure(u"a2"_s, {}, 100)}, 600),
+        dossier_mesure(u"b"_s, {}, 2000)};
     QTest::newRow("dossiers plus grands que leurs enfants")
         << sans_fichiers << qint64(4000) << QSize(500, 400) << 0 << false << 5;
 
@@ -161,8 +140,8 @@ void TstCarteArbre::disposition_data()
     for (int d = 0; d < 4; ++d) {
         QList<Node> sous;
         for (int s = 0; s < 3; ++s)
-            sous << dossier(u"s%1"_s.arg(s), fichiers(u"f"_s, 10 + 7 * s, 1000 * (d + 1)));
-        titres << dossier(u"d%1"_s.arg(d), sous);
+            sous << dossier_mesure(u"s%1"_s.arg(s), fichiers(u"f"_s, 10 + 7 * s, 1000 * (d + 1)));
+        titres << dossier_mesure(u"d%1"_s.arg(d), sous);
     }
     QTest::newRow("titres") << titres << qint64(-1) << QSize(1200, 800) << 16 << false << 400;
     QTest::newRow("titres, petite carte")
@@ -270,8 +249,8 @@ void TstCarteArbre::disposition()
 // leads to the remainder holding it, or to its nearest ancestor shown.
 void TstCarteArbre::tuiles_retrouvees()
 {
-    QList<Node> arbre{fichier(u"gros"_s, 1'000'000), fichier(u"vide"_s, 0),
-                      dossier(u"d"_s, {fichier(u"x"_s, 600'000), fichier(u"y"_s, 400'000)})};
+    QList<Node> arbre{fichier_mesure(u"gros"_s, 1'000'000), fichier_mesure(u"vide"_s, 0),
+                      dossier_mesure(u"d"_s, {fichier_mesure(u"x"_s, 600'000), fichier_mesure(u"y"_s, 400'000)})};
     arbre << fichiers(u"miette"_s, 50, 100);
     const IndexArbre index(arbre);
     CarteArbre carte;
@@ -319,7 +298,7 @@ void TstCarteArbre::abandon()
 {
     QList<Node> arbre;
     for (int d = 0; d < 100; ++d)
-        arbre << dossier(u"d%1"_s.arg(d), fichiers(u"f"_s, 100, 1000 + d));
+        arbre << dossier_mesure(u"d%1"_s.arg(d), fichiers(u"f"_s, 100, 1000 + d));
     const IndexArbre index(arbre);
     CarteArbre carte;
     carte.disposer(index, IndexArbre::RACINE, QRect(0, 0, 2000, 2000));

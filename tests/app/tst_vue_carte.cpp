@@ -9,6 +9,7 @@
 #include "app/vue_carte.h"
 #include "reponse_menu.h"
 #include "support/fichiers_essai.h"
+#include "support/noeuds_essai.h"
 #include "theme/couleurs_theme.h"
 #include "theme/feuilles_style.h"
 #include "theme/palette_sombre.h"
@@ -31,28 +32,7 @@ namespace {
 using Id = VueCarte::Id;
 constexpr int DELAI = 30000;
 
-Node fichier(const QString& nom, qint64 taille)
-{
-    Node n;
-    n.name = nom;
-    n.is_file = true;
-    n.size = taille;
-    n.has_sizes = true;
-    return n;
-}
 
-Node dossier(const QString& nom, QList<Node> enfants)
-{
-    Node n;
-    n.name = nom;
-    n.has_sizes = true;
-    for (const Node& e : enfants) {
-        n.size += e.size;
-        n.nb_files += e.is_file ? 1 : e.nb_files;
-    }
-    n.children = std::move(enfants);
-    return n;
-}
 
 // /r:
 //   docs/ (rapport.pdf, notes.txt)
@@ -62,13 +42,13 @@ Node dossier(const QString& nom, QList<Node> enfants)
 QList<Node> arbre_essai()
 {
     QList<Node> a{
-        dossier(u"docs"_s, {fichier(u"rapport.pdf"_s, 300'000), fichier(u"notes.txt"_s, 100'000)}),
-        dossier(u"photos"_s, {dossier(u"vacances"_s, {fichier(u"plage.jpg"_s, 250'000),
-                                                      fichier(u"mer.jpg"_s, 150'000)}),
-                              fichier(u"portrait.png"_s, 200'000)}),
-        fichier(u"film.mkv"_s, 500'000)};
+        dossier_mesure(u"docs"_s, {fichier_mesure(u"rapport.pdf"_s, 300'000), fichier_mesure(u"notes.txt"_s, 100'000)}),
+        dossier_mesure(u"photos"_s, {dossier_mesure(u"vacances"_s, {fichier_mesure(u"plage.jpg"_s, 250'000),
+                                                      fichier_mesure(u"mer.jpg"_s, 150'000)}),
+                              fichier_mesure(u"portrait.png"_s, 200'000)}),
+        fichier_mesure(u"film.mkv"_s, 500'000)};
     for (int i = 0; i < 300; ++i)
-        a << fichier(u"m%1.bin"_s.arg(i), 5);
+        a << fichier_mesure(u"m%1.bin"_s.arg(i), 5);
     return a;
 }
 
@@ -396,8 +376,8 @@ void TstVueCarte::arbre_lache_pendant_le_dessin()
     for (int d = 0; d < 200; ++d) {
         QList<Node> f;
         for (int i = 0; i < 1000; ++i)
-            f << fichier(u"f%1.txt"_s.arg(i), 1000 + i);
-        grand << dossier(u"d%1"_s.arg(d), f);
+            f << fichier_mesure(u"f%1.txt"_s.arg(i), 1000 + i);
+        grand << dossier_mesure(u"d%1"_s.arg(d), f);
     }
     auto e = std::make_unique<CarteEssai>(grand);
     e->carte.resize(1600, 1200);
