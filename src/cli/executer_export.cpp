@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -151,23 +152,22 @@ QString echec_ecriture(const OptionsExport& o, const QString& raison)
     return QStringLiteral("impossible d'écrire %1 : %2").arg(cite(o.sortie), raison);
 }
 
-// The export written by the export service as the application writes it (CSV after a byte
-// order mark, line ends of the platform) into the open writer, or to standard output without
-// one. While a Word document is written signals wait, so that none of its files (its body is
-// produced in a temporary file of its own) is left behind. Returns an error message, or empty
-// text.
-QString ecrire_export(const OptionsExport& o, EcritureSure* ecriture, const QString& racine,
-                      const Analyse& a)
+// Why the output file cannot be written, found before a possibly long scan; empty when nothing
+// stands in the way (standard output included).
+QString sortie_impossible(const OptionsExport& o)
 {
-    DemandeExport demande;
-    demande.format = o.format;
-    demande.racine = racine;
-    demande.arbre = a.arbre;
-    demande.avec_tailles = a.rapport.avec_tailles;
-    demande.taille_totale = a.rapport.taille_totale;
-    demande.nb_fichiers_total = a.rapport.nb_fichiers_total;
-    demande.rapport = a.rapport;
-    demande.nom_cible = o.sortie;
+    if (o.vers_sortie_standard())
+        return QString();
+    const QString obstacle = obstacle_sortie(o);
+    return obstacle.isEmpty() ? QString() : echec_ecriture(o, obstacle);
+}
+
+// What `ecrire` writes, into the open writer, or to standard output without one. While a Word
+// document is written signals wait, so that none of its files (its body is produced in a
+// temporary file of its own) is left behind. Returns an error message, or empty text.
+QString ecrire_vers(const OptionsExport& o, EcritureSure* ecriture,
+                    const std::function<Resultat<IssueExport>(DestinationExport&)>& ecrire)
+{
     const bool word = o.format == u"docx";
     DestinationSortieStandard sortie_standard;
     std::optional<DestinationFichier> fichier;
@@ -177,7 +177,7 @@ QString ecrire_export(const OptionsExport& o, EcritureSure* ecriture, const QStr
         fichier ? static_cast<DestinationExport&>(*fichier) : sortie_standard;
     if (word)
         differer_signaux();
-    const Resultat<IssueExport> issue = exporter(demande, destination);
+    const Resultat<IssueExport> issue = ecrire(destination);
     oublier_temporaire();
     if (word)
         rendre_signaux();
@@ -193,22 +193,43 @@ QString ecrire_export(const OptionsExport& o, EcritureSure* ecriture, const QStr
     return echec_ecriture(o, issue.erreur());
 }
 
+// The export written by the export service as the application writes it (CSV after a byte
+// order mark, line ends of the platform). Returns an error message, or empty text.
+QString ecrire_export(const OptionsExport& o, EcritureSure* ecriture, const QString& racine,
+                      const Analyse& a)
+{
+    DemandeExport demande;
+    demande.format = o.format;
+    demande.racine = racine;
+    demande.arbre = a.arbre;
+    demande.avec_tailles = a.rapport.avec_tailles;
+    demande.taille_totale = a.rapport.taille_totale;
+    demande.nb_fichiers_total = a.rapport.nb_fichiers_total;
+    demande.rapport = a.rapport;
+    demande.nom_cible = o.sortie;
+    return ecrire_vers(o, ecriture, [&](DestinationExport& destination) {
+        return exporter(demande, destination);
+    });
+}
+
 // The output file, opened before a possibly long scan so that a target that cannot be
 // written is reported at once. The temporary file is removed if a signal ends the process.
-std::unique_ptr<EcritureSure> ouvrir_sortie(const OptionsExport& o, QString& raison)
+// Nothing is opened for standard output. Returns the failure's message, or empty text.
+QString ouvrir_sortie(const OptionsExport& o, std::unique_ptr<EcritureSure>& ecriture)
 {
-    auto ecriture = o.sortie_native.isEmpty() ? std::make_unique<EcritureSure>(o.sortie)
-                                              : std::make_unique<EcritureSure>(o.sortie_native);
+    if (o.vers_sortie_standard())
+        return QString();
+    auto ouverte = o.sortie_native.isEmpty() ? std::make_unique<EcritureSure>(o.sortie)
+                                             : std::make_unique<EcritureSure>(o.sortie_native);
     differer_signaux();
-    const Resultat<> ouvert = ecriture->ouvrir();
+    const Resultat<> ouvert = ouverte->ouvrir();
     if (ouvert)
-        surveiller_temporaire(*ecriture);
+        surveiller_temporaire(*ouverte);
     rendre_signaux();
-    if (!ouvert) {
-        raison = ouvert.erreur();
-        return nullptr;
-    }
-    return ecriture;
+    if (!ouvert)
+        return echec_ecriture(o, ouvert.erreur());
+    ecriture = std::move(ouverte);
+    return QString();
 }
 
 void bilan(const OptionsExport& o, const Analyse& a)
@@ -227,12 +248,8 @@ void bilan(const OptionsExport& o, const Analyse& a)
 int ecrire_et_conclure(const OptionsExport& o, const QString& racine, const Analyse& analyse)
 {
     std::unique_ptr<EcritureSure> ecriture;
-    if (!o.vers_sortie_standard()) {
-        QString raison;
-        ecriture = ouvrir_sortie(o, raison);
-        if (!ecriture)
-            return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
-    }
+    if (const QString echec = ouvrir_sortie(o, ecriture); !echec.isEmpty())
+        return erreur(ECHEC_ECRITURE, echec);
     const QString echec = ecrire_export(o, ecriture.get(), racine, analyse);
     if (!echec.isEmpty())
         return erreur(ECHEC_ECRITURE, echec);
@@ -243,11 +260,8 @@ int ecrire_et_conclure(const OptionsExport& o, const QString& racine, const Anal
 // --from: the tree of a snapshot, read as the options ask, exported as a scan's would be.
 int exporter_instantane(const OptionsExport& o)
 {
-    if (!o.vers_sortie_standard()) {
-        const QString obstacle = obstacle_sortie(o);
-        if (!obstacle.isEmpty())
-            return erreur(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
-    }
+    if (const QString impossible = sortie_impossible(o); !impossible.isEmpty())
+        return erreur(ECHEC_ECRITURE, impossible);
     OptionsInstantane options;
     options.fichiers = o.fichiers;
     options.tailles = o.tailles || o.disque;
@@ -301,11 +315,8 @@ RacineAnalysee analyser_racine(const OptionsExport& o)
         return echec(
             ECHEC_ARGUMENTS,
             QStringLiteral("fichier de filtres introuvable : %1.").arg(cite(o.fichier_filtres)));
-    if (!o.vers_sortie_standard()) {
-        const QString obstacle = obstacle_sortie(o);
-        if (!obstacle.isEmpty())
-            return echec(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
-    }
+    if (const QString impossible = sortie_impossible(o); !impossible.isEmpty())
+        return echec(ECHEC_ECRITURE, impossible);
 
     // The process ends as soon as the export is written: its tree, hundreds of thousands of
     // nodes, is left to the system rather than freed node by node.
@@ -340,11 +351,8 @@ int comparer_cli(const OptionsExport& o)
         if (!lu)
             return erreur(ECHEC_ECRITURE, lu.erreur());
         apres = std::move(lu).valeur();
-        if (!o.vers_sortie_standard()) {
-            const QString obstacle = obstacle_sortie(o);
-            if (!obstacle.isEmpty())
-                return erreur(ECHEC_ECRITURE, echec_ecriture(o, obstacle));
-        }
+        if (const QString impossible = sortie_impossible(o); !impossible.isEmpty())
+            return erreur(ECHEC_ECRITURE, impossible);
     } else {
         // Named by its absolute path, as the snapshot names its root.
         OptionsExport absolue = o;
@@ -372,29 +380,13 @@ int comparer_cli(const OptionsExport& o)
         new Comparaison(std::move(compare).valeur()), [](const Comparaison*) {});
 
     std::unique_ptr<EcritureSure> ecriture;
-    if (!o.vers_sortie_standard()) {
-        QString raison;
-        ecriture = ouvrir_sortie(o, raison);
-        if (!ecriture)
-            return erreur(ECHEC_ECRITURE, echec_ecriture(o, raison));
-    }
-    DestinationSortieStandard sortie_standard;
-    std::optional<DestinationFichier> fichier;
-    if (ecriture)
-        fichier.emplace(*ecriture);
-    DestinationExport& destination =
-        fichier ? static_cast<DestinationExport&>(*fichier) : sortie_standard;
-    const Resultat<IssueExport> issue = exporter_comparaison(demande, destination);
-    oublier_temporaire();
-    if (!issue) {
-        if (issue.erreur() == MEMOIRE_INSUFFISANTE)
-            return erreur(ECHEC_ECRITURE, MEMOIRE_INSUFFISANTE);
-        if (!ecriture)
-            return erreur(ECHEC_ECRITURE,
-                          QStringLiteral("impossible d'écrire sur la sortie standard : %1")
-                              .arg(issue.erreur()));
-        return erreur(ECHEC_ECRITURE, echec_ecriture(o, issue.erreur()));
-    }
+    if (const QString echec = ouvrir_sortie(o, ecriture); !echec.isEmpty())
+        return erreur(ECHEC_ECRITURE, echec);
+    const QString echec = ecrire_vers(o, ecriture.get(), [&](DestinationExport& destination) {
+        return exporter_comparaison(demande, destination);
+    });
+    if (!echec.isEmpty())
+        return erreur(ECHEC_ECRITURE, echec);
     bilan_comparaison(*demande.comparaison);
     return SUCCES;
 }
