@@ -98,6 +98,7 @@ void ModeleArbre::afficher_comparaison(std::shared_ptr<const Comparaison> compar
 {
     ScanReport rapport = comparaison->rapport_apres;
     rapport.taille_totale = comparaison->ecarts.front().apres;
+    // Every entry of the merged tree, for the index to take its memory at once.
     rapport.dossiers = 0;
     rapport.fichiers = qsizetype(comparaison->ecarts.size()) - 1;
     const Comparaison& c = *comparaison;

@@ -93,10 +93,9 @@ struct Infos {
     quint8 etat = 0;
 };
 
-void objet_json(EcrivainUtf8& s, QStringView nom, const Infos& infos)
+// The members after the name, and the end of the object.
+void membres_json(EcrivainUtf8& s, const Infos& infos)
 {
-    s.litteral("{\"name\":");
-    chaine_json(s, nom);
     if (infos.asize > 0) {
         s.litteral(",\"asize\":");
         s.entier(infos.asize);
@@ -133,6 +132,13 @@ void objet_json(EcrivainUtf8& s, QStringView nom, const Infos& infos)
     s.litteral("}");
 }
 
+void objet_json(EcrivainUtf8& s, QStringView nom, const Infos& infos)
+{
+    s.litteral("{\"name\":");
+    chaine_json(s, nom);
+    membres_json(s, infos);
+}
+
 // The root as the snapshot names it: its absolute path, in the system's bytes.
 QByteArray racine_absolue(const DemandeExport& demande)
 {
@@ -155,22 +161,13 @@ void ecrire_json(EcrivainUtf8& s, const DemandeExport& demande, const QString&)
     s.litteral("\"");
     octets_json(s, racine_absolue(demande));
     s.litteral("\"");
-    // The root's own figures, as an entry's.
-    if (rapport.taille_propre_racine > 0) {
-        s.litteral(",\"asize\":");
-        s.entier(rapport.taille_propre_racine);
-    }
-    if (rapport.disque_propre_racine > 0) {
-        s.litteral(",\"dsize\":");
-        s.entier(rapport.disque_propre_racine);
-    }
-    s.litteral(",\"dev\":");
-    entier_non_signe_json(s, rapport.dev_racine);
-    if (rapport.mtime_racine > 0) {
-        s.litteral(",\"mtime\":");
-        s.entier(rapport.mtime_racine);
-    }
-    s.litteral("}");
+    // The root's own figures, as an entry's, with its device.
+    Infos racine;
+    racine.asize = rapport.taille_propre_racine;
+    racine.dsize = rapport.disque_propre_racine;
+    racine.mtime = rapport.mtime_racine;
+    racine.dev = &rapport.dev_racine;
+    membres_json(s, racine);
 
     // Every entry comes after its folder's info object: each starts with the separator. The
     // device of each folder open above the current entry, the root's first.
