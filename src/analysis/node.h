@@ -34,7 +34,13 @@ struct Node {
         AUTRE_FS = 2, // a folder on another file system than the root's, not entered
         SPECIAL = 4,  // neither a regular file, a folder nor a link (device, socket, pipe)
         LIMITE = 8,   // a folder at the depth limit, not entered
+        // A symbolic link that does not lead to a file (to a folder, broken): kept, as a
+        // special entry is, for the snapshots only.
+        LIEN = 16,
     };
+    // Entries a tree keeps for its snapshots and comparisons, which no view or document shows
+    // and no count includes.
+    static constexpr quint8 HORS_VUE = SPECIAL | LIEN;
 
     QString name;         // as the file system lists it
     QList<Node> children; // always empty for a file
