@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 arbre=${VIRLANE_BENCH_ARBRE:-/tmp/virlane-bench/arbre}
 # The same shape with 20,000 hard links, for sizes on disk.
 arbre_liens=${VIRLANE_BENCH_ARBRE_LIENS:-/tmp/virlane-bench/arbre-liens}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVIRLANE_BENCH=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVIRLANE_BENCH=ON -DVIRLANE_UNITY=ON >/dev/null
 cmake --build build -j2 --target generer_arbre bench_scan bench_export bench_cli \
     affichage_arbre bench_docx bench_lecture_json bench_favoris bench_profondeur bench_page_html bench_instantane
 if [ ! -d "$arbre" ]; then

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/installer.sh --tests
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVIRLANE_BENCH=OFF \
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVIRLANE_BENCH=OFF -DVIRLANE_UNITY=ON \
     -DVIRLANE_WERROR="$werror"
 cmake --build build -j2
 cd build

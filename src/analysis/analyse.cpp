@@ -1,5 +1,6 @@
 #include "analysis/analyse.h"
 
+#include "analysis/entrees_hors_vue.h"
 #include "analysis/scan_thread.h"
 
 #include <QFileInfo>
@@ -25,7 +26,12 @@ void Analyse::lancer(const QString& racine, const QByteArray& natif, const Optio
     _racine = racine;
     _racine_native = natif;
     _options_scan = options;
-    _scanner = std::make_unique<ScanThread>(racine, options.fichiers, &_options_scan.filtres,
+    _filtres_scan = options.filtres;
+    if (options.tout_compter) {
+        _filtres_scan.exclusions.clear();
+        _filtres_scan.ignorer_caches = false;
+    }
+    _scanner = std::make_unique<ScanThread>(racine, options.fichiers, &_filtres_scan,
                                             options.tailles);
     _scanner->racine_native = natif;
     const quint64 numero = ++_numero;
@@ -69,7 +75,7 @@ void Analyse::_finir(const QList<Node>& arbre, const ScanReport& rapport)
     _en_cours = false;
     _arret_demande = false;
     emit avant_remplacement();
-    _arbre = arbre;
+    _garder(arbre);
     _rapport = rapport;
     _options = _options_scan;
     emit terminee();
@@ -82,7 +88,7 @@ void Analyse::adopter(const QString& racine, const QList<Node>& arbre, const Sca
     _racine = racine;
     _racine_native.clear();
     emit avant_remplacement();
-    _arbre = arbre;
+    _garder(arbre);
     _rapport = rapport;
     _options = options;
     emit terminee();
@@ -92,7 +98,14 @@ void Analyse::oublier_arbre(const ScanReport& rapport)
 {
     emit avant_remplacement();
     _arbre = QList<Node>();
+    _arbre_complet = QList<Node>();
     _rapport = rapport;
+}
+
+void Analyse::_garder(const QList<Node>& arbre)
+{
+    _arbre_complet = arbre;
+    _arbre = arbre_sans_hors_vue(arbre);
 }
 
 bool Analyse::racine_est_dossier() const

@@ -17,6 +17,9 @@ struct OptionsAnalyse {
     bool fichiers = false;       // file nodes in the tree
     bool tailles = false;        // sizes computed
     Filtres filtres = Filtres(); // exclusion rules, copied for the time of the scan
+    // Everything counted, for this scan only: no name excluded, hidden entries kept (the depth
+    // limit, the file system and the size mode of `filtres` still hold).
+    bool tout_compter = false;
 
     friend bool operator==(const OptionsAnalyse&, const OptionsAnalyse&) = default;
 };
@@ -64,8 +67,11 @@ public:
     bool racine_est_dossier() const;
 
     // The last finished tree (possibly partial after a stop), its report and the options it
-    // was built with. While a scan runs they are still those of the previous one.
+    // was built with. While a scan runs they are still those of the previous one. arbre() is
+    // the tree every view and document shows; arbre_complet() also holds the entries kept for
+    // snapshots and comparisons alone (entrees_hors_vue.h), and is arbre() when there are none.
     const QList<Node>& arbre() const { return _arbre; }
+    const QList<Node>& arbre_complet() const { return _arbre_complet; }
     const ScanReport& rapport() const { return _rapport; }
     const OptionsAnalyse& options() const { return _options; }
 
@@ -87,14 +93,17 @@ signals:
 
 private:
     void _finir(const QList<Node>& arbre, const ScanReport& rapport);
+    void _garder(const QList<Node>& arbre);
 
     QString _racine;
     QByteArray _racine_native;
     QList<Node> _arbre;
+    QList<Node> _arbre_complet;
     ScanReport _rapport;
     OptionsAnalyse _options;
-    // The running or last scan's options: its scanner reads their filters.
+    // The running or last scan's options, and the filters its scanner reads.
     OptionsAnalyse _options_scan;
+    Filtres _filtres_scan;
     std::unique_ptr<ScanThread> _scanner;
     bool _en_cours = false;
     bool _arret_demande = false;

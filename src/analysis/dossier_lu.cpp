@@ -1,8 +1,17 @@
 #include "analysis/dossier_lu.h"
 
 #include "analysis/ordre_noms.h"
+#include "analysis/test_exclusion.h"
 
 #include <algorithm>
+
+void BesoinsListage::compter_exclu(const QString& cle)
+{
+    if (!exclus_par_nom)
+        return;
+    if (const int rang = exclusion->rang(cle); rang >= 0)
+        exclus_par_nom[rang].fetch_add(1, std::memory_order_relaxed);
+}
 
 void DossierLu::ajouter(QString nom, QString cle, const char* natif, qsizetype longueur_natif,
                         bool dossier, bool special, const InfosEntree& infos)

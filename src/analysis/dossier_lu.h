@@ -19,6 +19,12 @@ struct BesoinsListage {
     bool un_seul_systeme = false;
     quint64 dev_racine = 0;                 // set once the root is open, before any sub-folder
     std::atomic<int> descripteurs_tenus{0}; // folders currently held open (POSIX)
+    // Entries excluded for their name, per place of that name in the filters' list (see
+    // TestExclusion::rang); null: not counted.
+    std::atomic<qint64>* exclus_par_nom = nullptr;
+
+    // Counts an entry excluded for its name, whose key is `cle`.
+    void compter_exclu(const QString& cle);
 };
 
 // What a status tells of an entry, as far as a scan keeps it.

@@ -257,6 +257,8 @@ void DossierLu::_examiner(const char* natif, unsigned char genre)
              !S_ISDIR(infos.st_mode)))
             return;
         (raison == TestExclusion::Raison::cachee ? caches : exclus) += 1;
+        if (raison == TestExclusion::Raison::nom)
+            _besoins.compter_exclu(cle);
         return;
     }
 

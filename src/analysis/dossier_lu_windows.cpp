@@ -74,8 +74,11 @@ bool DossierLu::_lister(const QString& chemin_acces)
         const TestExclusion::Raison raison = exclusion.raison(nom, cle);
         if (raison != TestExclusion::Raison::aucune) {
             // Counted as left out only when it would have been kept otherwise.
-            if ((est_dossier && !renvoi) || (!est_dossier && _besoins.fichiers))
+            if ((est_dossier && !renvoi) || (!est_dossier && _besoins.fichiers)) {
                 (raison == TestExclusion::Raison::cachee ? caches : exclus) += 1;
+                if (raison == TestExclusion::Raison::nom)
+                    _besoins.compter_exclu(cle);
+            }
             continue;
         }
         InfosEntree infos;

@@ -37,6 +37,9 @@ struct Node {
         // A symbolic link that does not lead to a file (to a folder, broken): kept, as a
         // special entry is, for the snapshots only.
         LIEN = 16,
+        // Only while a scan runs: a folder listed in its parent whose own listing has not
+        // begun. A stopped scan leaves such folders out; no finished tree holds this bit.
+        A_LISTER = 128,
     };
     // Entries a tree keeps for its snapshots and comparisons, which no view or document shows
     // and no count includes.

@@ -47,10 +47,15 @@ std::optional<OrdreArbre> ordre_depuis_nom(QStringView nom)
 int comparer_noeuds(const Node& a, const Node& b, OrdreArbre ordre, QStringView cle_a,
                     QStringView cle_b)
 {
-    if (a.is_file != b.is_file)
+    const bool melange = melange_fichiers_et_dossiers(ordre);
+    if (a.is_file != b.is_file && !melange)
         return a.is_file ? 1 : -1;
     const int chiffres = comparer_chiffres(a, b, ordre);
-    return chiffres != 0 ? chiffres : comparer_points_de_code(cle_a, cle_b);
+    if (chiffres != 0)
+        return chiffres;
+    if (a.is_file != b.is_file)
+        return a.is_file ? 1 : -1;
+    return comparer_points_de_code(cle_a, cle_b);
 }
 
 int comparer_noeuds(const Node& a, const Node& b, OrdreArbre ordre)

@@ -6,14 +6,22 @@
 #include <QStringView>
 #include <optional>
 
-// The orders in which the levels of a tree can be put. At every level the folders come before
-// the files, as the scan gives them; within each of the two groups:
+// The orders in which the levels of a tree can be put. By name and by count the folders come
+// before the files, as the scan gives them, each group in the order; by size and by date
+// files and folders mix, as a person looking for room wants them (a large file before
+// smaller folders), equal figures keeping the folders first.
 enum class OrdreArbre {
     nom,    // by name, letter case ignored: the scan's own order
     taille, // largest `size` first
     nombre, // most files below first (`nb_files`)
     date,   // most recently modified first (`mtime`)
 };
+
+// Whether `ordre` mixes files and folders (sizes and dates do).
+constexpr bool melange_fichiers_et_dossiers(OrdreArbre ordre)
+{
+    return ordre == OrdreArbre::taille || ordre == OrdreArbre::date;
+}
 
 // The order a command line names "name", "size", "count" or "date"; none for any other text.
 std::optional<OrdreArbre> ordre_depuis_nom(QStringView nom);

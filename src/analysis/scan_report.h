@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QPair>
 #include <QStringList>
 
 // What a scan reports together with its tree.
@@ -28,6 +29,9 @@ struct ScanReport {
     // excluded folder holds): hidden ones, and the others for their name.
     qint64 ignores_caches = 0;
     qint64 ignores_exclus = 0;
+    // The excluded ones by the name of the filters' list they were excluded for, in the
+    // list's order, those met only.
+    QList<QPair<QString, qint64>> ignores_par_nom;
 
     friend bool operator==(const ScanReport&, const ScanReport&) = default;
 };

@@ -214,6 +214,9 @@ void ScanThread::_analyser(QList<Node>& arbre, ScanReport& rapport)
     _disque = calcul_tailles && filtres->taille_disque;
     besoins.disque = _disque;
     besoins.un_seul_systeme = filtres->meme_systeme;
+    const auto par_nom =
+        std::make_unique<std::atomic<qint64>[]>(std::size_t(filtres->exclusions.size()));
+    besoins.exclus_par_nom = par_nom.get();
     _besoins = &besoins;
     // The folder shown as being read holds descriptors counted in `besoins`: it goes first.
     const auto lacher = qScopeGuard([this] {
@@ -251,11 +254,14 @@ void ScanThread::_analyser(QList<Node>& arbre, ScanReport& rapport)
     if (_memoire_epuisee)
         return;
     _finir_arbre(racine, rapport);
+    // After a stop, the folders whose listing never began are not in the tree: a partial
+    // tree holds what was read, and an empty folder is one that was read empty.
+    const qint64 non_lus = _arret.load() ? _retirer_non_lus(racine) : 0;
 
     // Back in the order of a one-thread scan: the place of each refused folder in the tree.
     std::stable_sort(_refus.begin(), _refus.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    rapport.dossiers = _nb_dossiers.load();
+    rapport.dossiers = _nb_dossiers.load() - non_lus;
     rapport.fichiers = _nb_fichiers.load();
     rapport.refuses.reserve(qsizetype(_refus.size()));
     for (const auto& refus : _refus)
@@ -271,6 +277,10 @@ void ScanThread::_analyser(QList<Node>& arbre, ScanReport& rapport)
     rapport.dev_racine = _dev_racine;
     rapport.ignores_caches = _nb_caches.load();
     rapport.ignores_exclus = _nb_exclus.load();
+    for (qsizetype i = 0; i < filtres->exclusions.size(); ++i) {
+        if (const qint64 n = par_nom[std::size_t(i)].load())
+            rapport.ignores_par_nom.append({filtres->exclusions[i], n});
+    }
     arbre = std::move(racine.children);
 }
 
@@ -311,6 +321,12 @@ void ScanThread::_finir_arbre(Node& racine, ScanReport& rapport)
                 dossier.size = somme_saturee(dossier.size, -l.octets);
         }
     };
+    // On disk, a folder's own blocks count in its size, as the folders it is in count them;
+    // not those of a folder on another file system, which the scan does not enter.
+    const auto blocs_propres = [this](Node& dossier) {
+        if (_disque && !(dossier.etat & Node::AUTRE_FS))
+            dossier.size = somme_saturee(dossier.size, dossier.disque_propre);
+    };
     const auto ajouter_a = [this](Node& parent, const Node& enfant) {
         if (!calcul_tailles)
             return;
@@ -335,17 +351,41 @@ void ScanThread::_finir_arbre(Node& racine, ScanReport& rapport)
                 continue;
             }
             une_fois(*enfant);
+            blocs_propres(*enfant);
             ajouter_a(*parent, *enfant);
             continue;
         }
         // A folder's files come after its sub-folders in the order of the tree.
         une_fois(*parent);
         pile.pop_back();
-        if (!pile.empty())
+        if (!pile.empty()) {
+            blocs_propres(*parent);
             ajouter_a(*pile.back().noeud, *parent);
+        }
     }
+    // The root's own blocks, as `du` counts them in its total.
+    if (_disque)
+        racine.size = somme_saturee(racine.size, _disque_racine);
     _liens = {};
     _liens_par_dossier = {};
+}
+
+qint64 ScanThread::_retirer_non_lus(Node& racine)
+{
+    // Such a folder holds nothing yet (no children, sizes, rare facts or refusal): taking it
+    // out changes no total. One list after another, without recursion.
+    qint64 retires = 0;
+    std::vector<QList<Node>*> a_voir{&racine.children};
+    while (!a_voir.empty()) {
+        QList<Node>& liste = *a_voir.back();
+        a_voir.pop_back();
+        retires += liste.removeIf([](const Node& n) { return n.etat & Node::A_LISTER; });
+        for (Node& n : liste) {
+            if (!n.children.isEmpty())
+                a_voir.push_back(&n.children);
+        }
+    }
+    return retires;
 }
 
 void ScanThread::_travailler(Ordonnanceur& ordonnanceur)
@@ -464,6 +504,7 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
 {
     if (_arret_demande())
         return;
+    tache.noeud->etat &= quint8(~Node::A_LISTER);
     auto contexte = std::make_shared<Contexte>(tache.parent, tache.indice, *_besoins);
     DossierLu& dossier = contexte->dossier;
     const bool lu = tache.parent
@@ -526,6 +567,7 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
             if (au_bord)
                 enfant.etat |= Node::LIMITE;
             if (!au_bord || calcul_tailles) {
+                enfant.etat |= Node::A_LISTER;
                 sous_dossiers.emplace_back(i, enfants.size());
             } else {
                 InfosEntree propres;
@@ -553,7 +595,9 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
                 rares.liens.push_back({infos.dev, infos.ino, octets});
         }
         if (include_files) {
-            ++noeuds_fichiers;
+            // A special entry is kept for the snapshots, not counted as a file.
+            if (!entree.special)
+                ++noeuds_fichiers;
             Node enfant;
             enfant.name = entree.nom;
             enfant.is_file = true;
@@ -620,6 +664,7 @@ ScanThread::Cumul ScanThread::_cumul_taille(const Contexte* parent, int indice,
     };
     std::vector<Niveau> pile;
     const StyleChemin style = style_natif();
+    Cumul cumul;
     const auto ouvrir = [&](const DossierLu& de, const EntreeListee& sous) {
         if (_arret_demande())
             return;
@@ -627,12 +672,16 @@ ScanThread::Cumul ScanThread::_cumul_taille(const Contexte* parent, int indice,
         const bool lu = dossier->lire(de, sous);
         if (pile.empty()) {
             // The measured folder itself: a node, with its own status.
+            noeud.etat &= quint8(~Node::A_LISTER);
             if (dossier->propres_lues)
                 _noter_dossier(noeud, dossier->propres, &parent->dossier.propres.dev, rares);
             if (!lu)
                 noeud.etat |= Node::REFUSE;
             if (dossier->autre_systeme)
                 noeud.etat |= Node::AUTRE_FS;
+        } else if (_disque && dossier->propres_lues && !dossier->autre_systeme) {
+            // A folder below the measured one: its own blocks count, as its files do.
+            cumul.taille = somme_saturee(cumul.taille, dossier->propres.disque);
         }
         if (!lu) {
             // What could be read before the failure still counts. The path: the measured
@@ -645,7 +694,6 @@ ScanThread::Cumul ScanThread::_cumul_taille(const Contexte* parent, int indice,
         _entrees_vues.fetch_add(qint64(dossier->entrees.size()), std::memory_order_relaxed);
         pile.push_back({std::move(dossier), 0});
     };
-    Cumul cumul;
     qint64 a_montrer = 0; // bytes counted since the live figure was last updated
     ouvrir(parent->dossier, parent->dossier.entrees[std::size_t(indice)]);
     while (!pile.empty()) {

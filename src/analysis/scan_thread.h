@@ -117,6 +117,8 @@ private:
                         Rares& rares) const;
     void _garder_rares(Node* dossier, Rares& rares);
     void _finir_arbre(Node& racine, ScanReport& rapport);
+    // Takes the folders marked A_LISTER out of the tree; returns how many.
+    static qint64 _retirer_non_lus(Node& racine);
     void _montrer(const std::shared_ptr<Contexte>& contexte);
     QString _chemin(const Contexte* parent, int indice) const;
     void _refuser(const Contexte* parent, int indice, const QStringList& chemins);

@@ -93,7 +93,7 @@ qint64 count_nodes(const QList<Node>& tree, bool files)
         pile.pop_back();
         for (const Node& node : *liste) {
             if (node.is_file) {
-                if (files)
+                if (files && !(node.etat & Node::HORS_VUE))
                     total = somme_saturee(total, 1);
             } else {
                 total = somme_saturee(total, 1);

@@ -32,5 +32,6 @@ constexpr int TEXTE_TAILLE_MAX = 64;
 char* format_taille_utf8(qint64 n, char* tampon);
 char* texte_taille_utf8(const Node& node, char* tampon);
 
-// Folder nodes at every depth, plus file nodes when `files` is true.
+// Folder nodes at every depth, plus file nodes when `files` is true; the entries kept for
+// snapshots alone (Node::HORS_VUE) are never counted.
 qint64 count_nodes(const QList<Node>& tree, bool files = false);

@@ -5,6 +5,9 @@
 TestExclusion::TestExclusion(const Filtres& filtres)
     : _ignorer_caches(filtres.ignorer_caches)
 {
-    for (const QString& nom : filtres.exclusions)
-        _noms.insert(minuscules(nom));
+    for (int i = 0; i < filtres.exclusions.size(); ++i) {
+        const QString cle = minuscules(filtres.exclusions[i]);
+        if (!_noms.contains(cle))
+            _noms.insert(cle, i);
+    }
 }

@@ -2,7 +2,7 @@
 
 #include "analysis/ordre_noms.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 class Filtres;
@@ -29,8 +29,11 @@ public:
             return Raison::cachee;
         return !_noms.isEmpty() && _noms.contains(minuscule) ? Raison::nom : Raison::aucune;
     }
+    // The place in Filtres::exclusions of the name an entry was excluded for (its first
+    // spelling when the list has it twice), -1 for a name it does not hold.
+    int rang(const QString& minuscule) const { return _noms.value(minuscule, -1); }
 
 private:
     bool _ignorer_caches;
-    QSet<QString> _noms;
+    QHash<QString, int> _noms;
 };

@@ -117,7 +117,8 @@ public:
     // out, and (while a scan runs) the folder being read with what was met so far.
     QStatusBar* status = nullptr;
     LabelCliquable* lbl_refuses = nullptr;
-    LabelCliquable* lbl_ignores = nullptr;
+    // "👁 N ignoré(s)": its menu names what the filters left out and offers to count it.
+    QPushButton* lbl_ignores = nullptr;
     QLabel* lbl_scan_en_cours = nullptr;
 
     // The main button's two texts, idle and while an analysis runs.
@@ -275,7 +276,12 @@ protected:
     // Analyses `path` with the check boxes and filters as they are; nothing while an analysis
     // runs. `natif`, when not empty, is `path` as the system spells it (see
     // ScanThread::racine_native).
-    void _lancer_analyse(const QString& path, const QByteArray& natif = {});
+    void _lancer_analyse(const QString& path, const QByteArray& natif = {},
+                         bool tout_compter = false);
+    // The same root analysed again with nothing excluded and hidden entries kept (this
+    // analysis only).
+    void _analyser_en_comptant_tout();
+    void _remplir_menu_ignores();
     // The window's answers to the analysis: a scan starts, the tree is replaced, it has ended.
     void _debut_analyse();
     void _on_scan_done();

@@ -129,7 +129,8 @@ void MainWindow::_on_toggle_tailles()
     _maj_carte();
 }
 
-void MainWindow::_lancer_analyse(const QString& chemin, const QByteArray& natif)
+void MainWindow::_lancer_analyse(const QString& chemin, const QByteArray& natif,
+                                 bool tout_compter)
 {
     if (chemin.isEmpty() || _analyse.en_cours())
         return;
@@ -138,6 +139,7 @@ void MainWindow::_lancer_analyse(const QString& chemin, const QByteArray& natif)
     options.fichiers = chk_files->isChecked();
     options.tailles = chk_tailles->isChecked();
     options.filtres = filtres;
+    options.tout_compter = tout_compter;
     // However the folder came (picker, drop, favourite, command line), "/data/photos/" is
     // analysed, named and exported as "/data/photos".
     _analyse.lancer(sans_separateur_final(chemin, style_natif()), natif, options);

@@ -74,7 +74,7 @@ void MainWindow::comparer_a_instantane(const QString& chemin)
     options.fichiers = _analyse.options().fichiers;
     auto courant = std::make_shared<Instantane>();
     courant->racine = _analyse.racine();
-    courant->arbre = _analyse.arbre(); // shared, never changed
+    courant->arbre = _analyse.arbre_complet(); // shared, never changed
     courant->rapport = rapport;
     courant->horodatage = _horodatage_arbre;
     auto issue = std::make_shared<IssueComparaison>();

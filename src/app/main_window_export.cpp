@@ -5,7 +5,9 @@
 #include "app/boite_export_reussi.h"
 #include "app/export_en_cours.h"
 #include "app/main_window.h"
+#include "app/modele_arbre.h"
 #include "app/ressources.h"
+#include "app/vue_arbre.h"
 #include "common/ecriture_sure.h"
 #include "common/formats.h"
 #include "export/generer_docx.h"
@@ -71,8 +73,13 @@ DemandeExport MainWindow::_demande_export(const QString& format) const
     DemandeExport demande;
     demande.format = format;
     demande.racine = _analyse.racine();
-    demande.arbre =
-        _analyse.arbre(); // shared, not copied: the window replaces it, never changes it
+    // Shared, not copied: the window replaces it, never changes it. The whole tree for the
+    // snapshot, which keeps what the other formats leave out; the documents follow the order
+    // the tree shows in.
+    if (format != u"json" && tree->modele()->trie() && !tree->modele()->comparaison())
+        demande.arbre = tree->modele()->arbre_dans_l_ordre();
+    else
+        demande.arbre = _analyse.arbre_complet();
     demande.avec_tailles = _analyse.rapport().avec_tailles;
     demande.taille_totale = _analyse.rapport().taille_totale;
     demande.nb_fichiers_total = _analyse.rapport().nb_fichiers_total;

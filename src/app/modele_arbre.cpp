@@ -540,6 +540,7 @@ void ModeleArbre::_trier()
     // Larger first when descending; equal figures keep the scan's order of names, which is
     // the order of the numbers.
     const bool decroissant = _sens_tri == Qt::DescendingOrder;
+    const bool melange = _colonne_tri == COLONNE_TAILLE || _colonne_tri == COLONNE_DATE;
     _ordre.resize(std::size_t(_index.taille()));
     for (Id id = 0; id < Id(_index.taille()); ++id)
         _ordre[id] = id;
@@ -549,9 +550,12 @@ void ModeleArbre::_trier()
             continue;
         const auto debut = _ordre.begin() + _index.premier_enfant(p);
         const auto fin = debut + nb;
-        // Folders before files, as the scan lists them.
+        // Folders before files, as the scan lists them, except by size and by date, where
+        // they mix (the scan's order, folders first, stays among equal figures).
         const auto fichiers =
-            std::stable_partition(debut, fin, [this](Id id) { return !_index.noeud(id)->is_file; });
+            melange ? debut : std::stable_partition(debut, fin, [this](Id id) {
+                return !_index.noeud(id)->is_file;
+            });
         for (const auto& [a, b] : {std::pair{debut, fichiers}, std::pair{fichiers, fin}}) {
             if (par_nom)
                 std::reverse(a, b);
@@ -562,6 +566,39 @@ void ModeleArbre::_trier()
                 });
         }
     }
+}
+
+QList<Node> ModeleArbre::arbre_dans_l_ordre() const
+{
+    // Level after level from the top: each list is made of copies of the nodes in the order
+    // shown, and the copies' own lists are made in turn (no recursion).
+    const auto liste = [this](Id parent) {
+        QList<Node> enfants;
+        const int nb = _index.nb_enfants(parent);
+        enfants.reserve(nb);
+        for (int k = 0; k < nb; ++k) {
+            enfants.append(*_index.noeud(_enfant(parent, k)));
+            enfants.back().children = QList<Node>();
+        }
+        return enfants;
+    };
+    if (_index.vide())
+        return {};
+    QList<Node> arbre = liste(IndexArbre::RACINE);
+    std::vector<std::pair<QList<Node>*, Id>> a_faire{{&arbre, IndexArbre::RACINE}};
+    while (!a_faire.empty()) {
+        auto [enfants, parent] = a_faire.back();
+        a_faire.pop_back();
+        for (int k = 0; k < enfants->size(); ++k) {
+            const Id id = _enfant(parent, k);
+            if (_index.nb_enfants(id) == 0)
+                continue;
+            Node& n = (*enfants)[k];
+            n.children = liste(id);
+            a_faire.emplace_back(&n.children, id);
+        }
+    }
+    return arbre;
 }
 
 qint64 ModeleArbre::_taille_parent(Id id) const

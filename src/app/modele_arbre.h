@@ -111,6 +111,12 @@ public:
     QVariant donnee(Id id, int column, int role) const;
     QString chemin_id(Id id) const;
 
+    // Whether the levels show in another order than the tree's own (sort()).
+    bool trie() const { return !_ordre.empty(); }
+    // A copy of the tree shown (not of a comparison) with every level in the order shown, for
+    // the documents made from it; every node is copied, none is changed.
+    QList<Node> arbre_dans_l_ordre() const;
+
     // Bytes the model holds beside the tree, once the names are folded.
     std::size_t memoire();
 
@@ -121,8 +127,9 @@ public:
     bool hasChildren(const QModelIndex& parent = {}) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Puts every level in the order of `column` (name, size, date, files; the path column
-    // sorts by name), folders before files as the scan lists them, equal figures in the
-    // scan's order; a column below 0 brings the scan's order back. Sizes, files and dates
+    // sorts by name), folders before files as the scan lists them except by size and by date,
+    // where files and folders mix; equal figures in the scan's order; a column below 0 brings
+    // the scan's order back. Sizes, files and dates
     // come largest and newest first in Qt::DescendingOrder, the order a first click asks for.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

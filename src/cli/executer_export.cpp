@@ -90,6 +90,10 @@ std::optional<Filtres> filtres_demandes(const OptionsExport& o)
         filtres.taille_disque = true;
     if (o.un_systeme)
         filtres.meme_systeme = true;
+    if (o.tout) {
+        filtres.exclusions.clear();
+        filtres.ignorer_caches = false;
+    }
     return filtres;
 }
 

@@ -218,6 +218,12 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
             if (!sans_valeur())
                 return resultat;
             o.caches = true;
+        } else if (nom == u"--all") {
+            if (option_de_filtrage.isEmpty())
+                option_de_filtrage = nom;
+            if (!sans_valeur())
+                return resultat;
+            o.tout = true;
         } else {
             resultat.erreur = QStringLiteral("option inconnue : %1.").arg(cite(argument));
             return resultat;
@@ -332,6 +338,8 @@ QString texte_aide()
         "                         .vscode, $RECYCLE.BIN, System Volume Information) ou de celle\n"
         "                         du fichier donné par --filters\n"
         "  --hidden               garder les entrées dont le nom commence par un point\n"
+        "  --all                  tout compter : aucune exclusion (ni celles de --exclude ou\n"
+        "                         de --filters), entrées cachées gardées\n"
         "  --filters FICHIER      lire les filtres d'un fichier filtres.json de Virlane\n"
         "                         (exclusions, entrées cachées, profondeur, taille sur le\n"
         "                         disque, système de fichiers) ; les options ci-dessus\n"

@@ -21,6 +21,7 @@ struct OptionsExport {
     QStringList exclusions;           // --exclude, in order
     bool sans_exclusions = false;     // --no-default-excludes
     bool caches = false;              // --hidden
+    bool tout = false;                // --all: no exclusion at all, hidden entries kept
     QString fichier_filtres;          // --filters
     QString racine;
     QString instantane;   // --from: the snapshot exported instead of a scanned root

@@ -1,5 +1,6 @@
 #include "export/service_export.h"
 
+#include "analysis/entrees_hors_vue.h"
 #include "analysis/tailles.h"
 #include "export/destination_export.h"
 #include "export/ecrivain_utf8.h"
@@ -159,9 +160,21 @@ Resultat<IssueExport> exporter(const DemandeExport& demande, DestinationExport& 
         return Echec{u"format inconnu : « %1 »."_s.arg(demande.format)};
     Resultat<IssueExport> issue = IssueExport::terminee;
     try {
+        // Only the snapshot holds the entries that no document shows (devices, sockets, pipes,
+        // links that lead to no file): the other formats get the tree without them.
+        DemandeExport sans_hors_vue;
+        const DemandeExport* d = &demande;
+        if (format->cle != u"json") {
+            QList<Node> arbre = arbre_sans_hors_vue(demande.arbre);
+            if (!arbre.isSharedWith(demande.arbre)) {
+                sans_hors_vue = demande;
+                sans_hors_vue.arbre = std::move(arbre);
+                d = &sans_hors_vue;
+            }
+        }
         if (format->texte) {
-            issue = exporter_texte(*format, demande, destination, suivi);
-        } else if (Resultat<> ecrit = format->document(demande, destination, suivi); !ecrit) {
+            issue = exporter_texte(*format, *d, destination, suivi);
+        } else if (Resultat<> ecrit = format->document(*d, destination, suivi); !ecrit) {
             if (suivi && suivi->annule())
                 issue = IssueExport::annulee;
             else

@@ -715,8 +715,14 @@ void TstScanThread::arret_pendant_le_scan()
     QCoreApplication::processEvents();
     QCOMPARE(s.emissions, 1);
     QVERIFY(s.rapport.interrompu);
-    QCOMPARE(s.rapport.dossiers, qint64(100));
-    QCOMPARE(count_nodes(s.arbre), qint64(100)); // the cut folder is still in the tree
+    // Listed: the root's six folders, g0 and its 50 folders, then g1, cut while its 44th
+    // folder was counted. What was never listed (g1's folders, g2 to g5) is not in the tree:
+    // an empty folder there would look like one read empty.
+    QCOMPARE(dessin(s.arbre).count(u'/'), 52);
+    QCOMPARE(s.rapport.dossiers, qint64(52));
+    QCOMPARE(count_nodes(s.arbre), qint64(52)); // the cut folder is still in the tree
+    QVERIFY(dessin(s.arbre).startsWith(u"g0/ 50:50\n  d0/ 1:1\n    f.txt 1:0\n"_qs));
+    QVERIFY(dessin(s.arbre).endsWith(u"    f.txt 1:0\ng1/ 0:0"_qs));
     QVERIFY(s.rapport.nb_fichiers_total < 300);
     QCOMPARE(s.rapport.nb_fichiers_total, count_nodes(s.arbre, true) - count_nodes(s.arbre));
 }
@@ -1218,6 +1224,14 @@ void TstScanThread::tailles_sur_disque()
             distincts += f.blocs * 512;
         vus.insert(f.ino);
     }
+    // On disk, folders count their own blocks too, as du does: the root's and those of every
+    // folder below.
+    const QList<Trouve> dossiers = trouver(t.racine(), u"d"_qs);
+    struct stat etat_racine {};
+    QCOMPARE(::stat(QFile::encodeName(t.racine()).constData(), &etat_racine), 0);
+    qint64 blocs_dossiers = qint64(etat_racine.st_blocks) * 512;
+    for (const Trouve& d : dossiers)
+        blocs_dossiers += d.blocs * 512;
     const auto attendu = [&](const QString& dossier, qint64& nb) {
         qint64 octets = 0;
         nb = 0;
@@ -1230,16 +1244,28 @@ void TstScanThread::tailles_sur_disque()
             else if (premier[std::size_t(i)])
                 octets += trouves[i].blocs * 512;
         }
+        if (disque && dossier.isEmpty())
+            return octets + blocs_dossiers;
+        for (const Trouve& d : dossiers) {
+            if (disque && (d.chemin == dossier || d.chemin.startsWith(dossier + u'/')))
+                octets += d.blocs * 512;
+        }
         return octets;
     };
     qint64 nb_racine = 0;
     QCOMPARE(s.rapport.taille_totale, attendu(QString(), nb_racine));
     QCOMPARE(s.rapport.nb_fichiers_total, nb_racine);
-    if (disque)
-        QCOMPARE(s.rapport.taille_totale, distincts);
+    if (disque) {
+        QCOMPARE(s.rapport.taille_totale, distincts + blocs_dossiers);
+        // du's own figure for the whole tree.
+        QProcess du;
+        du.start(u"du"_qs, {u"-s"_qs, u"-B1"_qs, t.racine()});
+        QVERIFY(du.waitForFinished(60000) && du.exitCode() == 0);
+        QCOMPARE(s.rapport.taille_totale, du.readAllStandardOutput().split('\t').first().toLongLong());
+    }
 
     QHash<QString, Trouve> par_chemin;
-    for (const Trouve& e : trouves + trouver(t.racine(), u"d"_qs))
+    for (const Trouve& e : trouves + dossiers)
         par_chemin.insert(e.chemin, e);
     qsizetype nb_rares = 0;
     for (const auto& [chemin, n] : noeuds_et_chemins(s.arbre)) {
@@ -1296,7 +1322,7 @@ void TstScanThread::autre_systeme_de_fichiers_data()
         << "bas/monte:AL";
     QTest::newRow("at the limit, on disk")
         << QStringList{u"--sizes"_qs, u"--disk"_qs, u"--one-file-system"_qs, u"--depth"_qs, u"2"_qs}
-        << "bas/ 4096:1\n  monte/ 0:0\nici/ 4096:1"
+        << "bas/ 8192:1\n  monte/ 0:0\nici/ 8192:1" // a file's block and the folder's own
         << "bas/monte:AL";
 }
 
@@ -1424,7 +1450,9 @@ void TstScanThread::entrees_speciales()
     const Scan s = scanner_verifie(t.racine(), fichiers, tailles);
     QTEST(dessin(s.arbre), "attendu");
     QTEST(etats(s.arbre), "marques");
-    QCOMPARE(s.rapport.fichiers, fichiers ? qint64(4) : qint64(0));
+    // Kept for the snapshots, never counted: no view or document shows them.
+    QCOMPARE(s.rapport.fichiers, fichiers ? qint64(1) : qint64(0));
+    QCOMPARE(count_nodes(s.arbre, true) - count_nodes(s.arbre), s.rapport.fichiers);
     QCOMPARE(s.rapport.taille_totale, tailles ? qint64(5) : qint64(0));
     QCOMPARE(s.rapport.nb_fichiers_total, tailles ? qint64(1) : qint64(0));
 }

@@ -9,6 +9,7 @@
 #include "dialogs/dialogue_refuses.h"
 #include "favorites/panneau_favoris.h"
 #include "import_par_options.h"
+#include "reponse_menu.h"
 #include "support/attente_modale.h"
 
 #include <QCheckBox>
@@ -102,9 +103,11 @@ void TstMainWindowDialogues::filtres()
         }
         (valider ? d->btn_valider : d->btn_annuler)->click();
     });
-    if (par_indicateur)
+    if (par_indicateur) {
+        const auto menu = repondre_au_menu(u"⚙  Filtres…"_qs);
         QTest::mousePress(f.lbl_ignores, Qt::LeftButton);
-    else
+        QVERIFY(menu->vu);
+    } else
         f.btn_filtres->click();
     QVERIFY(*ouvert);
 

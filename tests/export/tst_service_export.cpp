@@ -3,6 +3,7 @@
 // was, and a destination that fails reported with the system's text.
 
 #include "common/ecriture_sure.h"
+#include "support/arbre_temporaire.h"
 #include "export/destination_export.h"
 #include "export/service_export.h"
 #include "export/suivi_export.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <cerrno>
+
+#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +113,26 @@ QByteArray lire(const QString& chemin)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<illisible>");
 }
 
+// One part of a Word package (its other parts carry the time they were written).
+QByteArray partie_docx(const QString& chemin, const char* nom)
+{
+    int erreur = 0;
+    zip_t* archive = zip_open(QFile::encodeName(chemin).constData(), ZIP_RDONLY, &erreur);
+    if (!archive)
+        return "<archive illisible>";
+    QByteArray octets = "<partie absente>";
+    zip_stat_t etat;
+    zip_file_t* f = zip_stat(archive, nom, 0, &etat) == 0 ? zip_fopen(archive, nom, 0) : nullptr;
+    if (f) {
+        octets.resize(qsizetype(etat.size));
+        if (zip_fread(f, octets.data(), etat.size) != zip_int64_t(etat.size))
+            octets = "<partie illisible>";
+        zip_fclose(f);
+    }
+    zip_discard(archive);
+    return octets;
+}
+
 } // namespace
 
 class TstServiceExport : public QObject {
@@ -124,6 +147,8 @@ private slots:
     void annulation_word_compressee();
     void destination_pleine_data();
     void destination_pleine();
+    void entrees_hors_vue_data();
+    void entrees_hors_vue();
 };
 
 void TstServiceExport::blocs_data()
@@ -303,3 +328,73 @@ void TstServiceExport::destination_pleine()
 
 QTEST_GUILESS_MAIN(TstServiceExport)
 #include "tst_service_export.moc"
+
+void TstServiceExport::entrees_hors_vue_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("tailles");
+    for (const bool tailles : {false, true}) {
+        const char* t = tailles ? " with sizes" : "";
+        for (const char* format : {"ascii", "markdown", "csv", "html", "docx"})
+            QTest::newRow((QByteArray(format) + t).constData()) << QString::fromLatin1(format)
+                                                                 << tailles;
+    }
+}
+
+// Pipes, sockets and links that lead to no file are kept in a scan for its snapshot alone:
+// every other format is what it is for the same tree without them, counts and sizes included,
+// while the snapshot names them.
+void TstServiceExport::entrees_hors_vue()
+{
+#ifdef Q_OS_WIN
+    QSKIP("pipes and sockets are POSIX entries");
+#else
+    QFETCH(QString, format);
+    QFETCH(bool, tailles);
+    ArbreTemporaire avec;
+    ArbreTemporaire sans;
+    for (ArbreTemporaire* t : {&avec, &sans}) {
+        t->fichier(u"a.txt"_s, 10);
+        t->fichier(u"d/b.txt"_s, 2000);
+        t->dossier(u"vide"_s);
+    }
+    avec.tube(u"tube"_s);
+    avec.tube(u"d/tube 2"_s);
+    avec.prise(u"d/prise"_s);
+    avec.prise(u"vide/prise"_s);
+    const Scan a = scanner(avec.racine(), true, tailles);
+    const Scan b = scanner(sans.racine(), true, tailles);
+    QVERIFY(etats(a.arbre).contains(u"vide/prise:S"_s));
+    QCOMPARE(a.rapport.fichiers, b.rapport.fichiers);
+    QCOMPARE(a.rapport.nb_fichiers_total, b.rapport.nb_fichiers_total);
+
+    QTemporaryDir dossier;
+    const auto exporter_arbre = [&](const Scan& s, const QString& nom) -> QByteArray {
+        DemandeExport d = demande(format, s.arbre);
+        d.avec_tailles = tailles;
+        d.taille_totale = s.rapport.taille_totale;
+        d.nb_fichiers_total = s.rapport.nb_fichiers_total;
+        d.rapport = s.rapport;
+        if (format != u"docx")
+            return en_memoire(d);
+        const QString cible = dossier.filePath(nom);
+        EcritureSure ecriture(cible);
+        if (!ecriture.ouvrir())
+            return "<non ouvert>";
+        DestinationFichier destination(ecriture);
+        if (!exporter(d, destination))
+            return "<échec>";
+        return sans_date(partie_docx(cible, "word/document.xml"));
+    };
+    const QByteArray document = exporter_arbre(a, u"avec.docx"_s);
+    QVERIFY(document.contains("b.txt"));
+    QCOMPARE(document, exporter_arbre(b, u"sans.docx"_s));
+    QVERIFY(!document.contains("tube") && !document.contains("prise"));
+
+    // The snapshot keeps them, as the disk tools write such entries.
+    const QByteArray instantane = en_memoire(demande(u"json"_s, a.arbre));
+    for (const char* nom : {"\"tube\"", "\"tube 2\"", "\"prise\""})
+        QVERIFY2(instantane.contains(QByteArray("\"name\":") + nom), nom);
+    QCOMPARE(instantane.count("\"notreg\":true"), 4);
+#endif
+}

@@ -13,8 +13,12 @@
 #ifndef Q_OS_WIN
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace {
@@ -133,6 +137,32 @@ void ArbreTemporaire::fichier(const QString& relatif, qint64 taille)
     QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(relatif));
     QVERIFY(f.resize(taille));
 }
+
+#ifndef Q_OS_WIN
+void ArbreTemporaire::tube(const QString& relatif)
+{
+    const QString complet = chemin(relatif);
+    QDir().mkpath(QFileInfo(complet).path());
+    QVERIFY2(::mkfifo(QFile::encodeName(complet).constData(), 0644) == 0, qPrintable(relatif));
+}
+
+void ArbreTemporaire::prise(const QString& relatif)
+{
+    const QString complet = chemin(relatif);
+    QDir().mkpath(QFileInfo(complet).path());
+    const QByteArray nom = QFile::encodeName(complet);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    QVERIFY2(std::size_t(nom.size()) < sizeof(adresse.sun_path), qPrintable(relatif));
+    std::memcpy(adresse.sun_path, nom.constData(), std::size_t(nom.size()));
+    const int prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(prise >= 0);
+    // The socket's file stays once its descriptor is closed.
+    const bool lie = ::bind(prise, reinterpret_cast<const sockaddr*>(&adresse), sizeof(adresse)) == 0;
+    ::close(prise);
+    QVERIFY2(lie, qPrintable(relatif));
+}
+#endif
 
 void ArbreTemporaire::lien(const QString& relatif, const QString& cible)
 {

@@ -28,6 +28,9 @@ public:
     void fichier(const QString& relatif, qint64 taille = 0);
     // Creates a symbolic link `relatif` pointing at `cible` (taken as given).
     void lien(const QString& relatif, const QString& cible);
+    // Creates a named pipe, or a socket bound to `relatif` (POSIX; nothing listens on it).
+    void tube(const QString& relatif);
+    void prise(const QString& relatif);
     // Sets the permission bits of `relatif` (e.g. 0 for an unreadable folder).
     void droits(const QString& relatif, unsigned mode);
 
