@@ -70,8 +70,10 @@ void TstAnalyse::scan_en_cours_remplace()
     ArbreTemporaire t;
     t.dossier("petite/a/b");
     t.fichier("autre/x/f.txt", 5);
+    // Three folders of 50: a stop at the 100th folder still finds some of them listed (a
+    // folder never listed is left out of a stopped scan's tree).
     for (int i = 0; i < 150; ++i)
-        t.dossier(QStringLiteral("grande/d%1").arg(i));
+        t.dossier(QStringLiteral("grande/g%1/d%2").arg(i % 3).arg(i));
 
     Analyse analyse;
     QSignalSpy fins(&analyse, &Analyse::terminee);
@@ -129,8 +131,10 @@ void TstAnalyse::options_du_dernier_arbre()
     ArbreTemporaire t;
     t.fichier("racine/a/f.bin", 3000);
     t.fichier("racine/exclu/g.bin", 10);
+    // Three folders of 50: a stop at the 100th folder still finds some of them listed (a
+    // folder never listed is left out of a stopped scan's tree).
     for (int i = 0; i < 150; ++i)
-        t.dossier(QStringLiteral("grande/d%1").arg(i));
+        t.dossier(QStringLiteral("grande/g%1/d%2").arg(i % 3).arg(i));
 
     Analyse analyse;
     QSignalSpy fins(&analyse, &Analyse::terminee);
@@ -157,7 +161,7 @@ void TstAnalyse::options_du_dernier_arbre()
 
     retenue->relacher();
     QVERIFY(fins.wait(DELAI));
-    QCOMPARE(count_nodes(analyse.arbre(), true), 150);
+    QCOMPARE(count_nodes(analyse.arbre(), true), 3 + 150);
     QVERIFY(!analyse.rapport().avec_tailles);
     QCOMPARE(analyse.options(), OptionsAnalyse());
 }

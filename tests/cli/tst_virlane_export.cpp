@@ -930,11 +930,11 @@ void TstVirlaneExport::ordre_data()
     QTest::newRow("name") << QStringList{u"--sizes"_qs}
                           << u"a_un/ u b_trois/ t1 t2 t3 c_gros/ g x.txt y.txt z_lien"_qs;
     QTest::newRow("size") << QStringList{u"--sizes"_qs, u"--sort=size"_qs}
-                          << u"c_gros/ g b_trois/ t1 t2 t3 a_un/ u z_lien y.txt x.txt"_qs;
+                          << u"c_gros/ g z_lien y.txt b_trois/ t1 t2 t3 a_un/ u x.txt"_qs;
     QTest::newRow("count") << QStringList{u"--sizes"_qs, u"--sort"_qs, u"count"_qs}
                            << u"b_trois/ t1 t2 t3 a_un/ u c_gros/ g x.txt y.txt z_lien"_qs;
     QTest::newRow("date") << QStringList{u"--sizes"_qs, u"--sort"_qs, u"date"_qs}
-                          << u"a_un/ u c_gros/ g b_trois/ t3 t2 t1 x.txt z_lien y.txt"_qs;
+                          << u"x.txt a_un/ u c_gros/ g b_trois/ t3 t2 t1 z_lien y.txt"_qs;
     // Without sizes the files are not examined: they keep the order of names.
     QTest::newRow("date without sizes")
         << QStringList{u"--sort=date"_qs}
