@@ -37,6 +37,9 @@ struct Node {
         // A symbolic link that does not lead to a file (to a folder, broken): kept, as a
         // special entry is, for the snapshots only.
         LIEN = 16,
+        // A file of several hard links met again: sizes on disk count its bytes where it
+        // first appears in the order of the tree, not in this folder.
+        DEJA_COMPTE = 32,
         // Only while a scan runs: a folder listed in its parent whose own listing has not
         // begun. A stopped scan leaves such folders out; no finished tree holds this bit.
         A_LISTER = 128,

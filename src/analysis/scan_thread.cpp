@@ -317,8 +317,11 @@ void ScanThread::_finir_arbre(Node& racine, ScanReport& rapport)
             return;
         for (std::size_t i = trouve->debut; i < trouve->debut + trouve->nombre; ++i) {
             const LienDur& l = _liens[i];
-            if (!vus.ajouter(l.dev, l.ino))
+            if (!vus.ajouter(l.dev, l.ino)) {
                 dossier.size = somme_saturee(dossier.size, -l.octets);
+                if (l.place >= 0)
+                    dossier.children.data()[l.place].etat |= Node::DEJA_COMPTE;
+            }
         }
     };
     // On disk, a folder's own blocks count in its size, as the folders it is in count them;
@@ -592,7 +595,8 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
             taille = somme_saturee(taille, octets);
             nb_fichiers = somme_saturee(nb_fichiers, 1);
             if (_disque && infos.nlink > 1)
-                rares.liens.push_back({infos.dev, infos.ino, octets});
+                rares.liens.push_back(
+                    {infos.dev, infos.ino, octets, include_files ? enfants.size() : -1});
         }
         if (include_files) {
             // A special entry is kept for the snapshots, not counted as a file.

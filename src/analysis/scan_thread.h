@@ -98,6 +98,7 @@ private:
         quint64 dev = 0;
         quint64 ino = 0;
         qint64 octets = 0;
+        qsizetype place = -1; // its file node among the folder's children; -1: none
     };
     // What one folder's task met that the end of the scan puts in the order of the tree.
     struct Rares {

@@ -16,14 +16,14 @@ namespace {
 
 // The texts' colours: a file, a folder with children, an empty folder or a size, a highlighted
 // row, the root.
-enum class Teinte { fichier, dossier, gris, clair, racine };
+enum class Teinte { fichier, dossier, gris, clair, racine, sombre };
 
 const QBrush& brosse(Teinte teinte)
 {
     static const QBrush brosses[] = {
         QBrush(QColor(COULEUR_TEXTE_FICHIER)), QBrush(QColor(COULEUR_TEXTE_DOUX)),
         QBrush(QColor(COULEUR_TEXTE_SECONDAIRE)), QBrush(QColor(COULEUR_TEXTE_SURLIGNE)),
-        QBrush(QColor(VERT_ACCENT))};
+        QBrush(QColor(VERT_ACCENT)), QBrush(QColor(COULEUR_TEXTE_INACTIF))};
     return brosses[int(teinte)];
 }
 
@@ -789,6 +789,23 @@ QVariant ModeleArbre::donnee(Id id, int column, int role) const
     case 2:
         if (!_avec_tailles)
             break;
+        // A hard link met again: its bytes on disk count where it first appears, so it has
+        // no share here.
+        if (node.etat & Node::DEJA_COMPTE) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return texte_taille(node) + QStringLiteral(" · lien");
+            case Qt::TextAlignmentRole:
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            case Qt::ForegroundRole:
+                return brosse(surligne ? Teinte::clair : Teinte::sombre);
+            case Qt::ToolTipRole:
+                return QStringLiteral("Lien dur : compté une seule fois, dans le premier dossier "
+                                      "où il apparaît");
+            }
+            break;
+        }
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:

@@ -1267,6 +1267,9 @@ void TstScanThread::tailles_sur_disque()
     QHash<QString, Trouve> par_chemin;
     for (const Trouve& e : trouves + dossiers)
         par_chemin.insert(e.chemin, e);
+    QHash<QString, bool> compte_ici; // a file's bytes count in its folder
+    for (qsizetype i = 0; i < trouves.size(); ++i)
+        compte_ici.insert(trouves[i].chemin, !disque || premier[std::size_t(i)]);
     qsizetype nb_rares = 0;
     for (const auto& [chemin, n] : noeuds_et_chemins(s.arbre)) {
         QVERIFY2(par_chemin.contains(chemin), qPrintable(chemin));
@@ -1283,6 +1286,8 @@ void TstScanThread::tailles_sur_disque()
             continue;
         }
         QCOMPARE(n->size, disque ? e.blocs * 512 : e.taille);
+        // A hard link met again says so, for the views to show it apart.
+        QCOMPARE(bool(n->etat & Node::DEJA_COMPTE), !compte_ici.value(chemin));
         if (e.nlink > 1) {
             QVERIFY2(n->rare > 0, qPrintable(chemin));
             QCOMPARE(s.rapport.rares[n->rare - 1], (InfosRares{e.dev, e.ino, e.nlink}));

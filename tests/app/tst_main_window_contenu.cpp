@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +85,7 @@ private slots:
     void tri_par_taille_et_date_data();
     void tri_par_taille_et_date();
     void tri_garde();
+    void lien_dur_sur_disque();
 };
 
 void TstMainWindowContenu::initTestCase()
@@ -272,6 +274,36 @@ void TstMainWindowContenu::tri_garde()
     analyser(f, t.racine());
     QCOMPARE(f.tree->header()->sortIndicatorSection(), int(ModeleArbre::COLONNE_TAILLE));
     QCOMPARE(noms_montres(f), (QStringList{u"gros"_s, u"d"_s}));
+}
+
+void TstMainWindowContenu::lien_dur_sur_disque()
+{
+    // On disk a file of two names counts in the first folder that holds one: the other name
+    // shows its size apart, without a share of its folder.
+    ArbreTemporaire t;
+    t.fichier(u"a/x"_s, 0);
+    {
+        QFile f(t.chemin(u"a/x"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(QByteArray(10000, 'x')) == 10000);
+    }
+    t.dossier(u"b"_s);
+    QVERIFY(::link(QFile::encodeName(t.chemin(u"a/x"_s)).constData(),
+                   QFile::encodeName(t.chemin(u"b/x"_s)).constData()) == 0);
+    Fenetre f(_app.path());
+    f.filtres.taille_disque = true;
+    analyser(f, t.racine());
+    ModeleArbre* m = f.tree->modele();
+    m->deplier_branche(0);
+    QStringList lignes;
+    for (int ligne = 1; ligne < m->rowCount(); ++ligne) {
+        const QModelIndex taille = m->index(ligne, ModeleArbre::COLONNE_TAILLE);
+        lignes << m->index(ligne, 0).data(Qt::UserRole).toString() + u' ' +
+                      taille.data().toString().section(u' ', 2) + u' ' +
+                      (taille.data(ModeleArbre::RolePart).isValid() ? u"part"_s : u"-"_s);
+    }
+    QCOMPARE(lignes, (QStringList{u"a · 1 fichier part"_s, u"x  part"_s, u"b · 1 fichier part"_s,
+                                  u"x · lien -"_s}));
 }
 
 QTEST_MAIN(TstMainWindowContenu)
