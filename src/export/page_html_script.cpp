@@ -312,9 +312,15 @@ var requete = '';
 var trouves = new Int32Array(nb);
 var nbTrouves = 0;
 var voulus = new Uint8Array(nb);
-var marques = [];                // the ranks whose `voulus` are set
-var masques = [];                // the ranks hidden by the filter
-var masque = new Uint8Array(nb); // 1 for each of them
+// The ranks whose `voulus` are set, and the ranks hidden by the filter (with a second array
+// where the next query lists its own), in arrays made once: a keystroke allocates next to
+// nothing, which keeps the garbage collector, slow on pages of many elements, out of its way.
+var marques = new Int32Array(nb);
+var nbMarques = 0;
+var masques = new Int32Array(nb);
+var nbMasques = 0;
+var nouveaux = new Int32Array(nb);
+var masque = new Uint8Array(nb); // 1 for each rank hidden
 var suivant = 0;                 // the next of `trouves` to highlight
 var surlignagePrevu = false;
 
@@ -347,7 +353,8 @@ function surlignerPlusTard(delai) {
   }
 }
 
-var SURLIGNES_D_EMBLEE = 200;
+// Highlighted at once: more than a screenful (an item is over 20 pixels high).
+var SURLIGNES_D_EMBLEE = Math.max(30, Math.ceil(window.innerHeight / 20)) + 20;
 
 function filterTree(query) {
   var texte = String(query).trim();
@@ -356,15 +363,15 @@ function filterTree(query) {
   effacerMarques();
   var precedente = requete;
   requete = q;
-  for (var j = 0; j < marques.length; j++) voulus[marques[j]] = 0;
-  marques = [];
+  for (var j = 0; j < nbMarques; j++) voulus[marques[j]] = 0;
+  nbMarques = 0;
   if (q === '') {
     // Everything shows again; the folders keep the state the filter left them in.
-    for (var k = 0; k < masques.length; k++) {
+    for (var k = 0; k < nbMasques; k++) {
       masque[masques[k]] = 0;
       cacher(masques[k], false);
     }
-    masques = [];
+    nbMasques = 0;
     nbTrouves = 0;
     suivant = 0;
     compte.hidden = true;
@@ -389,10 +396,10 @@ function filterTree(query) {
   if (!pliesAJour) lirePlies();
   for (var m = 0; m < n; m++) {
     var t = trouves[m];
-    if (voulus[t] === 0) marques.push(t);
+    if (voulus[t] === 0) marques[nbMarques++] = t;
     voulus[t] |= TROUVE;
     for (var p = parents[t]; p >= 0 && !(voulus[p] & PORTEUR); p = parents[p]) {
-      if (voulus[p] === 0) marques.push(p);
+      if (voulus[p] === 0) marques[nbMarques++] = p;
       voulus[p] |= PORTEUR;
       if (plies[p]) {
         items[p].classList.remove('collapsed');
@@ -404,29 +411,32 @@ function filterTree(query) {
   // The items shown: the matches, the items holding them and the files of a matching folder.
   // The first item left out on each branch is hidden; the ones hidden before that are no
   // longer so show again.
-  var nouveaux = [];
+  var nbNouveaux = 0;
   for (var r = 0; r < nb;) {
     var voulu = voulus[r] !== 0 ||
       (genres[r] & FICHIER && parents[r] >= 0 && voulus[parents[r]] & TROUVE);
     if (voulu) {
       r++;
     } else {
-      nouveaux.push(r);
+      nouveaux[nbNouveaux++] = r;
       r += tailles[r];
     }
   }
-  for (var a = 0; a < masques.length; a++) masque[masques[a]] = 2;
-  for (var b = 0; b < nouveaux.length; b++) {
+  for (var a = 0; a < nbMasques; a++) masque[masques[a]] = 2;
+  for (var b = 0; b < nbNouveaux; b++) {
     if (masque[nouveaux[b]] !== 2) cacher(nouveaux[b], true);
     masque[nouveaux[b]] = 1;
   }
-  for (var d = 0; d < masques.length; d++) {
+  for (var d = 0; d < nbMasques; d++) {
     if (masque[masques[d]] === 2) {
       masque[masques[d]] = 0;
       cacher(masques[d], false);
     }
   }
+  var echange = masques;
   masques = nouveaux;
+  nouveaux = echange;
+  nbMasques = nbNouveaux;
 
   compte.textContent = n + ' correspondance(s)';
   compte.hidden = false;

@@ -586,3 +586,85 @@ test('each guide tick sits on its label\'s middle line, open folders included', 
   await filtrer('profond7');
   verifier_traits((await traits()).filter((t) => t.hauteur_item > 0));
 });
+
+// Times `code` run in the page: from just before it to the second animation frame after it,
+// so that the style, layout and painting it calls for are counted; and, apart, the time until
+// its script and the style and layout it calls for are done (forced at once).
+async function chronometrer(code) {
+  return page.evaluate((c) => new Promise((fini) => {
+    const debut = performance.now();
+    (0, eval)(c);
+    void document.body.offsetHeight;
+    const travail = performance.now() - debut;
+    requestAnimationFrame(() => requestAnimationFrame(() => fini({ travail, image: performance.now() - debut })));
+  }), code);
+}
+
+// A keystroke in the filter box: the field's new value and its input event, as the browser
+// sends it.
+function frappe(valeur) {
+  return `(() => { const c = document.getElementById('searchBox'); c.value = ${JSON.stringify(valeur)};`
+    + ` c.dispatchEvent(new Event('input', { bubbles: true })); })()`;
+}
+
+test('on a page of 70,000 nodes, the buttons answer within 200 ms and each keystroke within 50 ms', async (t) => {
+  // Two runs, each on a freshly opened page (folded below the root's children): queries typed
+  // key by key, one pasted and the box cleared, as the page benchmark types them (the first
+  // key opens every folder of the page, as the path to its matches); then the buttons.
+  const frappes = [];
+  const taper = (mot) => {
+    for (let i = 1; i <= mot.length; i++) {
+      frappes.push({ nom: `« ${mot.slice(0, i)} »`, code: frappe(mot.slice(0, i)), limite: 50, mesure: 'travail' });
+    }
+  };
+  taper('dossier_5');
+  taper('fichier_13');
+  taper('zzz');
+  frappes.push({ nom: 'collé « fichier_1 »', code: frappe('fichier_1'), limite: 50, mesure: 'travail' });
+  frappes.push({ nom: 'effacé', code: frappe(''), limite: 50, mesure: 'travail' });
+  const boutons = ['expandAll()', 'collapseAll()', 'expandAll()', 'collapseAll()']
+    .map((code) => ({ nom: code, code, limite: 200, mesure: 'image' }));
+
+  // The machine running the test may be busy: each step keeps the best of a few passes.
+  const PASSES = 3;
+  const lents = [];
+  for (const etapes of [frappes, boutons]) {
+    const meilleurs = etapes.map(() => Infinity);
+    const toutes = etapes.map(() => []);
+    for (let passe = 0; passe < PASSES; passe++) {
+      await ouvrir(PAGE_ENORME);
+      assert.equal(await page.locator('li').count(), 70001);
+      // The page reads its tree for the filter while it is idle after it is shown.
+      await page.waitForFunction(() => indexes === nb, null, { polling: 100, timeout: 120000 });
+      for (let i = 0; i < etapes.length; i++) {
+        const temps = (await chronometrer(etapes[i].code))[etapes[i].mesure];
+        toutes[i].push(temps);
+        meilleurs[i] = Math.min(meilleurs[i], temps);
+      }
+      if (etapes.every((e, i) => meilleurs[i] <= e.limite)) break;
+    }
+    etapes.forEach((e, i) => {
+      t.diagnostic(`${e.nom.padEnd(22)} ${e.mesure} ${toutes[i].map((x) => x.toFixed(1)).join(' / ')} ms`);
+      if (meilleurs[i] > e.limite) lents.push(`${e.nom}: ${meilleurs[i].toFixed(1)} ms (limit ${e.limite} ms)`);
+    });
+  }
+  assert.deepEqual(lents, []);
+
+  // What the buttons leave is what they say: every folder open, then only the root shown.
+  await ouvrir(PAGE_ENORME);
+  await page.evaluate(() => expandAll());
+  assert.equal(await page.locator('li.collapsed').count(), 0);
+  assert.equal(await page.locator('.file-name', { hasText: 'fichier_12.txt' }).isVisible(), true);
+  // A folder opened by the button folds at the first click.
+  const rang = await page.evaluate((nomDe) => Array.from(document.querySelectorAll('.tree-container li'))
+    .findIndex((li) => eval(nomDe)(li.firstElementChild) === 'dossier_2'), NOM_DE);
+  const item = page.locator('.tree-container li').nth(rang);
+  await item.locator('> .folder-name').click();
+  assert.match(await item.getAttribute('class'), /collapsed/);
+  await item.locator('> .folder-name').click();
+  assert.doesNotMatch(await item.getAttribute('class'), /collapsed/);
+  await page.evaluate(() => collapseAll());
+  assert.equal(await page.locator('li.has-children:not(.collapsed)').count(), 0);
+  assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('.tree-container li'))
+    .filter((li) => li.firstElementChild.checkVisibility()).length), 1);
+});
