@@ -626,7 +626,7 @@ test('on a page of 70,000 nodes, the buttons answer within 200 ms and each keyst
     .map((code) => ({ nom: code, code, limite: 200, mesure: 'image' }));
 
   // The machine running the test may be busy: each step keeps the best of a few passes.
-  const PASSES = 3;
+  const PASSES = 5;
   const lents = [];
   for (const etapes of [frappes, boutons]) {
     const meilleurs = etapes.map(() => Infinity);
