@@ -16,9 +16,9 @@
 // wide as its widest label, so long names still widen the frame's scrolling area. Off screen,
 // an item counts for one label's height, an open folder for a screenful whatever it last
 // measured: guessed too small, every open folder near the view would be laid out at once. An item
-// hidden by the filter keeps an empty box without height, its label removed and the rest of
-// its content skipped: hiding it costs the same whatever it holds, where removing its box (or
-// its list's) makes the browser walk everything inside it, at each keystroke.
+// hidden by the filter keeps an empty box without height, its content skipped: hiding it
+// costs the same whatever it holds, where removing its box (or its list's) makes the browser
+// walk everything inside it, at each keystroke.
 const char STYLE_PAGE_HTML[] =
     R"css(@import url('https://fonts.googleapis.com/css2?family=JetBrains+Mono:wght@400;600&family=Outfit:wght@300;400;600;700&display=swap');
 
@@ -87,7 +87,6 @@ li > .folder-name::before, li > .file-name::before { content: ''; position: abso
 .no-match { font-family: var(--mono); font-size: 0.88rem; color: var(--subtext); padding: 5px 12px; overflow-wrap: anywhere; }
 .hidden { display: none !important; }
 li.hidden { display: list-item !important; content-visibility: hidden; contain-intrinsic-size: 0px 0px; }
-li.hidden > .folder-name, li.hidden > .file-name { display: none; }
 .etat { margin-left: 10px; padding: 0 8px; border: 1px solid var(--border); border-radius: 10px; font-family: var(--mono); font-size: 0.72rem; font-weight: 400; letter-spacing: 0; color: var(--subtext); }
 .etat.etat-ajoute, .badge.etat-ajoute { color: #4fc37f; border-color: #4fc37f; }
 .etat.etat-supprime, .badge.etat-supprime { color: #e06c6c; border-color: #e06c6c; }

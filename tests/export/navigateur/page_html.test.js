@@ -668,3 +668,29 @@ test('on a page of 70,000 nodes, the buttons answer within 200 ms and each keyst
   assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('.tree-container li'))
     .filter((li) => li.firstElementChild.checkVisibility()).length), 1);
 });
+
+test('in a narrow window, labels wider than the frame are drawn whole and reached by scrolling it', async () => {
+  await page.setViewportSize({ width: 420, height: 700 });
+  const debordements = await page.evaluate(() => {
+    const cadre = document.querySelector('.tree-container');
+    const gauche = cadre.getBoundingClientRect().left - cadre.scrollLeft + cadre.clientLeft;
+    const fautes = [];
+    let plus_large = 0;
+    for (const li of document.querySelectorAll('.tree-container li')) {
+      const libelle = li.firstElementChild;
+      if (!libelle.checkVisibility()) continue;
+      const droite = libelle.getBoundingClientRect().right;
+      plus_large = Math.max(plus_large, droite - gauche);
+      // An item clips what it draws (it skips its content off screen): its box must hold its
+      // label, and every item around it too.
+      for (let haut = li; haut && haut.tagName === 'LI'; haut = haut.parentElement.closest('li')) {
+        if (haut.getBoundingClientRect().right + 0.5 < droite) fautes.push(libelle.textContent);
+      }
+    }
+    return { fautes, plus_large, defilable: cadre.scrollWidth, visible: cadre.clientWidth };
+  });
+  assert.ok(debordements.plus_large > debordements.visible, 'some label is wider than the frame');
+  assert.deepEqual(debordements.fautes, []);
+  assert.ok(debordements.defilable + 1 >= debordements.plus_large,
+    `the frame scrolls over ${debordements.defilable} px, the widest label ends at ${debordements.plus_large} px`);
+});
