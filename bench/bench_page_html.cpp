@@ -1,7 +1,8 @@
-// Times the live filter of an exported HTML page in headless Chromium: writes a page of
-// 70,000 nodes with files and sizes through the export service, then runs
+// Times the live filter and the two buttons of an exported HTML page in headless Chromium:
+// writes a page of 70,000 nodes with files and sizes through the export service, then runs
 // mesurer_page_html.js (playwright-core, from the browser test's lock file) on it, which
-// types a few queries key by key, pastes one and clears the field, and reports each keystroke.
+// types a few queries key by key, pastes one and clears the field, and reports each keystroke,
+// then expands and collapses the whole tree twice and reports each call.
 //
 //   bench_page_html [NODES [PASSES [PAGE]]]   (PAGE: where the page is written and kept)
 //

@@ -1,5 +1,5 @@
-// Times each keystroke in the filter of an exported page, in headless Chromium driven by
-// playwright-core (bench_page_html writes the page and runs this script):
+// Times each keystroke in the filter of an exported page, and its two buttons, in headless
+// Chromium driven by playwright-core (bench_page_html writes the page and runs this script):
 //
 //   node mesurer_page_html.js PAGE [PASSES]
 //
@@ -12,6 +12,10 @@
 // processor time of the page's main thread from this keystroke to the next one (the browser's
 // trace of its tasks): what the keystroke cost, whatever else the machine was running. Each
 // step is reported as its median over the passes, with the slowest pass.
+//
+// Then, on the page opened again and ready, "⊞ Tout déplier" and "⊟ Tout replier" twice each: each
+// call timed in the page from just before it to the second animation frame after it (the
+// style, layout and painting it calls for included).
 'use strict';
 
 const { chromium } = require('playwright-core');
@@ -135,6 +139,7 @@ async function passe(navigateur) {
   const lignes = await page.evaluate(() => document.querySelector('.tree-container > ul.level-0').querySelectorAll('li').length);
   await page.close();
   return {
+    boutons: await boutons(navigateur),
     chargement,
     pret,
     lignes,
@@ -144,6 +149,27 @@ async function passe(navigateur) {
       nom: etapes[i] || `« ${m.valeur} »`,
     })),
   };
+}
+
+async function boutons(navigateur) {
+  const page = await navigateur.newPage({ viewport: { width: 1280, height: 900 } });
+  await page.route('**/*', (r) => (r.request().url().startsWith('file:') ? r.continue() : r.abort()));
+  await page.goto(pathToFileURL(PAGE).href, { waitUntil: 'load', timeout: 0 });
+  // As for typing: once the page has read its tree, which it does while idle.
+  await page.waitForFunction(() => typeof indexes === 'undefined' || indexes === nb, null, { polling: 'raf', timeout: 0 });
+  const temps = [];
+  for (const appel of ['expandAll', 'collapseAll', 'expandAll', 'collapseAll']) {
+    temps.push({
+      nom: `${appel}()`,
+      image: await page.evaluate((a) => new Promise((fini) => {
+        const debut = performance.now();
+        window[a]();
+        requestAnimationFrame(() => requestAnimationFrame(() => fini(performance.now() - debut)));
+      }), appel),
+    });
+  }
+  await page.close();
+  return temps;
 }
 
 function mediane(valeurs) {
@@ -182,6 +208,14 @@ async function main() {
   });
   console.log(`frappe la plus lente (médianes) : travail ${ms(pires.travail)} ms, image ${ms(pires.image)} ms,`
     + ` processeur ${ms(pires.processeur)} ms ; objectif : 50 ms`);
+  console.log('bouton                    image (pire)  ms');
+  let pire_bouton = 0;
+  passes[0].boutons.forEach((b, i) => {
+    const valeurs = passes.map((p) => p.boutons[i].image);
+    pire_bouton = Math.max(pire_bouton, mediane(valeurs));
+    console.log(`${b.nom.padEnd(22)}  ${ms(mediane(valeurs))} (${ms(Math.max(...valeurs))})`);
+  });
+  console.log(`bouton le plus lent (médianes) : ${ms(pire_bouton)} ms ; objectif : 200 ms`);
 }
 
 main().catch((e) => {

@@ -21,6 +21,7 @@ struct Page {
     qint64 nb_fichiers = 0; // file nodes in the tree: the filter then searches files too
     bool avec_tailles = false;
     QString taille_totale; // format_taille of the report's total
+    bool taille_disque = false; // the sizes are the space taken on disk, not the files' lengths
     qint64 nb_fichiers_total = 0;
     const VariantePageHtml* variante = nullptr;
 };
@@ -172,8 +173,15 @@ void ecrire_page(EcrivainUtf8& s, const Page& page, const QList<Node>& arbre)
     if (v && v->badges)
         v->badges(s);
     if (page.avec_tailles) {
-        s.litteral("    <span class=\"badge green\">💾 ");
+        // Lengths, the usual sizes, go unsaid; sizes on disk are named, with what they mean.
+        if (page.taille_disque)
+            s.litteral("    <span class=\"badge green\" title=\"Place occupée sur le disque, et non "
+                       "longueur des fichiers\">💾 ");
+        else
+            s.litteral("    <span class=\"badge green\">💾 ");
         s.texte(page.taille_totale);
+        if (page.taille_disque)
+            s.litteral(" sur le disque");
         s.litteral(" · ");
         s.entier(page.nb_fichiers_total);
         s.litteral(" fichiers</span>\n");
@@ -210,6 +218,7 @@ void ecrire_html(EcrivainUtf8& s, const DemandeExport& demande, const QString& n
     page.avec_tailles = demande.avec_tailles;
     page.taille_totale = format_taille(demande.taille_totale);
     page.nb_fichiers_total = demande.nb_fichiers_total;
+    page.taille_disque = demande.rapport.taille_disque;
     ecrire_page(s, page, demande.arbre);
 }
 

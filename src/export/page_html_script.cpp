@@ -2,21 +2,14 @@
 
 // Folder labels fold and unfold their item through one listener on the tree's frame.
 //
-// The filter works on flat arrays built once when the page opens: every item in document
-// order, the lower-cased text of its label, the rank of the item holding it and the size of
-// its subtree. A query that extends the previous one only rechecks the previous matches.
-//
-// While a query is active, the page's tree is set aside whole by one class (it keeps its
-// folded and unfolded folders) and the matches are shown in a list of their own: copies of
-// the items that match and of the folders holding them, built in document order, a screenful
-// at once and the next ones as the end of the list comes near the view, so a query that
-// matches tens of thousands of items costs a keystroke no more than one that matches a few.
-// A new query sets the previous list aside the same way, and lists set aside are taken down
-// while the page is idle. Clearing the query shows the tree again as it was.
-//
-// In the list, a folder holding matches is open on them; any other folder opens on its whole
-// content when clicked. Matches are marked with the Highlight API, or with <mark> elements
-// built from text nodes where the browser lacks it: a label is never read back as markup.
+// The filter works on flat arrays built once, while the page is idle after it is shown: every
+// item in document order, the lower-cased text of its label, the rank of the item holding it
+// and the size of its subtree. A query that extends the previous one only rechecks the
+// previous matches. It works on the page's own tree: the matches and the folders holding them
+// stay shown, those folders open (and stay open when the query is cleared), a file shows when
+// it matches or when its folder does, and the highest items left out on each branch get the
+// class `hidden`. Matches are highlighted in document order, the first ones at once and the
+// others while the page is idle.
 // No function calls itself: the tree may be very deep.
 const char SCRIPT_PAGE_HTML[] = R"js('use strict';
 
@@ -24,8 +17,7 @@ var arbre = document.querySelector('.tree-container');
 var champ = document.getElementById('searchBox');
 var original = arbre.querySelector('ul.level-0');
 
-// The count of matches after the field, the line shown when nothing matches, and an empty
-// mark after the list of matches: when it comes near the screen, more matches are copied.
+// The count of matches after the field, and the line shown when nothing matches.
 var compte = document.createElement('span');
 compte.className = 'filter-count';
 compte.setAttribute('aria-live', 'polite');
@@ -35,22 +27,31 @@ var aucune = document.createElement('p');
 aucune.className = 'no-match';
 aucune.hidden = true;
 arbre.appendChild(aucune);
-var bout = document.createElement('div');
-arbre.appendChild(bout);
 
 // Every item (the root first) in document order, and beside it the lower-cased text of each
-// label, the rank of the item that holds it (-1 for the root), the number of items in its
-// subtree (itself included: the subtree of r is the ranks r to r + size - 1), and the ranks
-// whose text changes length when lowered (their highlights are placed character by
-// character). The arrays are filled while the page is idle once it is shown, a slice at a
-// time; the first query completes them if need be.
+// label, what the item is, the rank of the item that holds it (-1 for the root), the number
+// of items in its subtree (itself included: the subtree of r is the ranks r to
+// r + size - 1), and the ranks whose text changes length when lowered (their highlights are
+// placed character by character). The arrays are filled while the page is idle once it is
+// shown, a slice at a time; the first query completes them if need be.
 var items = original.querySelectorAll('li');
 var nb = items.length;
 var textes = new Array(nb);
+var genres = new Uint8Array(nb);
 var parents = new Int32Array(nb);
 var tailles = new Int32Array(nb);
 var inegaux = null;
 var indexes = 0;
+var FICHIER = 1;  // a file's item
+var DOSSIER = 2;  // a folder's item (or the root's), whose label is searched
+var OUVRANT = 4;  // an item that folds and unfolds (class has-children)
+var DEHORS = 8;   // an item whose label is not inside it (see libelleDe)
+
+// Whether the element has the class: read from its class attribute, which, unlike classList,
+// leaves no object behind on each of the page's elements.
+function aLaClasse(element, classe) {
+  return (' ' + element.className + ' ').indexOf(' ' + classe + ' ') !== -1;
+}
 
 // An item's label: its first child, or the element after it where the browser stopped
 // nesting what it read (a tree hundreds of levels deep), leaving the item empty.
@@ -78,6 +79,13 @@ function indexer(jusqua) {
       inegaux[indexes] = 1;
     }
     textes[indexes] = bas;
+    var genre = 0;
+    if (libelle !== null) {
+      genre = aLaClasse(libelle, 'file-name') ? FICHIER : DOSSIER;
+      if (libelle.parentElement !== item) genre |= DEHORS;
+    }
+    if (aLaClasse(item, 'has-children')) genre |= OUVRANT;
+    genres[indexes] = genre;
     var haut = item.parentElement;
     if (haut !== null && haut.tagName !== 'LI') haut = haut.parentElement;
     while (elements.length > 0 && elements[elements.length - 1] !== haut) {
@@ -98,33 +106,8 @@ function indexer(jusqua) {
   }
 }
 
-var TROUVE = 1;  // the item matches the active query
-var PORTEUR = 2; // the item holds a match
-var voulus = new Uint8Array(nb);
-var requete = '';                // the active query, trimmed and lower-cased
-var trouves = new Int32Array(nb); // the ranks matching it, in document order (the first ones)
-var nbTrouves = 0;
-var suivant = 0;                 // the next of `trouves` to show
-var attente = [];                // the items to show before it, the first at the end
-var marques = [];                // the ranks whose `voulus` are set
-var liste = null;                // the list of copies of the active query
-var copies = null;               // rank -> its copy in `liste`
-var rangs = null;                // copy -> its rank
-var ordre = [];                  // the copies of `liste` in the order they were made
-var completes = null;            // copies of folders whose whole content is copied
-var retirees = [];               // lists set aside, each with its copies in order
-var demontage = false;           // a batch of taking down is planned
-var defilement = 0;              // where the page was scrolled before filtering
-// Copies made at once: more than a screenful (an item is over 20 pixels high).
-var PAR_LOT = Math.max(30, Math.ceil(window.innerHeight / 20));
-
-var surlignage = null;
-if (typeof Highlight === 'function' && window.CSS && CSS.highlights) {
-  surlignage = new Highlight();
-  CSS.highlights.set('filtre', surlignage);
-}
-
-// Calls f(deadline) when the page is idle; deadline.timeRemaining() says for how long.
+// Calls f(deadline) when the page is idle; deadline.timeRemaining() says for how long. Work
+// done then goes by slices of a few milliseconds, so that a key pressed meanwhile waits little.
 var plus_tard = typeof requestIdleCallback === 'function'
   ? function (f) { requestIdleCallback(f); }
   : function (f) {
@@ -134,50 +117,53 @@ var plus_tard = typeof requestIdleCallback === 'function'
     }, 0);
   };
 
+var TRANCHE = 8; // milliseconds
+
 function indexerPlusTard(delai) {
-  while (indexes < nb && delai.timeRemaining() > 1) indexer(Math.min(nb, indexes + 1000));
+  var fin = performance.now() + TRANCHE;
+  while (indexes < nb && delai.timeRemaining() > 1 && performance.now() < fin) {
+    indexer(Math.min(nb, indexes + 1000));
+  }
   if (indexes < nb) plus_tard(indexerPlusTard);
 }
 plus_tard(indexerPlusTard);
 
-// More matches are copied while the end of the list is within half a screen of the view; a
-// browser that cannot tell gets them all at once.
-var guetteur = null;
-if (typeof IntersectionObserver === 'function') {
-  guetteur = new IntersectionObserver(function (entrees) {
-    if (entrees[entrees.length - 1].isIntersecting && reste()) {
-      copierSuite(PAR_LOT);
-    }
-  }, { rootMargin: '0px 0px 50% 0px' });
+// Which folders are folded, by rank, as the filter last knew it: a folder's class is then
+// read once after each click rather than at each keystroke.
+var plies = new Uint8Array(nb);
+var pliesAJour = false;
+
+function lirePlies() {
+  indexer(nb);
+  for (var r = 0; r < nb; r++) plies[r] = genres[r] & OUVRANT && aLaClasse(items[r], 'collapsed') ? 1 : 0;
+  pliesAJour = true;
 }
 
 arbre.addEventListener('click', function (evenement) {
   var libelle = evenement.target.closest('.folder-name');
   if (!libelle || !arbre.contains(libelle)) return;
   var item = libelle.parentElement;
-  if (!item || !item.classList.contains('has-children')) return;
-  var ouvrir = item.classList.contains('collapsed');
-  item.classList.toggle('collapsed');
-  if (ouvrir && rangs !== null && rangs.has(item)) completer(item);
+  if (item && item.classList.contains('has-children')) {
+    item.classList.toggle('collapsed');
+    pliesAJour = false;
+  }
 });
 
+// The two buttons change the class of the folders that need it, and nothing else: the
+// browser then lays out only what comes into view (the style sheet skips the content of the
+// items off screen).
 function expandAll() {
-  if (liste !== null) {
-    // The list opens back on every match; other folders stay as they are.
-    liste.querySelectorAll('li.porteur.collapsed').forEach(function (item) {
-      item.classList.remove('collapsed');
-    });
-    return;
-  }
-  original.querySelectorAll('li.has-children.collapsed').forEach(function (item) {
-    item.classList.remove('collapsed');
-  });
+  var replies = Array.from(original.getElementsByClassName('collapsed'));
+  for (var i = 0; i < replies.length; i++) replies[i].classList.remove('collapsed');
+  plies.fill(0);
 }
 
 function collapseAll() {
-  (liste !== null ? liste : original).querySelectorAll('li.has-children').forEach(function (item) {
-    item.classList.add('collapsed');
-  });
+  var dossiers = Array.from(original.getElementsByClassName('has-children'));
+  for (var i = 0; i < dossiers.length; i++) {
+    if (!aLaClasse(dossiers[i], 'collapsed')) dossiers[i].classList.add('collapsed');
+  }
+  pliesAJour = false;
 }
 
 // Occurrences of q (already in lower case) in `texte`, as [start, end) pairs of `texte`,
@@ -218,39 +204,47 @@ function occurrences(texte, q) {
   return trouvees;
 }
 
-// The range of the label's text from `debut` to `fin` (offsets in its textContent).
+// The range of the label's text from `debut` to `fin` (offsets in its textContent). A static
+// range: the document does not keep it up to date as it changes, which would make every
+// change of the page slower by as much as there are ranges.
 function plage(libelle, debut, fin) {
-  var range = document.createRange();
   var premier = libelle.firstChild;
   if (premier && premier.nodeType === Node.TEXT_NODE && fin <= premier.length) {
-    range.setStart(premier, debut);
-    range.setEnd(premier, fin);
-    return range;
+    return new StaticRange({ startContainer: premier, startOffset: debut, endContainer: premier, endOffset: fin });
   }
   var parcours = document.createTreeWalker(libelle, NodeFilter.SHOW_TEXT);
   var avant = 0;
-  var pose = false;
+  var depart = null;
+  var decalage = 0;
   while (parcours.nextNode()) {
     var noeud = parcours.currentNode;
-    if (!pose && debut < avant + noeud.length) {
-      range.setStart(noeud, debut - avant);
-      pose = true;
+    if (depart === null && debut < avant + noeud.length) {
+      depart = noeud;
+      decalage = debut - avant;
     }
-    if (pose && fin <= avant + noeud.length) {
-      range.setEnd(noeud, fin - avant);
-      return range;
+    if (depart !== null && fin <= avant + noeud.length) {
+      return new StaticRange({ startContainer: depart, startOffset: decalage, endContainer: noeud, endOffset: fin - avant });
     }
     avant += noeud.length;
   }
   return null;
 }
 
-// Without the Highlight API: each occurrence in a text node of the label (a copy, never the
-// page's own) becomes a <mark> holding a text node.
+// Matches are marked with the Highlight API, which leaves the labels as they are, or with
+// <mark> elements built from text nodes where the browser lacks it: a label is never read
+// back as markup.
+var surlignage = null;
+if (typeof Highlight === 'function' && typeof StaticRange === 'function' && window.CSS && CSS.highlights) {
+  surlignage = new Highlight();
+  CSS.highlights.set('filtre', surlignage);
+}
+var marquees = []; // labels holding <mark> elements
+
 function marquer(libelle, q) {
   var textes_du_libelle = [];
   var parcours = document.createTreeWalker(libelle, NodeFilter.SHOW_TEXT);
   while (parcours.nextNode()) textes_du_libelle.push(parcours.currentNode);
+  var marque_posee = false;
   textes_du_libelle.forEach(function (noeud) {
     var texte = noeud.nodeValue;
     var trouvees = occurrences(texte, q);
@@ -269,10 +263,25 @@ function marquer(libelle, q) {
     });
     if (suite < texte.length) morceaux.appendChild(document.createTextNode(texte.slice(suite)));
     noeud.parentNode.replaceChild(morceaux, noeud);
+    marque_posee = true;
   });
+  if (marque_posee) marquees.push(libelle);
 }
 
-function surligner(r, libelle) {
+function effacerMarques() {
+  if (surlignage !== null) surlignage.clear();
+  marquees.forEach(function (libelle) {
+    libelle.querySelectorAll('mark.highlight').forEach(function (marque) {
+      marque.replaceWith(document.createTextNode(marque.textContent));
+    });
+    libelle.normalize();
+  });
+  marquees = [];
+}
+
+function surligner(r) {
+  var libelle = libelleDe(items[r]);
+  if (libelle === null) return;
   if (surlignage === null) {
     marquer(libelle, requete);
     return;
@@ -293,170 +302,152 @@ function surligner(r, libelle) {
   }
 }
 
-// A copy of the item r in the list, under the copy of its holder: a folder holding matches
-// open, any other folder folded (one that holds no item in the page shows no arrow).
-function copier(r) {
-  var modele = items[r];
-  var copie = document.createElement('li');
-  copie.className = modele.className;
-  if (tailles[r] === 1 && copie.classList.contains('has-children')) {
-    copie.classList.remove('has-children');
-    copie.classList.add('leaf');
-  }
-  if (voulus[r] & PORTEUR) copie.classList.add('porteur');
-  copie.classList.toggle('collapsed', copie.classList.contains('has-children') &&
-    !(voulus[r] & PORTEUR));
-  var modele_libelle = libelleDe(modele);
-  var libelle = modele_libelle !== null ? modele_libelle.cloneNode(true) : document.createElement('span');
-  copie.appendChild(libelle);
-  var haut = parents[r] >= 0 ? copies.get(parents[r]) : undefined;
-  var dans = liste;
-  if (haut !== undefined) {
-    dans = haut.lastElementChild;
-    if (dans.tagName !== 'UL') {
-      var sous = modele.parentElement;
-      dans = document.createElement('ul');
-      dans.className = sous.tagName === 'UL' ? sous.className : 'level-5';
-      haut.appendChild(dans);
-    }
-  }
-  dans.appendChild(copie);
-  copies.set(r, copie);
-  rangs.set(copie, r);
-  ordre.push(copie);
-  if (voulus[r] & TROUVE) surligner(r, libelle);
-}
+// The filter's state: the active query (trimmed, lower-cased), the ranks matching it in
+// document order, what each item is for it, and the items it hides. It hides the highest
+// items it leaves out (their content goes with them), so each query changes the classes of
+// few items, whatever the size of what they hold.
+var TROUVE = 1;   // the item matches the query
+var PORTEUR = 2;  // the item holds a match
+var requete = '';
+var trouves = new Int32Array(nb);
+var nbTrouves = 0;
+var voulus = new Uint8Array(nb);
+// The ranks whose `voulus` are set, and the ranks hidden by the filter (with a second array
+// where the next query lists its own), in arrays made once: a keystroke allocates next to
+// nothing, which keeps the garbage collector, slow on pages of many elements, out of its way.
+var marques = new Int32Array(nb);
+var nbMarques = 0;
+var masques = new Int32Array(nb);
+var nbMasques = 0;
+var nouveaux = new Int32Array(nb);
+var masque = new Uint8Array(nb); // 1 for each rank hidden
+var suivant = 0;                 // the next of `trouves` to highlight
+var surlignagePrevu = false;
 
-// A folder of the list opened by a click: the content it does not show yet is copied (the
-// folders holding matches show only those).
-function completer(copie) {
-  var r = rangs.get(copie);
-  if (voulus[r] & PORTEUR || completes.has(copie)) return;
-  completes.add(copie);
-  for (var c = r + 1; c < r + tailles[r]; c += tailles[c]) {
-    if (!copies.has(c)) copier(c);
+// Hides or shows the item r, with its label where the browser put it outside the item.
+function cacher(r, oui) {
+  var item = items[r];
+  item.classList.toggle('hidden', oui);
+  if (genres[r] & DEHORS) {
+    var libelle = libelleDe(item);
+    if (libelle !== null) libelle.classList.toggle('hidden', oui);
   }
 }
 
-function reste() {
-  return attente.length > 0 || suivant < nbTrouves;
+// Matches are highlighted in document order: the first ones at once, the others while the
+// page is idle, so that a query matching tens of thousands of items costs a keystroke no more
+// than one that matches a few.
+function surlignerSuite(fin) {
+  for (; suivant < fin; suivant++) surligner(trouves[suivant]);
 }
 
-// The next item to show, in document order: the folders holding the next match that are not
-// shown yet (outermost first), then the match. A match holds others when the next match is in
-// its subtree (a subtree is a run of ranks).
-function prochain() {
-  if (attente.length === 0) {
-    var m = trouves[suivant++];
-    voulus[m] = TROUVE;
-    if (suivant < nbTrouves && trouves[suivant] < m + tailles[m]) voulus[m] |= PORTEUR;
-    marques.push(m);
-    attente.push(m);
-    for (var p = parents[m]; p >= 0 && voulus[p] === 0; p = parents[p]) {
-      voulus[p] = PORTEUR;
-      marques.push(p);
-      attente.push(p);
-    }
+function surlignerPlusTard(delai) {
+  surlignagePrevu = false;
+  var fin = performance.now() + TRANCHE;
+  while (suivant < nbTrouves && delai.timeRemaining() > 1 && performance.now() < fin) {
+    surlignerSuite(Math.min(nbTrouves, suivant + 50));
   }
-  return attente.pop();
-}
-
-// Copies the next `n` items to show. While some are left, the end of the list is watched
-// again: the observer then says, after the next layout, whether it is still near the view.
-function copierSuite(n) {
-  for (var i = 0; (i < n || guetteur === null) && reste(); i++) copier(prochain());
-  if (guetteur !== null) {
-    guetteur.unobserve(bout);
-    if (reste()) guetteur.observe(bout);
+  if (suivant < nbTrouves) {
+    surlignagePrevu = true;
+    plus_tard(surlignerPlusTard);
   }
 }
 
-// Sets the active list aside: hidden at once, taken down later.
-function retirer() {
-  if (liste === null) return;
-  liste.classList.add('cache');
-  retirees.push({ liste: liste, ordre: ordre });
-  liste = null;
-  copies = null;
-  rangs = null;
-  completes = null;
-  ordre = [];
-  if (surlignage !== null) surlignage.clear();
-}
-
-function planifierDemontage() {
-  if (demontage || retirees.length === 0) return;
-  demontage = true;
-  plus_tard(demonter);
-}
-
-// Takes copies down from the lists set aside while the page is idle, the last made first
-// (so each one goes with what little it still holds).
-function demonter(delai) {
-  demontage = false;
-  while (retirees.length > 0 && delai.timeRemaining() > 1) {
-    var enCours = retirees[0];
-    for (var n = 0; n < 20 && enCours.ordre.length > 0; n++) enCours.ordre.pop().remove();
-    if (enCours.ordre.length === 0) {
-      enCours.liste.remove();
-      retirees.shift();
-    }
-  }
-  planifierDemontage();
-}
+// Highlighted at once: more than a screenful (an item is over 20 pixels high).
+var SURLIGNES_D_EMBLEE = Math.max(30, Math.ceil(window.innerHeight / 20)) + 20;
 
 function filterTree(query) {
   var texte = String(query).trim();
   var q = texte.toLowerCase();
-  if (q !== '') aucune.textContent = 'Aucune correspondance pour « ' + texte + ' »';
-  if (q === requete) return;
   indexer(nb);
-  retirer();
-  planifierDemontage();
+  effacerMarques();
+  var precedente = requete;
+  requete = q;
+  for (var j = 0; j < nbMarques; j++) voulus[marques[j]] = 0;
+  nbMarques = 0;
   if (q === '') {
-    requete = '';
+    // Everything shows again; the folders keep the state the filter left them in.
+    for (var k = 0; k < nbMasques; k++) {
+      masque[masques[k]] = 0;
+      cacher(masques[k], false);
+    }
+    nbMasques = 0;
     nbTrouves = 0;
-    attente = [];
-    original.classList.remove('cache');
+    suivant = 0;
     compte.hidden = true;
     aucune.hidden = true;
-    window.scrollTo(window.scrollX, defilement);
     return;
   }
 
-  // The matches: among the previous ones (kept in place) when the query extends the
-  // previous one.
+  // The matches: among the previous ones when the query extends the previous one.
   var n = 0;
-  if (requete !== '' && q.indexOf(requete) !== -1) {
+  if (precedente !== '' && q.indexOf(precedente) !== -1) {
     for (var i = 0; i < nbTrouves; i++) {
       if (textes[trouves[i]].indexOf(q) !== -1) trouves[n++] = trouves[i];
     }
   } else {
     for (var c = 0; c < nb; c++) {
-      if (textes[c].indexOf(q) !== -1) trouves[n++] = c;
+      if (genres[c] !== 0 && textes[c].indexOf(q) !== -1) trouves[n++] = c;
+    }
+  }
+  nbTrouves = n;
+
+  // Each match and the items holding it; the folders holding it open.
+  if (!pliesAJour) lirePlies();
+  for (var m = 0; m < n; m++) {
+    var t = trouves[m];
+    if (voulus[t] === 0) marques[nbMarques++] = t;
+    voulus[t] |= TROUVE;
+    for (var p = parents[t]; p >= 0 && !(voulus[p] & PORTEUR); p = parents[p]) {
+      if (voulus[p] === 0) marques[nbMarques++] = p;
+      voulus[p] |= PORTEUR;
+      if (plies[p]) {
+        items[p].classList.remove('collapsed');
+        plies[p] = 0;
+      }
     }
   }
 
-  for (var j = 0; j < marques.length; j++) voulus[marques[j]] = 0;
-  marques = [];
-  attente = [];
-  suivant = 0;
-
-  if (requete === '') {
-    defilement = window.scrollY;
-    original.classList.add('cache');
+  // The items shown: the matches, the items holding them and the files of a matching folder.
+  // The first item left out on each branch is hidden; the ones hidden before that are no
+  // longer so show again.
+  var nbNouveaux = 0;
+  for (var r = 0; r < nb;) {
+    var voulu = voulus[r] !== 0 ||
+      (genres[r] & FICHIER && parents[r] >= 0 && voulus[parents[r]] & TROUVE);
+    if (voulu) {
+      r++;
+    } else {
+      nouveaux[nbNouveaux++] = r;
+      r += tailles[r];
+    }
   }
-  requete = q;
-  nbTrouves = n;
+  for (var a = 0; a < nbMasques; a++) masque[masques[a]] = 2;
+  for (var b = 0; b < nbNouveaux; b++) {
+    if (masque[nouveaux[b]] !== 2) cacher(nouveaux[b], true);
+    masque[nouveaux[b]] = 1;
+  }
+  for (var d = 0; d < nbMasques; d++) {
+    if (masque[masques[d]] === 2) {
+      masque[masques[d]] = 0;
+      cacher(masques[d], false);
+    }
+  }
+  var echange = masques;
+  masques = nouveaux;
+  nouveaux = echange;
+  nbMasques = nbNouveaux;
+
   compte.textContent = n + ' correspondance(s)';
   compte.hidden = false;
+  aucune.textContent = 'Aucune correspondance pour « ' + texte + ' »';
   aucune.hidden = n !== 0;
-  liste = document.createElement('ul');
-  liste.className = 'level-0';
-  copies = new Map();
-  rangs = new Map();
-  completes = new Set();
-  arbre.insertBefore(liste, aucune);
-  copierSuite(PAR_LOT);
+
+  suivant = 0;
+  surlignerSuite(Math.min(n, SURLIGNES_D_EMBLEE));
+  if (suivant < n && !surlignagePrevu) {
+    surlignagePrevu = true;
+    plus_tard(surlignerPlusTard);
+  }
 }
 )js";

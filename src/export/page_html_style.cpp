@@ -8,6 +8,17 @@
 // a flex container stays where alignment puts it, so in the label, centred by
 // align-items, it sits on the label's middle line. On the item itself a percentage would
 // measure the whole item, the subtree of an open folder included.
+//
+// Every item skips the rendering of its content while it is off screen (content-visibility),
+// so that opening every folder of a page of tens of thousands of items lays out only what
+// comes into view. That clips what an item draws outside its box: a nested item therefore
+// starts where its tick starts (its padding keeps the label in place), and each item is as
+// wide as its widest label, so long names still widen the frame's scrolling area. Off screen,
+// an item counts for one label's height, an open folder for a screenful whatever it last
+// measured: guessed too small, every open folder near the view would be laid out at once. An item
+// hidden by the filter keeps an empty box without height, its content skipped: hiding it
+// costs the same whatever it holds, where removing its box (or its list's) makes the browser
+// walk everything inside it, at each keystroke.
 const char STYLE_PAGE_HTML[] =
     R"css(@import url('https://fonts.googleapis.com/css2?family=JetBrains+Mono:wght@400;600&family=Outfit:wght@300;400;600;700&display=swap');
 
@@ -47,8 +58,10 @@ main { padding: 36px 48px; max-width: 1100px; margin: 0 auto; }
 .tree-container { background: var(--surface); border: 1px solid var(--border); border-radius: 10px; padding: 24px; overflow: auto; }
 ul { list-style: none; padding-left: 0; }
 ul ul { padding-left: 28px; border-left: 1px dashed var(--line); margin-left: 10px; }
-li { margin: 0; position: relative; }
-li > .folder-name::before, li > .file-name::before { content: ''; position: absolute; left: -18px; width: 14px; height: 1px; background: var(--line); }
+li { margin: 0; position: relative; content-visibility: auto; contain-intrinsic-size: auto 0px auto 28px; width: max-content; min-width: 100%; }
+ul ul > li { margin-left: -18px; padding-left: 18px; }
+li.has-children:not(.collapsed) { contain-intrinsic-size: 0px 600px; }
+li > .folder-name::before, li > .file-name::before { content: ''; position: absolute; left: 0; width: 14px; height: 1px; background: var(--line); }
 .level-0 > li > .folder-name::before { display: none; }
 
 .folder-name { display: inline-flex; align-items: center; gap: 8px; padding: 5px 12px; border-radius: 5px; cursor: pointer; transition: background .15s, color .15s; font-family: var(--mono); font-size: 0.88rem; letter-spacing: 0.3px; user-select: none; white-space: nowrap; }
@@ -72,7 +85,8 @@ li > .folder-name::before, li > .file-name::before { content: ''; position: abso
 ::highlight(filtre) { background-color: rgba(46,156,99,.25); color: #fff; }
 .filter-count { font-family: var(--mono); font-size: 0.8rem; color: var(--subtext); }
 .no-match { font-family: var(--mono); font-size: 0.88rem; color: var(--subtext); padding: 5px 12px; overflow-wrap: anywhere; }
-.cache { display: none; }
+.hidden { display: none !important; }
+li.hidden { display: list-item !important; content-visibility: hidden; contain-intrinsic-size: 0px 0px; }
 .etat { margin-left: 10px; padding: 0 8px; border: 1px solid var(--border); border-radius: 10px; font-family: var(--mono); font-size: 0.72rem; font-weight: 400; letter-spacing: 0; color: var(--subtext); }
 .etat.etat-ajoute, .badge.etat-ajoute { color: #4fc37f; border-color: #4fc37f; }
 .etat.etat-supprime, .badge.etat-supprime { color: #e06c6c; border-color: #e06c6c; }

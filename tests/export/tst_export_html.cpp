@@ -1,4 +1,6 @@
+#include "export/demande_export.h"
 #include "export/export_html.h"
+#include "export/service_export.h"
 #include "support/noeuds_essai.h"
 
 #include <QDateTime>
@@ -63,6 +65,8 @@ private slots:
     void balisage_avec_tailles();
     void racine_singulier_pluriel_data();
     void racine_singulier_pluriel();
+    void badge_des_tailles_data();
+    void badge_des_tailles();
     void ordre_du_document();
     void niveaux_plafonnes();
     void echappement();
@@ -158,6 +162,47 @@ void TstExportHtml::racine_singulier_pluriel()
     const QString html = page(u"/r"_qs, {}, true, 0, nb);
     QCOMPARE(texte_entre(html, u"root-name\">🏠 r<span class=\"node-size\">"_qs, u"<"_qs), racine);
     QCOMPARE(texte_entre(html, u"<span class=\"badge green\">💾"_qs, u"<"_qs), badge.mid(2));
+}
+
+void TstExportHtml::badge_des_tailles_data()
+{
+    QTest::addColumn<bool>("tailles");
+    QTest::addColumn<bool>("disque");
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("apparentes") << true << false
+                                << u"<span class=\"badge green\">💾 2,3 Ko · 2 fichiers</span>"_qs;
+    QTest::newRow("sur le disque")
+        << true << true
+        << u"<span class=\"badge green\" title=\"Place occupée sur le disque, et non longueur des "
+           "fichiers\">💾 2,3 Ko sur le disque · 2 fichiers</span>"_qs;
+    QTest::newRow("sans tailles") << false << true << QString();
+}
+
+void TstExportHtml::badge_des_tailles()
+{
+    QFETCH(bool, tailles);
+    QFETCH(bool, disque);
+    QFETCH(QString, badge);
+    // The badge says which sizes the page shows when they are sizes on disk; the usual ones,
+    // the files' lengths, keep the badge as it always was.
+    DemandeExport demande;
+    demande.format = u"html"_qs;
+    demande.racine = u"/srv/Site"_qs;
+    demande.arbre = petit_arbre(tailles);
+    demande.avec_tailles = tailles;
+    demande.taille_totale = 2388;
+    demande.nb_fichiers_total = 2;
+    demande.rapport.taille_disque = disque;
+    demande.style = P;
+    Resultat<QByteArray> octets = exporter_en_memoire(demande);
+    QVERIFY(octets);
+    const QString html = QString::fromUtf8(std::move(octets).valeur());
+    const QString meta = texte_entre(html, u"<div class=\"meta\">\n"_qs, u"  </div>"_qs);
+    const QStringList badges = meta.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(badges.size(), tailles ? 3 : 2);
+    if (tailles)
+        QCOMPARE(badges.last().trimmed(), badge);
+    QCOMPARE(html.count(u"sur le disque"_qs), disque && tailles ? 2 : 0);
 }
 
 void TstExportHtml::ordre_du_document()

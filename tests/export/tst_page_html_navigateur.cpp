@@ -93,6 +93,40 @@ QList<Node> chaine()
     return {bas};
 }
 
+// About NOEUDS_ENORME nodes with sizes, shaped like a project tree: 10 folders at the top, 10
+// in each, 5 in each of those, every folder holding files (12 in the deepest ones), folders
+// named dossier_N and files fichier_N.txt, numbered in the page's order. Recursion is bounded
+// by the four levels.
+constexpr int NOEUDS_ENORME = 70000;
+
+Node dossier_enorme(int niveau, int& dossiers, int& fichiers, int& noeuds)
+{
+    constexpr int sous_dossiers[] = {10, 10, 5, 0};
+    constexpr int nb_fichiers[] = {9, 8, 3, 12};
+    QList<Node> enfants;
+    const QString nom = u"dossier_"_qs + QString::number(++dossiers);
+    ++noeuds;
+    for (int i = 0; i < sous_dossiers[niveau - 1] && noeuds < NOEUDS_ENORME; ++i)
+        enfants.append(dossier_enorme(niveau + 1, dossiers, fichiers, noeuds));
+    for (int i = 0; i < nb_fichiers[niveau - 1] && noeuds < NOEUDS_ENORME; ++i) {
+        ++noeuds;
+        enfants.append(noeud(u"fichier_"_qs + QString::number(++fichiers) + u".txt"_qs, true, {},
+                             1000 + 37 * i));
+    }
+    return noeud(nom, false, std::move(enfants));
+}
+
+QList<Node> enorme_arbre()
+{
+    QList<Node> arbre;
+    int dossiers = 0;
+    int fichiers = 0;
+    int noeuds = 0;
+    while (noeuds < NOEUDS_ENORME)
+        arbre.append(dossier_enorme(1, dossiers, fichiers, noeuds));
+    return arbre;
+}
+
 void ecrire(const QString& chemin, const QByteArray& page)
 {
     QFile f(chemin);
@@ -127,6 +161,16 @@ void TstPageHtmlNavigateur::comportement()
     ecrire(grande, generate_html(u"/srv/Grande"_qs, grand_arbre()));
     const QString profonde = dossier.filePath(u"chaine.html"_qs);
     ecrire(profonde, generate_html(u"/srv/Chaine"_qs, chaine()));
+    const QList<Node> enorme = enorme_arbre();
+    qint64 total_enorme = 0;
+    qint64 fichiers_enorme = 0;
+    for (const Node& n : enorme) {
+        total_enorme += n.size;
+        fichiers_enorme += n.nb_files;
+    }
+    const QString tres_grande = dossier.filePath(u"enorme.html"_qs);
+    ecrire(tres_grande,
+           generate_html(u"/srv/Enorme"_qs, enorme, true, total_enorme, fichiers_enorme));
     if (QTest::currentTestFailed())
         return;
 
@@ -137,6 +181,7 @@ void TstPageHtmlNavigateur::comportement()
     env.insert(u"PAGE_HTML_DOSSIERS"_qs, sans_fichiers);
     env.insert(u"PAGE_HTML_GRANDE"_qs, grande);
     env.insert(u"PAGE_HTML_CHAINE"_qs, profonde);
+    env.insert(u"PAGE_HTML_ENORME"_qs, tres_grande);
     env.insert(u"PROFONDEUR_CHAINE"_qs, QString::number(PROFONDEUR_CHAINE));
     node.setProcessEnvironment(env);
     node.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,9 +1,13 @@
 // Drives an exported HTML page in a headless Chromium: collapsing, expand/collapse all, the
-// live filter (its matches, count and highlights, the list it shows and the tree it gives
-// back), and names that look like markup. The pages are written by tst_page_html_navigateur,
-// which passes their paths: PAGE_HTML (folders and files, with sizes), PAGE_HTML_DOSSIERS
-// (folders only), PAGE_HTML_GRANDE (more than 5,000 nodes) and PAGE_HTML_CHAINE (a chain of
-// PROFONDEUR_CHAINE folders).
+// live filter (its matches, count and highlights, what it hides and the folders it opens and
+// leaves open), names that look like markup, and how fast the buttons and the filter answer
+// on a very large page. The pages are written by tst_page_html_navigateur, which passes their
+// paths: PAGE_HTML (folders and files, with sizes), PAGE_HTML_DOSSIERS (folders only),
+// PAGE_HTML_GRANDE (more than 5,000 nodes), PAGE_HTML_CHAINE (a chain of PROFONDEUR_CHAINE
+// folders) and PAGE_HTML_ENORME (70,000 nodes with sizes).
+//
+// An item counts as shown when the browser would show it (checkVisibility): the page keeps
+// the box of an item it hides, empty and without height.
 'use strict';
 
 const { test, before, after, beforeEach, afterEach } = require('node:test');
@@ -16,6 +20,7 @@ const PAGE = process.env.PAGE_HTML;
 const PAGE_DOSSIERS = process.env.PAGE_HTML_DOSSIERS;
 const PAGE_GRANDE = process.env.PAGE_HTML_GRANDE;
 const PAGE_CHAINE = process.env.PAGE_HTML_CHAINE;
+const PAGE_ENORME = process.env.PAGE_HTML_ENORME;
 const PROFONDEUR_CHAINE = Number(process.env.PROFONDEUR_CHAINE);
 const PIRATE = '<img src=x onerror=window.__pirate=1>';
 
@@ -25,7 +30,7 @@ let refusees = [];
 let erreurs = [];
 
 before(async () => {
-  for (const chemin of [PAGE, PAGE_DOSSIERS, PAGE_GRANDE, PAGE_CHAINE]) {
+  for (const chemin of [PAGE, PAGE_DOSSIERS, PAGE_GRANDE, PAGE_CHAINE, PAGE_ENORME]) {
     assert.ok(chemin && fs.existsSync(chemin), 'PAGE_HTML* must name the pages to test');
   }
   // playwright starts the browser on a fresh profile folder of its own.
@@ -77,84 +82,87 @@ const NOM_DE = `(l) => {
   return sans_taille.slice(sans_taille.indexOf(' ') + 1);
 }`;
 
-// What the test needs to know of the item whose name is `nom`, as the page shows it: while
-// filtering, its copy in the list of matches, when there is one.
+// Whether the browser shows an element (its own box and every box around it).
+const MONTRE = `(e) => e !== null && e.checkVisibility()`;
+
+// The marked text of a label: ranges of the page's highlight, or <mark> elements.
+const MARQUES_DE = `(l) => {
+  const marques = [];
+  const surlignage = window.CSS && CSS.highlights ? CSS.highlights.get('filtre') : undefined;
+  if (surlignage) {
+    for (const plage of surlignage) {
+      if (!l.contains(plage.startContainer)) continue;
+      const r = document.createRange();
+      r.setStart(plage.startContainer, plage.startOffset);
+      r.setEnd(plage.endContainer, plage.endOffset);
+      marques.push(r.toString());
+    }
+  }
+  for (const m of l.querySelectorAll('mark.highlight')) marques.push(m.textContent);
+  return marques;
+}`;
+
+// What the test needs to know of the item whose name is `nom`, as the page shows it.
 async function etat(nom) {
-  return page.evaluate(([n, nomDe]) => {
+  return page.evaluate(([n, nomDe, montreDe, marquesDe]) => {
     const nom_de = eval(nomDe);
+    const montre = eval(montreDe);
     const libelles = Array.from(document.querySelectorAll(
       '.tree-container .folder-name, .tree-container .file-name')).filter((l) => nom_de(l) === n);
     if (libelles.length === 0) return null;
-    const l = libelles.find((x) => x.getClientRects().length > 0) || libelles[0];
-    // Marked text: ranges of the page's highlight, or <mark> elements.
-    const marques = [];
-    const surlignage = window.CSS && CSS.highlights ? CSS.highlights.get('filtre') : undefined;
-    if (surlignage) {
-      for (const plage of surlignage) {
-        if (l.contains(plage.startContainer)) marques.push(plage.toString());
-      }
-    }
-    for (const m of l.querySelectorAll('mark.highlight')) marques.push(m.textContent);
+    const l = libelles.find(montre) || libelles[0];
     return {
       classes: l.parentElement.className,
-      visible: l.getClientRects().length > 0,
-      marques,
+      visible: montre(l),
+      marques: eval(marquesDe)(l),
       texte: l.textContent,
     };
-  }, [nom, NOM_DE]);
+  }, [nom, NOM_DE, MONTRE, MARQUES_DE]);
 }
 
-// The names of the items shown, from top to bottom.
+// The names of the items shown, from top to bottom (the tree's items are shown in document
+// order; positions are not read, as the page lays out only what is near the view).
 async function visibles() {
-  return page.evaluate(([nomDe, libelleDe]) => {
+  return page.evaluate(([nomDe, libelleDe, montreDe]) => {
     const nom_de = eval(nomDe);
     return Array.from(document.querySelectorAll('.tree-container li'))
       .map(eval(libelleDe))
-      .filter((l) => l.getClientRects().length > 0)
-      .sort((a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top)
+      .filter(eval(montreDe))
       .map(nom_de);
-  }, [NOM_DE, LIBELLE_DE]);
+  }, [NOM_DE, LIBELLE_DE, MONTRE]);
 }
 
-// Everything the reader sees of the page's own tree: each item's classes, text and whether it
-// is shown, the items shown outside it, the marks, the scroll position and the filter's lines.
+// The names of the folded folders, in document order.
+async function plies() {
+  return page.evaluate((nomDe) => Array.from(document.querySelectorAll('.tree-container li.collapsed'))
+    .map((li) => eval(nomDe)(li.firstElementChild)), NOM_DE);
+}
+
+// Everything the reader sees of the tree: each item's classes, text and whether it is shown,
+// the marks, and the filter's lines.
 async function vue() {
-  return page.evaluate((libelleDe) => {
+  return page.evaluate(([libelleDe, montreDe]) => {
     const libelle_de = eval(libelleDe);
+    const montre = eval(montreDe);
     const tree = document.querySelector('.tree-container > ul.level-0');
     const surlignage = window.CSS && CSS.highlights ? CSS.highlights.get('filtre') : undefined;
-    const montre = (e) => e !== null && e.getClientRects().length > 0;
     return {
       items: Array.from(tree.querySelectorAll('li')).map((li) =>
         [li.className, libelle_de(li).textContent, montre(libelle_de(li))]),
-      ailleurs: Array.from(document.querySelectorAll('.tree-container li'))
-        .filter((li) => !tree.contains(li) && montre(li)).length,
-      marques: Array.from(document.querySelectorAll('mark')).filter((m) => tree.contains(m) || montre(m)).length
-        + (surlignage ? surlignage.size : 0),
-      defilement: window.scrollY,
+      marques: document.querySelectorAll('mark').length + (surlignage ? surlignage.size : 0),
       compte: montre(document.querySelector('.filter-count')),
       aucune: montre(document.querySelector('.no-match')),
     };
-  }, LIBELLE_DE);
+  }, [LIBELLE_DE, MONTRE]);
 }
 
-// The same, once the search field has the focus (which may scroll the page to it): what
-// clearing the filter must give back.
-async function vueAvantFiltre() {
-  await page.focus('#searchBox');
-  return vue();
-}
-
-// Scrolls to the end of the page until the item `nom` is shown: the list of matches grows as
-// its end comes into view, a screenful at a time (which takes long on a busy machine).
-async function defilerJusqua(nom) {
-  await page.waitForFunction(([n, nomDe]) => {
-    const nom_de = eval(nomDe);
-    window.scrollTo(0, document.documentElement.scrollHeight);
-    const montree = document.querySelector('.tree-container > ul.level-0:not(.cache)');
-    return montree !== null && Array.from(montree.querySelectorAll('.folder-name, .file-name'))
-      .some((l) => nom_de(l) === n && l.getClientRects().length > 0);
-  }, [nom, NOM_DE], { polling: 'raf', timeout: 240000 });
+// Waits until every match of the active query is marked: the page marks the first ones at
+// once and the others while it is idle.
+async function marquesPosees(nombre) {
+  await page.waitForFunction((n) => {
+    const surlignage = window.CSS && CSS.highlights ? CSS.highlights.get('filtre') : undefined;
+    return (surlignage ? surlignage.size : 0) + document.querySelectorAll('mark.highlight').length >= n;
+  }, nombre, { polling: 'raf', timeout: 120000 });
 }
 
 async function filtrer(texte) {
@@ -212,9 +220,8 @@ test('collapseAll leaves only the root label; expandAll reopens everything', asy
     await page.locator('li.has-children').count());
 });
 
-test('typing a query opens the path to a deep match and highlights it', async () => {
+test('typing a query opens the path to a deep match and highlights it; clearing keeps that path open', async () => {
   await page.evaluate(() => collapseAll());
-  const avant = await vueAvantFiltre();
   await filtrer('CIBLE.prof');
   const cible = await etat('cible.profonde');
   assert.equal(cible.visible, true);
@@ -230,9 +237,17 @@ test('typing a query opens the path to a deep match and highlights it', async ()
   assert.equal(cible.texte, '📂 cible.profonde0 o · 0 fichier');
   assert.equal(await compte(), '1 correspondance(s)');
 
-  // Clearing gives the tree back exactly as it was: every folder folded, nothing marked.
+  // Clearing shows everything again, nothing marked or hidden, and the folders the filter
+  // opened stay open: the root and the path down to the match; the others stay folded.
   await filtrer('');
-  assert.deepEqual(await vue(), avant);
+  assert.deepEqual(await plies(), ['profond6', 'profond7', 'zeta-dossier']);
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'cible.profonde',
+    'profond6', 'fichier_delta.txt', 'autre', 'readme.txt', 'a.b (c)', 'axb (c)', PIRATE, 'Été été',
+    'deux?lignes?fin', 'zeta-dossier', 'zeta.txt']);
+  const apres = await vue();
+  assert.equal(apres.marques, 0);
+  assert.equal(apres.items.some(([classes]) => /hidden/.test(classes)), false);
+  assert.equal(apres.compte, false);
 });
 
 test('the filter counts and shows the matching files and folders, in the tree\'s order', async () => {
@@ -240,11 +255,16 @@ test('the filter counts and shows the matching files and folders, in the tree\'s
     ['txt', '4 correspondance(s)',
       ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'fichier_delta.txt', 'readme.txt', 'zeta-dossier', 'z.txt',
         'zeta.txt']],
-    ['zeta', '2 correspondance(s)', ['Projet (v2)', 'zeta-dossier', 'zeta.txt']],
+    // An open matching folder shows its files, not its subfolders that hold no match.
+    ['zeta', '2 correspondance(s)', ['Projet (v2)', 'zeta-dossier', 'z.txt', 'zeta.txt']],
+    ['alpha', '1 correspondance(s)', ['Projet (v2)', 'alpha', 'readme.txt']],
+    ['delta', '2 correspondance(s)', ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'fichier_delta.txt']],
     ['z.txt', '1 correspondance(s)', ['Projet (v2)', 'zeta-dossier', 'z.txt']],
     ['profond', '4 correspondance(s)',
       ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'cible.profonde', 'profond6', 'profond7', 'profond8']],
     ['PROFOND7', '1 correspondance(s)', ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'profond6', 'profond7']],
+    // The root matches (its size): its own files show.
+    ['ko', '3 correspondance(s)', ['Projet (v2)', 'alpha', 'readme.txt', 'zeta.txt']],
   ];
   for (const [requete, attendu, noms] of cas) {
     await filtrer(requete);
@@ -284,30 +304,32 @@ test('a query typed key by key, then shortened, shows what it shows typed at onc
   await apres('a.b');
 });
 
-test('in the list of matches, folders holding matches fold and unfold, others open on all they hold', async () => {
+test('while filtering, folders fold and unfold as always; a folded matching folder stays folded', async () => {
+  // Folded before the query: the match shows folded, its file hidden until it is opened.
   await page.locator('.folder-name', { hasText: 'zeta-dossier' }).click();
-  const avant = await vueAvantFiltre();
+  await filtrer('zeta');
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'zeta-dossier', 'zeta.txt']);
+  assert.match((await etat('zeta-dossier')).classes, /collapsed/);
+  await page.locator('.folder-name:visible', { hasText: 'zeta-dossier' }).click();
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'zeta-dossier', 'z.txt', 'zeta.txt']);
+
   await filtrer('gamma');
   assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma']);
-  assert.match((await etat('gamma')).classes, /collapsed/);
-  await page.locator('.folder-name:visible', { hasText: 'gamma' }).click();
-  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'autre']);
-  assert.deepEqual((await etat('delta')).marques, []);
-  await page.locator('.folder-name:visible', { hasText: 'delta' }).click();
-  assert.deepEqual(await visibles(),
-    ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'cible.profonde', 'profond6', 'fichier_delta.txt', 'autre']);
   await page.locator('.folder-name:visible', { hasText: 'beta' }).click();
   assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta']);
   await page.locator('.folder-name:visible', { hasText: 'beta' }).click();
-  assert.equal((await etat('profond6')).visible, true);
-  // The buttons act on the list: all folded, then the paths to the matches open again.
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma']);
+  // The buttons fold and unfold every folder; what the filter hides stays hidden.
   await page.getByRole('button', { name: '⊟ Tout replier' }).click();
   assert.deepEqual(await visibles(), ['Projet (v2)']);
   await page.getByRole('button', { name: '⊞ Tout déplier' }).click();
   assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma']);
+  assert.equal(await page.locator('li.collapsed').count(), 0);
 
-  await filtrer('');
-  assert.deepEqual(await vue(), avant);
+  // Typing the same query again opens the path to its matches again.
+  await page.locator('.folder-name:visible', { hasText: 'alpha' }).click();
+  await filtrer('gamm');
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma']);
 });
 
 test('a dot or a parenthesis in the query matches only itself', async () => {
@@ -330,26 +352,33 @@ test('every occurrence is marked, letter case ignored', async () => {
   assert.deepEqual((await etat('Projet (v2)')).marques, ['Ko']);
 });
 
-test('without the Highlight API, matches are marked in the list and the tree stays as written', async () => {
+test('without the Highlight API, matches are marked with <mark> elements, taken out when the query changes', async () => {
   await page.addInitScript(() => {
     delete window.Highlight;
   });
   await ouvrir(PAGE);
-  const avant = await vueAvantFiltre();
+  const avant = await vue();
   await filtrer('été');
   assert.deepEqual((await etat('Été été')).marques, ['Été', 'été']);
+  assert.equal(await page.locator('mark.highlight').count(), 2);
   assert.equal((await etat('Été été')).texte, '📂 Été été0 o · 0 fichier');
   await filtrer('img src');
   assert.deepEqual((await etat(PIRATE)).marques, ['img src']);
+  assert.equal(await page.locator('mark.highlight').count(), 1);
   assert.equal(await page.locator('img').count(), 0);
+  // Nothing was folded on this open page: clearing gives back every label as written.
   await filtrer('');
   assert.deepEqual(await vue(), avant);
   assert.equal(await page.evaluate(() => window.__pirate), undefined);
 });
 
-test('a query that matches nothing hides the whole tree and says so, the query as text', async () => {
+test('a query that matches nothing hides the whole tree and says so; clearing keeps the folders it opened', async () => {
+  await page.evaluate(() => collapseAll());
+  await filtrer('profond7');
   await filtrer('<b>zzz</b>  ');
   assert.equal(await page.locator('.root-name:visible').count(), 0);
+  assert.deepEqual(await visibles(), []);
+  assert.match(await page.locator('.root-node').getAttribute('class'), /hidden/);
   const ligne = page.locator('.no-match');
   assert.equal(await ligne.isVisible(), true);
   assert.equal(await ligne.textContent(), 'Aucune correspondance pour « <b>zzz</b> »');
@@ -359,6 +388,10 @@ test('a query that matches nothing hides the whole tree and says so, the query a
   assert.equal(await page.locator('.root-name:visible').count(), 1);
   assert.equal(await ligne.isVisible(), false);
   assert.equal(await compte(), null);
+  assert.deepEqual(await plies(), ['profond7', 'zeta-dossier']);
+  assert.deepEqual(await visibles(), ['Projet (v2)', 'alpha', 'beta', 'gamma', 'delta', 'cible.profonde',
+    'profond6', 'profond7', 'fichier_delta.txt', 'autre', 'readme.txt', 'a.b (c)', 'axb (c)', PIRATE, 'Été été',
+    'deux?lignes?fin', 'zeta-dossier', 'zeta.txt']);
 });
 
 test('a page without files filters folders and says so', async () => {
@@ -368,30 +401,40 @@ test('a page without files filters folders and says so', async () => {
   assert.equal(await compte(), '1 correspondance(s)');
   assert.deepEqual(await visibles(), ['Dossiers', 'alpha', 'beta', 'cible.profonde']);
   assert.deepEqual((await etat('cible.profonde')).marques, ['profonde']);
+  // A matching folder shows; its subfolders that hold no match do not.
+  await filtrer('alpha');
+  assert.deepEqual(await visibles(), ['Dossiers', 'alpha']);
 });
 
-test('a page of more than 5,000 nodes opens on the root\'s children; the filter gives it back', async () => {
+test('a page of more than 5,000 nodes opens on the root\'s children; the folders the filter opens stay open', async () => {
   await ouvrir(PAGE_GRANDE);
   const dossiers = Array.from({ length: 50 }, (_, i) => `dossier_${String(i).padStart(2, '0')}`);
   assert.deepEqual(await visibles(), ['Grande', ...dossiers]);
   await page.locator('.folder-name', { hasText: 'dossier_03' }).click();
   assert.equal((await etat('sous_03')).visible, true);
   assert.equal((await etat('fichier_03_000.txt')).visible, false);
-  const avant = await vueAvantFiltre();
 
   await filtrer('fichier_07_05');
   assert.equal(await compte(), '10 correspondance(s)');
-  assert.deepEqual(await visibles(), ['Grande', 'dossier_07', 'sous_07',
-    ...Array.from({ length: 10 }, (_, i) => `fichier_07_05${i}.txt`)]);
+  const fichiers = (n, debut, fin) => Array.from({ length: fin - debut }, (_, i) => `fichier_${n}_${String(debut + i).padStart(3, '0')}.txt`);
+  assert.deepEqual(await visibles(), ['Grande', 'dossier_07', 'sous_07', ...fichiers('07', 50, 60)]);
+  // A matching folder that is folded shows folded; opened, it shows its files.
+  await filtrer('sous_07');
+  assert.deepEqual(await visibles(), ['Grande', 'dossier_07', 'sous_07', ...fichiers('07', 0, 100)]);
+  await filtrer('sous_08');
+  assert.deepEqual(await visibles(), ['Grande', 'dossier_08', 'sous_08']);
+  assert.match((await etat('sous_08')).classes, /collapsed/);
+
   await filtrer('');
-  assert.deepEqual(await vue(), avant);
+  assert.deepEqual(await visibles(), ['Grande', ...dossiers.slice(0, 3), 'dossier_03', 'sous_03',
+    ...dossiers.slice(4, 7), 'dossier_07', 'sous_07', ...fichiers('07', 0, 100), 'dossier_08', 'sous_08',
+    ...dossiers.slice(9)]);
 });
 
-test('a query that matches a thousand items shows them all, in order, down the list', async () => {
+test('a query that matches a thousand items shows them all, in order, and marks them all', async () => {
   await ouvrir(PAGE_GRANDE);
   await filtrer('fichier_0');
   assert.equal(await compte(), '1000 correspondance(s)');
-  await defilerJusqua('fichier_09_099.txt');
   const attendus = ['Grande'];
   for (let i = 0; i < 10; i++) {
     const n = String(i).padStart(2, '0');
@@ -399,23 +442,34 @@ test('a query that matches a thousand items shows them all, in order, down the l
     for (let j = 0; j < 100; j++) attendus.push(`fichier_${n}_${String(j).padStart(3, '0')}.txt`);
   }
   assert.deepEqual(await visibles(), attendus);
+  await marquesPosees(1000);
   assert.deepEqual((await etat('fichier_09_099.txt')).marques, ['fichier_0']);
+  // A new query drops the marks of the previous one, even those still to be placed.
+  await filtrer('fichier_09_099');
+  await filtrer('fichier_0');
+  await filtrer('dossier_00');
+  await marquesPosees(1);
+  assert.deepEqual((await etat('fichier_09_099.txt')).marques, []);
+  assert.equal(await page.evaluate(() => CSS.highlights.get('filtre').size), 1);
   await filtrer('');
-  assert.deepEqual(await visibles(), ['Grande', ...Array.from({ length: 50 }, (_, i) => `dossier_${String(i).padStart(2, '0')}`)]);
+  assert.deepEqual(await vue().then((v) => v.marques), 0);
 });
 
 test('a chain of folders deeper than the browser nests is searched, folded and given back', async () => {
   await ouvrir(PAGE_CHAINE);
-  const avant = await vueAvantFiltre();
+  const avant = await vue();
   assert.equal(avant.items.length, PROFONDEUR_CHAINE + 2);
   assert.equal((await etat('fond.txt')).visible, true);
   for (const [requete, nom] of [['fond.txt', 'fond.txt'], [`niveau_${PROFONDEUR_CHAINE - 1}`, `niveau_${PROFONDEUR_CHAINE - 1}`]]) {
     await filtrer(requete);
     assert.equal(await compte(), '1 correspondance(s)', requete);
-    await defilerJusqua(nom);
     assert.equal((await etat('niveau_1')).visible, true, requete);
+    assert.equal((await etat(nom)).visible, true, requete);
     assert.deepEqual((await etat(nom)).marques, [requete], requete);
   }
+  await filtrer('zzz');
+  assert.equal((await etat('fond.txt')).visible, false);
+  // Nothing was folded: clearing gives the page back as it was.
   await filtrer('');
   assert.deepEqual(await vue(), avant);
   await page.evaluate(() => collapseAll());
@@ -531,4 +585,112 @@ test('each guide tick sits on its label\'s middle line, open folders included', 
   verifier_traits((await traits()).filter((t) => t.hauteur_item > 0));
   await filtrer('profond7');
   verifier_traits((await traits()).filter((t) => t.hauteur_item > 0));
+});
+
+// Times `code` run in the page: from just before it to the second animation frame after it,
+// so that the style, layout and painting it calls for are counted; and, apart, the time until
+// its script and the style and layout it calls for are done (forced at once).
+async function chronometrer(code) {
+  return page.evaluate((c) => new Promise((fini) => {
+    const debut = performance.now();
+    (0, eval)(c);
+    void document.body.offsetHeight;
+    const travail = performance.now() - debut;
+    requestAnimationFrame(() => requestAnimationFrame(() => fini({ travail, image: performance.now() - debut })));
+  }), code);
+}
+
+// A keystroke in the filter box: the field's new value and its input event, as the browser
+// sends it.
+function frappe(valeur) {
+  return `(() => { const c = document.getElementById('searchBox'); c.value = ${JSON.stringify(valeur)};`
+    + ` c.dispatchEvent(new Event('input', { bubbles: true })); })()`;
+}
+
+test('on a page of 70,000 nodes, the buttons answer within 200 ms and each keystroke within 50 ms', async (t) => {
+  // Two runs, each on a freshly opened page (folded below the root's children): queries typed
+  // key by key, one pasted and the box cleared, as the page benchmark types them (the first
+  // key opens every folder of the page, as the path to its matches); then the buttons.
+  const frappes = [];
+  const taper = (mot) => {
+    for (let i = 1; i <= mot.length; i++) {
+      frappes.push({ nom: `« ${mot.slice(0, i)} »`, code: frappe(mot.slice(0, i)), limite: 50, mesure: 'travail' });
+    }
+  };
+  taper('dossier_5');
+  taper('fichier_13');
+  taper('zzz');
+  frappes.push({ nom: 'collé « fichier_1 »', code: frappe('fichier_1'), limite: 50, mesure: 'travail' });
+  frappes.push({ nom: 'effacé', code: frappe(''), limite: 50, mesure: 'travail' });
+  const boutons = ['expandAll()', 'collapseAll()', 'expandAll()', 'collapseAll()']
+    .map((code) => ({ nom: code, code, limite: 200, mesure: 'image' }));
+
+  // The machine running the test may be busy: each step keeps the best of a few passes.
+  const PASSES = 5;
+  const lents = [];
+  for (const etapes of [frappes, boutons]) {
+    const meilleurs = etapes.map(() => Infinity);
+    const toutes = etapes.map(() => []);
+    for (let passe = 0; passe < PASSES; passe++) {
+      await ouvrir(PAGE_ENORME);
+      assert.equal(await page.locator('li').count(), 70001);
+      // The page reads its tree for the filter while it is idle after it is shown.
+      await page.waitForFunction(() => indexes === nb, null, { polling: 100, timeout: 120000 });
+      for (let i = 0; i < etapes.length; i++) {
+        const temps = (await chronometrer(etapes[i].code))[etapes[i].mesure];
+        toutes[i].push(temps);
+        meilleurs[i] = Math.min(meilleurs[i], temps);
+      }
+      if (etapes.every((e, i) => meilleurs[i] <= e.limite)) break;
+    }
+    etapes.forEach((e, i) => {
+      t.diagnostic(`${e.nom.padEnd(22)} ${e.mesure} ${toutes[i].map((x) => x.toFixed(1)).join(' / ')} ms`);
+      if (meilleurs[i] > e.limite) lents.push(`${e.nom}: ${meilleurs[i].toFixed(1)} ms (limit ${e.limite} ms)`);
+    });
+  }
+  assert.deepEqual(lents, []);
+
+  // What the buttons leave is what they say: every folder open, then only the root shown.
+  await ouvrir(PAGE_ENORME);
+  await page.evaluate(() => expandAll());
+  assert.equal(await page.locator('li.collapsed').count(), 0);
+  assert.equal(await page.locator('.file-name', { hasText: 'fichier_12.txt' }).isVisible(), true);
+  // A folder opened by the button folds at the first click.
+  const rang = await page.evaluate((nomDe) => Array.from(document.querySelectorAll('.tree-container li'))
+    .findIndex((li) => eval(nomDe)(li.firstElementChild) === 'dossier_2'), NOM_DE);
+  const item = page.locator('.tree-container li').nth(rang);
+  await item.locator('> .folder-name').click();
+  assert.match(await item.getAttribute('class'), /collapsed/);
+  await item.locator('> .folder-name').click();
+  assert.doesNotMatch(await item.getAttribute('class'), /collapsed/);
+  await page.evaluate(() => collapseAll());
+  assert.equal(await page.locator('li.has-children:not(.collapsed)').count(), 0);
+  assert.deepEqual(await page.evaluate(() => Array.from(document.querySelectorAll('.tree-container li'))
+    .filter((li) => li.firstElementChild.checkVisibility()).length), 1);
+});
+
+test('in a narrow window, labels wider than the frame are drawn whole and reached by scrolling it', async () => {
+  await page.setViewportSize({ width: 420, height: 700 });
+  const debordements = await page.evaluate(() => {
+    const cadre = document.querySelector('.tree-container');
+    const gauche = cadre.getBoundingClientRect().left - cadre.scrollLeft + cadre.clientLeft;
+    const fautes = [];
+    let plus_large = 0;
+    for (const li of document.querySelectorAll('.tree-container li')) {
+      const libelle = li.firstElementChild;
+      if (!libelle.checkVisibility()) continue;
+      const droite = libelle.getBoundingClientRect().right;
+      plus_large = Math.max(plus_large, droite - gauche);
+      // An item clips what it draws (it skips its content off screen): its box must hold its
+      // label, and every item around it too.
+      for (let haut = li; haut && haut.tagName === 'LI'; haut = haut.parentElement.closest('li')) {
+        if (haut.getBoundingClientRect().right + 0.5 < droite) fautes.push(libelle.textContent);
+      }
+    }
+    return { fautes, plus_large, defilable: cadre.scrollWidth, visible: cadre.clientWidth };
+  });
+  assert.ok(debordements.plus_large > debordements.visible, 'some label is wider than the frame');
+  assert.deepEqual(debordements.fautes, []);
+  assert.ok(debordements.defilable + 1 >= debordements.plus_large,
+    `the frame scrolls over ${debordements.defilable} px, the widest label ends at ${debordements.plus_large} px`);
 });
