@@ -198,6 +198,8 @@ QString dessin_detaille(const QList<Node>& arbre, const ScanReport& rapport)
             ligne += QStringLiteral(" SPECIAL");
         if (n.etat & Node::LIMITE)
             ligne += QStringLiteral(" LIMITE");
+        if (n.etat & Node::LIEN)
+            ligne += QStringLiteral(" LIEN");
         if (n.rare > quint32(rapport.rares.size())) {
             ligne += QStringLiteral(" #%1 hors de la table").arg(n.rare);
         } else if (n.rare) {
@@ -226,6 +228,8 @@ QString lettres_etat(quint8 etat)
         lettres += u'S';
     if (etat & Node::LIMITE)
         lettres += u'L';
+    if (etat & Node::LIEN)
+        lettres += u'K';
     return lettres.isEmpty() ? QStringLiteral("-") : lettres;
 }
 
