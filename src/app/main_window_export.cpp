@@ -13,6 +13,7 @@
 #include "theme/feuilles_style.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -107,6 +108,7 @@ void MainWindow::_exporter(const QString& cle)
         DemandeComparaison demande;
         demande.format = format.cle;
         demande.comparaison = _comparaison;
+        demande.differences_seulement = chk_differences->isChecked();
         _ecrire_fichier(std::move(demande), format.titre_dialogue,
                         QStringLiteral("comparaison_%1.%2")
                             .arg(base_racine(_comparaison->racine_apres), format.extension),

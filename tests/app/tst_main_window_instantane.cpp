@@ -2,6 +2,7 @@
 // tree that is not analysed again, files that cannot be read, a reading that a scan overtakes;
 // and the tree shown compared with a snapshot: states, the change column, the differences
 // alone, the exports of a comparison, its end.
+#include "analysis/filtres.h"
 #include "app/label_chemin.h"
 #include "app/main_window.h"
 #include "app/vue_arbre.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -226,7 +228,8 @@ void TstMainWindowInstantane::comparer_data()
                        u"x.bin  🚫  -100 o"_qs,
                        u"lisez-moi.txt  📈  +18 o"_qs}
         << u"⚖ Comparaison : 2 identique(s), 1 ajouté(s), 2 supprimé(s), 2 agrandi(s), "
-           u"2 réduit(s) — écart total : -582 o."_qs;
+           u"2 réduit(s), 0 modifié(s) — filtres de l'analyse appliqués à l'instantané — écart "
+           u"total : -582 o."_qs;
     QTest::newRow("instantané postérieur")
         << true << QStringList{u"R  📈  +582 o"_qs,       u"docs  📈  +2,0 Ko"_qs,
                                u"notes.txt"_qs,          u"rapport.pdf  📈  +2,0 Ko"_qs,
@@ -242,7 +245,8 @@ void TstMainWindowInstantane::comparer_data()
                        u"x.bin  🆕  +100 o"_qs,
                        u"lisez-moi.txt  📉  -18 o"_qs}
         << u"⚖ Comparaison : 2 identique(s), 2 ajouté(s), 1 supprimé(s), 2 agrandi(s), "
-           u"2 réduit(s) — écart total : +582 o."_qs;
+           u"2 réduit(s), 0 modifié(s) — filtres de l'analyse appliqués à l'instantané — écart "
+           u"total : +582 o."_qs;
 }
 
 void TstMainWindowInstantane::comparer()
@@ -258,8 +262,12 @@ void TstMainWindowInstantane::comparer()
     t.fichier("R/photos/a.jpg", 2000);
     t.fichier("R/vieux/x.bin", 100);
     t.fichier("R/lisez-moi.txt", 3);
+    // What the analysis's filters skip, which the snapshot holds: not compared.
+    t.fichier("R/.cache", 5);
+    t.fichier("R/node_modules/m.js", 7);
     const QString racine = t.chemin("R");
-    QByteArray json = instantane_de(racine, scanner(racine, true, true));
+    QByteArray json =
+        instantane_de(racine, scanner(racine, true, true, Filtres(QStringList(), false)));
     if (instantane_recent) {
         // Dated a day after now.
         const qsizetype debut = json.indexOf("\"timestamp\":") + 12;
@@ -371,6 +379,19 @@ void TstMainWindowInstantane::comparer()
                                           : u"b.jpg;2;ajouté;0;1500;1500"_qs)
                  .size(),
              1);
+    // The root's row says when each tree was taken.
+    static const QRegularExpression dates(
+        u";\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d;\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"_qs);
+    QVERIFY2(csv.value(1).contains(dates), qPrintable(csv.value(1)));
+    // With the differences alone: only what changed and the folders that lead to it.
+    f.chk_differences->setChecked(true);
+    auto seconde_boite = au_prochain<QDialog>([](QDialog* d) { d->reject(); });
+    f._exporter(u"csv"_qs);
+    QVERIFY(exporte.wait());
+    const QStringList seules = QString::fromUtf8(lire_octets(sortie)).split(u'\n');
+    QCOMPARE(seules.filter(u";"_qs).size(), 9); // the header, the root, seven entries
+    QVERIFY(seules.filter(u"notes.txt"_qs).isEmpty());
+    f.chk_differences->setChecked(false);
 
     // Its end: the tree as the scan left it.
     f.btn_comparer->click();
