@@ -3,6 +3,8 @@
 #include "analysis/ordre_noms.h"
 #include "analysis/tas_grandes_pages.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <new>
 #include <numeric>
@@ -93,6 +95,8 @@ private:
         e.parent = parent;
         e.etat = etat;
         _c.noeuds[entree] = noeud;
+        if (noeud->etat & Node::HORS_VUE)
+            return;
         TotalComparaison& total = _c.totaux[std::size_t(etat)];
         if (noeud->is_file) {
             ++total.fichiers;
@@ -201,6 +205,11 @@ private:
             const auto [ia, ib] = _paires[k];
             Node& n = liste[qsizetype(k)];
             const quint32 entree = premier + quint32(k);
+            if ((ia == AUCUN || ib == AUCUN) && (n.etat & Node::HORS_VUE)) {
+                // Kept for the snapshots on one side: not a change.
+                _noter(entree, cadre.entree, &n, 0, 0, EtatComparaison::identique);
+                continue;
+            }
             if (ia == AUCUN || ib == AUCUN) {
                 const bool ajoute = ia == AUCUN;
                 const EtatComparaison etat =
@@ -214,7 +223,24 @@ private:
             const Node& a = cadre.avant->at(ia);
             const Node& b = cadre.apres->at(ib);
             n.etat |= a.etat & Node::REFUSE;
-            _noter(entree, cadre.entree, &n, a.size, b.size, selon_les_tailles(a.size, b.size));
+            if ((a.etat | b.etat) & Node::HORS_VUE) {
+                // What one side cannot hold is compared on neither: the size the other side
+                // counted for it comes off its folders' totals.
+                n.etat |= (a.etat | b.etat) & Node::HORS_VUE;
+                _noter(entree, cadre.entree, &n, 0, 0, EtatComparaison::identique);
+                const qint64 retrait_avant = (a.etat & Node::HORS_VUE) ? 0 : a.size;
+                const qint64 retrait_apres = (b.etat & Node::HORS_VUE) ? 0 : b.size;
+                if (retrait_avant || retrait_apres) {
+                    _retraits.resize(_c.ecarts.size());
+                    _retraits[entree] = {retrait_avant, retrait_apres};
+                }
+                continue;
+            }
+            EtatComparaison etat = selon_les_tailles(a.size, b.size);
+            if (etat == EtatComparaison::identique && a.is_file && a.mtime > 0 && b.mtime > 0 &&
+                a.mtime != b.mtime)
+                etat = EtatComparaison::modifie;
+            _noter(entree, cadre.entree, &n, a.size, b.size, etat);
             if (!n.is_file && (!a.children.isEmpty() || !b.children.isEmpty())) {
                 n.children = QList<Node>();
                 pile.push_back(
@@ -225,7 +251,49 @@ private:
         *cadre.fusion = std::move(liste);
     }
 
+public:
+    // The sizes counted on one side for entries the other holds as kept for the snapshots
+    // only come off the totals of every folder above them, whose states follow.
+    void retirer_hors_vue()
+    {
+        if (_retraits.empty())
+            return;
+        _retraits.resize(_c.ecarts.size());
+        // The entries of a folder's children come after its own: from the last one up, each
+        // folder's sum is complete before it is used.
+        for (std::size_t i = _retraits.size() - 1; i > 0; --i) {
+            const auto [avant, apres] = _retraits[i];
+            if (avant == 0 && apres == 0)
+                continue;
+            const quint32 parent = _c.ecarts[i].parent;
+            _retraits[parent].first += avant;
+            _retraits[parent].second += apres;
+            if (_c.noeuds[i]->is_file)
+                continue;
+            _corriger(_c.ecarts[i], avant, apres, true);
+        }
+        _corriger(_c.ecarts[0], _retraits[0].first, _retraits[0].second, false);
+    }
+
+private:
+    // A folder on both sides (the only ones with something to take off), and the root.
+    void _corriger(EcartNoeud& e, qint64 avant, qint64 apres, bool compte)
+    {
+        e.avant -= avant;
+        e.apres -= apres;
+        const EtatComparaison etat = selon_les_tailles(e.avant, e.apres);
+        if (etat == e.etat)
+            return;
+        if (compte) {
+            --_c.totaux[std::size_t(e.etat)].dossiers;
+            ++_c.totaux[std::size_t(etat)].dossiers;
+        }
+        e.etat = etat;
+    }
+
     Comparaison& _c;
+    // Per entry, what comes off the totals above it, before and after (empty when nothing).
+    std::vector<std::pair<qint64, qint64>> _retraits;
     TasEnGrandesPages _tas;
     std::vector<qsizetype> _ordre_avant;
     std::vector<qsizetype> _ordre_apres;
@@ -273,7 +341,11 @@ Resultat<Comparaison> comparer(const Instantane& avant, const Instantane& apres)
         racine.etat = selon_les_tailles(racine.avant, racine.apres);
         c.ecarts.push_back(racine);
         c.noeuds.push_back(nullptr);
-        Fusion(c).comparer(c._avant, c._apres);
+        c.horodatage_avant = avant.horodatage;
+        c.horodatage_apres = apres.horodatage;
+        Fusion fusion(c);
+        fusion.comparer(c._avant, c._apres);
+        fusion.retirer_hors_vue();
         return c;
     } catch (const std::bad_alloc&) {
         return Echec{u"mémoire insuffisante pour comparer les deux arbres."_s};
@@ -291,8 +363,109 @@ QString texte_etat(EtatComparaison etat)
         return u"agrandi"_s;
     case EtatComparaison::reduit:
         return u"réduit"_s;
+    case EtatComparaison::modifie:
+        return u"modifié"_s;
     case EtatComparaison::identique:
         break;
     }
     return u"identique"_s;
+}
+
+QString texte_date_comparaison(qint64 horodatage)
+{
+    return horodatage > 0 ? QDateTime::fromSecsSinceEpoch(horodatage).toString(u"dd/MM/yyyy HH:mm")
+                          : u"date inconnue"_s;
+}
+
+QString texte_racines_comparaison(const Comparaison& c)
+{
+    const QString avant = texte_date_comparaison(c.horodatage_avant);
+    const QString apres = texte_date_comparaison(c.horodatage_apres);
+    if (c.racine_avant == c.racine_apres)
+        return u"%1 — %2 → %3"_s.arg(c.racine_apres, avant, apres);
+    return u"%1 (%2) → %3 (%4)"_s.arg(c.racine_avant, avant, c.racine_apres, apres);
+}
+
+std::vector<bool> entrees_vers_les_differences(const Comparaison& c)
+{
+    std::vector<bool> garder(c.ecarts.size(), false);
+    if (garder.empty())
+        return garder;
+    // Children after their folder: from the last entry up, a folder is marked before it is
+    // read.
+    for (std::size_t i = garder.size() - 1; i > 0; --i) {
+        const EcartNoeud& e = c.ecarts[i];
+        if (c.noeuds[i]->etat & Node::HORS_VUE)
+            continue;
+        if (garder[i] || e.etat != EtatComparaison::identique)
+            garder[i] = garder[e.parent] = true;
+    }
+    garder[0] = true;
+    return garder;
+}
+
+Comparaison extraire_comparaison(const Comparaison& c, const std::vector<bool>* garder,
+                                 const std::function<bool(const Node&, const Node&)>& avant_dans)
+{
+    Comparaison r;
+    r.racine_avant = c.racine_avant;
+    r.racine_apres = c.racine_apres;
+    r.horodatage_avant = c.horodatage_avant;
+    r.horodatage_apres = c.horodatage_apres;
+    r.rapport_avant = c.rapport_avant;
+    r.rapport_apres = c.rapport_apres;
+    r.filtres_appliques = c.filtres_appliques;
+    r.totaux = c.totaux;
+    if (c.ecarts.empty())
+        return r;
+    r.ecarts.push_back(c.ecarts.front());
+    r.noeuds.push_back(nullptr);
+    // A folder to fill: its entry in `c`, its list there, its entry in `r`, where its list goes.
+    struct Etage {
+        quint32 source;
+        const QList<Node>* liste;
+        quint32 entree;
+        QList<Node>* cible;
+    };
+    std::vector<Etage> pile{{0, &c.arbre, 0, &r.arbre}};
+    std::vector<qsizetype> rangs;
+    while (!pile.empty()) {
+        const Etage etage = pile.back();
+        pile.pop_back();
+        rangs.clear();
+        for (qsizetype k = 0; k < etage.liste->size(); ++k) {
+            if (!garder || (*garder)[c.enfant(etage.source, k)])
+                rangs.push_back(k);
+        }
+        if (avant_dans)
+            std::stable_sort(rangs.begin(), rangs.end(), [&](qsizetype x, qsizetype y) {
+                return avant_dans(etage.liste->at(x), etage.liste->at(y));
+            });
+        const quint32 premier = quint32(r.ecarts.size());
+        r.ecarts[etage.entree].premier_enfant = premier;
+        r.ecarts.resize(r.ecarts.size() + rangs.size());
+        r.noeuds.resize(r.ecarts.size());
+        QList<Node> liste;
+        liste.reserve(qsizetype(rangs.size()));
+        for (const qsizetype k : rangs)
+            liste.append(etage.liste->at(k));
+        for (std::size_t j = 0; j < rangs.size(); ++j) {
+            const quint32 source = c.enfant(etage.source, rangs[j]);
+            const quint32 entree = premier + quint32(j);
+            EcartNoeud& e = r.ecarts[entree];
+            e = c.ecarts[source];
+            e.parent = etage.entree;
+            e.premier_enfant = 0;
+            Node& n = liste[qsizetype(j)];
+            r.noeuds[entree] = &n;
+            if (!n.children.isEmpty()) {
+                const QList<Node>* enfants = &etage.liste->at(rangs[j]).children;
+                n.children = QList<Node>();
+                pile.push_back({source, enfants, entree, &n.children});
+            }
+        }
+        // The nodes keep their places: the list's storage moves with it.
+        *etage.cible = std::move(liste);
+    }
+    return r;
 }

@@ -14,13 +14,14 @@ void BesoinsListage::compter_exclu(const QString& cle)
 }
 
 void DossierLu::ajouter(QString nom, QString cle, const char* natif, qsizetype longueur_natif,
-                        bool dossier, bool special, const InfosEntree& infos)
+                        bool dossier, bool special, const InfosEntree& infos, bool lien)
 {
     EntreeListee e;
     e.cle = std::move(cle);
     e.nom = std::move(nom);
     e.dossier = dossier;
     e.special = special;
+    e.lien = lien;
     e.infos = infos;
 #ifndef Q_OS_WIN
     if (dossier) {

@@ -13,7 +13,8 @@ struct BesoinsListage {
     const TestExclusion* exclusion = nullptr; // entries it excludes are dropped unexamined
     bool fichiers = false;                    // file entries matter (listed or counted)
     bool tailles = false;                     // read each file's own status
-    bool speciaux = false;                    // devices, sockets and pipes are kept too
+    // Devices, sockets, pipes and links that lead to no file are kept too.
+    bool speciaux = false;
     bool disque = false; // allocated sizes are wanted (they cost a call per file on Windows)
     // A folder on another device than the root's is opened but not listed (autre_systeme).
     bool un_seul_systeme = false;
@@ -38,8 +39,9 @@ struct InfosEntree {
 };
 
 // One entry kept from a listing: a real folder (never a symbolic link), a file (a link that
-// leads to a file counts as a file) or, when asked, a special entry (device, socket, pipe).
-// Everything else is dropped while reading.
+// leads to a file counts as a file) or, when asked, a special entry (device, socket, pipe) or
+// a symbolic link that leads to no file (to a folder, broken), never followed. Everything
+// else is dropped while reading.
 struct EntreeListee {
     QString nom;
     QString cle;         // minuscules(nom): sort key and exclusion key
@@ -47,6 +49,10 @@ struct EntreeListee {
     qsizetype natif = 0; // offset of the system's own spelling of the name (POSIX)
     bool dossier = false;
     bool special = false;
+    bool lien = false; // a symbolic link that leads to no file
+
+    // Kept for the snapshots only: counted in no total, shown nowhere.
+    bool hors_vue() const { return special || lien; }
 };
 
 // A folder opened and read in full. While it lives, its sub-folders can be opened from it
@@ -92,7 +98,7 @@ public:
 
 private:
     void ajouter(QString nom, QString cle, const char* natif, qsizetype longueur_natif,
-                 bool dossier, bool special, const InfosEntree& infos);
+                 bool dossier, bool special, const InfosEntree& infos, bool lien = false);
 
     BesoinsListage& _besoins;
 #ifdef Q_OS_WIN

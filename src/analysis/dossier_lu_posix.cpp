@@ -271,6 +271,7 @@ void DossierLu::_examiner(const char* natif, unsigned char genre)
     }
     bool dossier = false;
     bool special = false;
+    bool lien = false;
     switch (genre) {
     case DT_DIR:
         dossier = true;
@@ -280,13 +281,16 @@ void DossierLu::_examiner(const char* natif, unsigned char genre)
             return;
         break;
     case DT_LNK: {
-        // Only a link that leads to a file is kept, as a file; links to folders and broken
-        // links are dropped without a trace.
+        // A link that leads to a file counts as a file; one to a folder or a broken one is
+        // kept with the special entries (never followed), or dropped without a trace.
         if (!fichiers)
             return;
         struct stat cible;
-        if (fstatat(_descripteur, natif, &cible, 0) != 0 || !S_ISREG(cible.st_mode))
-            return;
+        if (fstatat(_descripteur, natif, &cible, 0) != 0 || !S_ISREG(cible.st_mode)) {
+            if (!speciaux)
+                return;
+            lien = true;
+        }
         break;
     }
     case DT_FIFO:
@@ -308,5 +312,6 @@ void DossierLu::_examiner(const char* natif, unsigned char genre)
         if (infos_lues)
             propres_entree = infos_du_statut(infos);
     }
-    ajouter(std::move(nom), std::move(cle), natif, longueur, dossier, special, propres_entree);
+    ajouter(std::move(nom), std::move(cle), natif, longueur, dossier, special, propres_entree,
+            lien);
 }

@@ -1,8 +1,10 @@
 #include "analysis/instantane.h"
 
+#include "analysis/filtres.h"
 #include "analysis/ordre_noms.h"
 #include "analysis/tailles.h"
 #include "analysis/tas_grandes_pages.h"
+#include "analysis/test_exclusion.h"
 #include "common/echappements_json.h"
 #include "common/noms_natifs.h"
 
@@ -13,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -485,7 +488,10 @@ public:
     Lecture(QIODevice& source, const OptionsInstantane& options)
         : _flux(source)
         , _options(options)
-    {}
+    {
+        if (options.filtres)
+            _exclusion.emplace(*options.filtres);
+    }
 
     Instantane lire()
     {
@@ -519,6 +525,8 @@ public:
         if (_flux.octet() >= 0)
             throw Defaut{_flux.position(), u"données après la fin de l'instantané"_s};
         _finir();
+        if (_options.filtres && _options.filtres->profondeur_max != 0)
+            _couper(_options.filtres->profondeur_max);
         return std::move(_resultat);
     }
 
@@ -570,6 +578,8 @@ private:
                 bool long_ = false;
                 _flux.chaine(&texte, TEXTE_COURT_MAX, &long_);
                 (cle == "progname" ? _resultat.programme : _resultat.version) = nom_visible(texte);
+                if (cle == "progname")
+                    _de_virlane = texte == "virlane";
             } else if (cle == "timestamp" && (c == '-' || (c >= '0' && c <= '9'))) {
                 const Flux::Nombre n = _flux.nombre();
                 if (n.entier && !n.negatif && !n.deborde &&
@@ -747,9 +757,14 @@ private:
                 // A link has the length of its target; devices, pipes and sockets have none.
                 const bool lien =
                     infos.a_mode ? (infos.mode & 0170000) == 0120000 : infos.asize > 0;
-                // A special entry counts in no total, as a scan counts it.
+                // A special entry counts in no total, as a scan counts it. So does a link in
+                // a snapshot of ours, which writes a link to a file as the file: this one
+                // leads to no file. Other tools write every link so.
                 if (!lien) {
                     n.etat |= Node::SPECIAL;
+                    n.size = 0;
+                } else if (_de_virlane) {
+                    n.etat |= Node::LIEN;
                     n.size = 0;
                 }
             }
@@ -825,6 +840,25 @@ private:
         }
     }
 
+    // Whether the analysis's rules leave the entry out (counted when its folder is kept).
+    bool _filtree(const Infos& infos, bool ignore)
+    {
+        if (!_exclusion || ignore)
+            return false;
+        const QString nom = nom_visible(infos.nom);
+        switch (_exclusion->raison(nom, minuscules(nom))) {
+        case TestExclusion::Raison::aucune:
+            return false;
+        case TestExclusion::Raison::cachee:
+            ++_resultat.rapport.ignores_caches;
+            return true;
+        case TestExclusion::Raison::nom:
+            ++_resultat.rapport.ignores_exclus;
+            return true;
+        }
+        return false;
+    }
+
     void _ouvrir(const Infos& infos)
     {
         const Cadre& parent = _pile.back();
@@ -832,7 +866,8 @@ private:
             ++_resultat.rapport.ignores_exclus;
         Cadre cadre;
         cadre.debut = _attente.size();
-        cadre.ignore = parent.ignore || infos.exclu_motif;
+        cadre.ignore = parent.ignore || infos.exclu_motif ||
+                       _filtree(infos, parent.ignore || infos.exclu_motif);
         cadre.dev = infos.a_dev ? infos.dev : parent.dev;
         if (!cadre.ignore)
             cadre.noeud = _noeud(infos, false, parent.dev);
@@ -844,7 +879,7 @@ private:
         const Cadre& parent = _pile.back();
         if (infos.exclu_motif && !parent.ignore)
             ++_resultat.rapport.ignores_exclus;
-        if (parent.ignore || infos.exclu_motif)
+        if (parent.ignore || infos.exclu_motif || _filtree(infos, false))
             return;
         // A file system not entered is a folder's, even written as an object.
         _attente.push_back(_noeud(infos, !infos.autre_fs, parent.dev));
@@ -905,7 +940,7 @@ private:
         for (const Node& n : std::as_const(enfants)) {
             if (n.is_file) {
                 ++fichiers;
-                if (totaux && !(n.etat & Node::SPECIAL)) {
+                if (totaux && !(n.etat & Node::HORS_VUE)) {
                     dossier.size = somme_saturee(dossier.size, n.size);
                     dossier.nb_files = somme_saturee(dossier.nb_files, 1);
                 }
@@ -1010,7 +1045,7 @@ private:
                     enfant.rare = quint32(rares.size());
                 }
                 if (enfant.is_file) {
-                    if (!totaux || (enfant.etat & Node::SPECIAL))
+                    if (!totaux || (enfant.etat & Node::HORS_VUE))
                         continue;
                     bool compte = true;
                     if (faits) {
@@ -1058,6 +1093,33 @@ private:
         _resultat.arbre = std::move(_racine.children);
     }
 
+    // The folders `profondeur` levels below the root keep their totals, not their children,
+    // as a scan with that depth limit gives them; the report counts what is left.
+    void _couper(int profondeur)
+    {
+        ScanReport& r = _resultat.rapport;
+        r.dossiers = 0;
+        r.fichiers = 0;
+        std::vector<std::pair<QList<Node>*, int>> pile{{&_resultat.arbre, 1}};
+        while (!pile.empty()) {
+            const auto [liste, niveau] = pile.back();
+            pile.pop_back();
+            for (Node& n : *liste) {
+                if (n.is_file) {
+                    ++r.fichiers;
+                    continue;
+                }
+                ++r.dossiers;
+                if (niveau >= profondeur) {
+                    n.etat |= Node::LIMITE;
+                    n.children = QList<Node>();
+                } else if (!n.children.isEmpty()) {
+                    pile.emplace_back(&n.children, niveau + 1);
+                }
+            }
+        }
+    }
+
     template <class Pile> QString _chemin(const Pile& pile, const Node& noeud) const
     {
         QString chemin = _resultat.racine;
@@ -1077,6 +1139,8 @@ private:
     bool _refus = false;        // a folder below the root could not be read
     Infos _infos_lues;          // the info object being read
     bool _racine_refusee = false;
+    bool _de_virlane = false;                // written by this program ("progname")
+    std::optional<TestExclusion> _exclusion; // the rules of an analysis, when applied
     QByteArray _cle;
 };
 

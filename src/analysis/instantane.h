@@ -19,22 +19,36 @@ class QIODevice;
 // summed from their files alone (lengths, or bytes on disk with a file of several hard links
 // counted once, where it first appears), each node's own figures (taille_propre from
 // "asize", disque_propre from "dsize", mtime), its `etat` (REFUSE from "read_error", AUTRE_FS
-// from an "excluded" file system, SPECIAL from "notreg" on an entry that is not a link) and
-// its rare facts (a folder's device where it changes, a file's inode and link count). An
-// entry excluded by a name pattern is left out, as a scan leaves out what its rules exclude
-// (and counted in the report's ignores_exclus). A special entry counts in no total.
+// from an "excluded" file system, SPECIAL from "notreg" on an entry that is not a link, LIEN
+// from "notreg" on a link in a snapshot of this program's) and its rare facts (a folder's
+// device where it changes, a file's inode and link count). An entry excluded by a name
+// pattern is left out, as a scan leaves out what its rules exclude (and counted in the
+// report's ignores_exclus). A special entry counts in no total.
 // A link cannot be told from a file without the extended "mode": a "notreg" entry with a
-// length is taken for a link (a device, a pipe or a socket has none).
+// length is taken for a link (a device, a pipe or a socket has none). Other tools list every
+// link so, with its own length, and count it as a file: so does the reader, since whether it
+// leads to a file cannot be told. This program writes a link to a file as that file, and a
+// link that leads to no file (to a folder, broken) as those tools do: in its snapshots such a
+// link is read back as a scan records it (LIEN, counted in no total).
 //
 // The parse streams through the file, a block at a time, without recursion: nesting as deep
 // as the file is long is read, memory grows with the tree alone (and the nesting), and a
 // file that is not a snapshot (damaged, truncated, hostile) gives an error naming the file,
 // the line and the column, never a crash.
 
+class Filtres;
+
 struct OptionsInstantane {
     bool taille_disque = false; // sizes in bytes allocated on disk ("dsize") or lengths ("asize")
     bool fichiers = true;       // file nodes kept (their sizes count either way)
     bool tailles = true;        // nodes and report carry sizes (has_sizes, avec_tailles)
+    // The rules of an analysis, applied to the snapshot as a scan of the folder would apply
+    // them (to be compared with one): entries they exclude, by name or as hidden, are left out
+    // with what they hold and counted in the report's ignores_caches and ignores_exclus; with
+    // a depth limit, the folders at the limit keep their totals but no children (LIMITE).
+    // Other tools list everything: without this, a comparison with a scan would take what the
+    // scan skips for removed. Not kept: read when the snapshot is.
+    const Filtres* filtres = nullptr;
 };
 
 struct Instantane {

@@ -591,7 +591,7 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
             continue;
         }
         const qint64 octets = _disque ? infos.disque : infos.taille;
-        if (calcul_tailles && !entree.special) {
+        if (calcul_tailles && !entree.hors_vue()) {
             taille = somme_saturee(taille, octets);
             nb_fichiers = somme_saturee(nb_fichiers, 1);
             if (_disque && infos.nlink > 1)
@@ -599,20 +599,24 @@ void ScanThread::_scan(Tache& tache, Ordonnanceur& ordonnanceur)
                     {infos.dev, infos.ino, octets, include_files ? enfants.size() : -1});
         }
         if (include_files) {
-            // A special entry is kept for the snapshots, not counted as a file.
-            if (!entree.special)
+            // A special entry, or a link that leads to no file, is kept for the snapshots,
+            // not counted as a file.
+            if (!entree.hors_vue())
                 ++noeuds_fichiers;
             Node enfant;
             enfant.name = entree.nom;
             enfant.is_file = true;
             enfant.has_sizes = calcul_tailles;
-            // A special entry counts in no total: its size is none.
-            enfant.size = entree.special ? 0 : octets;
+            // A special entry, or a link that leads to no file, counts in no total: its size
+            // is none (its own figures stay).
+            enfant.size = entree.hors_vue() ? 0 : octets;
             enfant.mtime = infos.mtime;
             enfant.taille_propre = infos.taille;
             enfant.disque_propre = infos.disque;
             if (entree.special)
                 enfant.etat |= Node::SPECIAL;
+            else if (entree.lien)
+                enfant.etat |= Node::LIEN;
             else if (infos.nlink > 1)
                 rares_enfants.emplace_back(enfants.size(),
                                            InfosRares{infos.dev, infos.ino, infos.nlink});
@@ -712,7 +716,7 @@ ScanThread::Cumul ScanThread::_cumul_taille(const Contexte* parent, int indice,
         const EntreeListee& sous = dossier.entrees[niveau.suivant++];
         if (sous.dossier) {
             ouvrir(dossier, sous);
-        } else if (!sous.special) {
+        } else if (!sous.hors_vue()) {
             const qint64 octets = _disque ? sous.infos.disque : sous.infos.taille;
             cumul.taille = somme_saturee(cumul.taille, octets);
             cumul.nb_fichiers = somme_saturee(cumul.nb_fichiers, 1);

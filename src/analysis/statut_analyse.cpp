@@ -42,7 +42,10 @@ QString texte_etats_comparaison(const Comparaison& comparaison)
                            .arg(t.dossiers + t.fichiers)
                            .arg(texte_etat(EtatComparaison(etat))));
     }
-    return parties.join(QStringLiteral(", "));
+    QString texte = parties.join(QStringLiteral(", "));
+    if (comparaison.filtres_appliques)
+        texte += QStringLiteral(" — filtres de l'analyse appliqués à l'instantané");
+    return texte;
 }
 
 QString texte_statut_comparaison(const Comparaison& comparaison, bool avec_tailles)

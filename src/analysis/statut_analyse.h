@@ -19,9 +19,11 @@ QString texte_statut_final(qint64 dossiers, qint64 fichiers, const ScanReport& r
                            bool inclure_fichiers);
 
 // The entries of a comparison in each state: "52 identique(s), 3 ajouté(s), 1 supprimé(s),
-// 4 agrandi(s), 0 réduit(s)".
+// 4 agrandi(s), 0 réduit(s), 2 modifié(s)", followed by " — filtres de l'analyse appliqués à
+// l'instantané" when the analysis's rules were applied to the snapshot.
 QString texte_etats_comparaison(const Comparaison& comparaison);
 // The summary of a comparison shown, for example "⚖ Comparaison : 52 identique(s), 3
-// ajouté(s), 1 supprimé(s), 4 agrandi(s), 0 réduit(s) — écart total : +1,5 Mo.": the entries in
-// each state, and when the trees carry sizes the change of the root's total.
+// ajouté(s), 1 supprimé(s), 4 agrandi(s), 0 réduit(s), 2 modifié(s) — écart total : +1,5 Mo.":
+// the entries in each state (and the rules applied), and when the trees carry sizes the
+// change of the root's total.
 QString texte_statut_comparaison(const Comparaison& comparaison, bool avec_tailles);

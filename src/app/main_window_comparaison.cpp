@@ -7,7 +7,6 @@
 #include "app/vue_arbre.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,21 +17,11 @@
 
 namespace {
 
-QString date_comparee(qint64 horodatage)
-{
-    return horodatage > 0 ? QDateTime::fromSecsSinceEpoch(horodatage).toString(u"dd/MM/yyyy HH:mm")
-                          : QStringLiteral("date inconnue");
-}
-
 // What the path label shows: "⚖  /data — 01/12/2026 10:00 → 17/12/2026 09:30", each root named
 // when they differ.
-QString libelle_comparaison(const Comparaison& c, qint64 avant, qint64 apres)
+QString libelle_comparaison(const Comparaison& c)
 {
-    if (c.racine_avant == c.racine_apres)
-        return QStringLiteral("⚖  %1 — %2 → %3")
-            .arg(c.racine_apres, date_comparee(avant), date_comparee(apres));
-    return QStringLiteral("⚖  %1 (%2) → %3 (%4)")
-        .arg(c.racine_avant, date_comparee(avant), c.racine_apres, date_comparee(apres));
+    return QStringLiteral("⚖  ") + texte_racines_comparaison(c);
 }
 
 // What the thread of a comparison hands back.
@@ -72,6 +61,10 @@ void MainWindow::comparer_a_instantane(const QString& chemin)
     options.taille_disque = rapport.taille_disque;
     options.tailles = rapport.avec_tailles;
     options.fichiers = _analyse.options().fichiers;
+    // Against a scan, the snapshot is read with the scan's rules: what the scan skipped
+    // (hidden entries, excluded names, what lies below the depth limit) is not compared.
+    const bool filtrer = !_instantane_ouvert;
+    auto filtres_scan = std::make_shared<const Filtres>(_analyse.options().filtres);
     auto courant = std::make_shared<Instantane>();
     courant->racine = _analyse.racine();
     courant->arbre = _analyse.arbre_complet(); // shared, never changed
@@ -80,7 +73,9 @@ void MainWindow::comparer_a_instantane(const QString& chemin)
     auto issue = std::make_shared<IssueComparaison>();
     _lire_en_fond(
         QStringLiteral("⏳ Comparaison avec l'instantané…"),
-        [chemin, options, courant, issue] {
+        [chemin, options, courant, issue, filtrer, filtres_scan]() mutable {
+            if (filtrer)
+                options.filtres = filtres_scan.get();
             Resultat<Instantane> lu = lire_instantane(chemin, options);
             if (!lu) {
                 issue->comparaison = Echec{lu.erreur()};
@@ -98,8 +93,9 @@ void MainWindow::comparer_a_instantane(const QString& chemin)
                 issue->comparaison = Echec{c.erreur()};
                 return;
             }
+            c->filtres_appliques = filtrer;
             auto partagee = std::make_shared<const Comparaison>(std::move(c).valeur());
-            issue->libelle = libelle_comparaison(*partagee, avant.horodatage, apres.horodatage);
+            issue->libelle = libelle_comparaison(*partagee);
             issue->comparaison = std::shared_ptr<const Comparaison>(std::move(partagee));
         },
         [this, issue] {

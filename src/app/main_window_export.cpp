@@ -15,10 +15,12 @@
 #include "theme/feuilles_style.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -114,6 +116,23 @@ void MainWindow::_exporter(const QString& cle)
         DemandeComparaison demande;
         demande.format = format.cle;
         demande.comparaison = _comparaison;
+        demande.differences_seulement = chk_differences->isChecked();
+        // The table follows the order shown where the export has it: the largest, the most
+        // recent or the fullest first.
+        const QHeaderView* entete = tree->header();
+        if (entete->sortIndicatorOrder() == Qt::DescendingOrder) {
+            switch (entete->sortIndicatorSection()) {
+            case ModeleArbre::COLONNE_TAILLE:
+                demande.tri = OrdreArbre::taille;
+                break;
+            case ModeleArbre::COLONNE_DATE:
+                demande.tri = OrdreArbre::date;
+                break;
+            case ModeleArbre::COLONNE_FICHIERS:
+                demande.tri = OrdreArbre::nombre;
+                break;
+            }
+        }
         _ecrire_fichier(std::move(demande), format.titre_dialogue,
                         QStringLiteral("comparaison_%1.%2")
                             .arg(base_racine(_comparaison->racine_apres), format.extension),

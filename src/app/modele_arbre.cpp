@@ -42,8 +42,8 @@ const QBrush& brosse_etat(EtatComparaison etat)
 {
     static const QBrush brosses[] = {
         QBrush(QColor(COULEUR_TEXTE_SECONDAIRE)), QBrush(QColor(COULEUR_AJOUTE)),
-        QBrush(QColor(COULEUR_SUPPRIME)), QBrush(QColor(COULEUR_AGRANDI)),
-        QBrush(QColor(COULEUR_REDUIT))};
+        QBrush(QColor(COULEUR_SUPPRIME)),         QBrush(QColor(COULEUR_AGRANDI)),
+        QBrush(QColor(COULEUR_REDUIT)),           QBrush(QColor(COULEUR_MODIFIE))};
     return brosses[int(etat)];
 }
 
@@ -58,6 +58,8 @@ QString pictogramme_etat(EtatComparaison etat)
         return QStringLiteral("📈  ");
     case EtatComparaison::reduit:
         return QStringLiteral("📉  ");
+    case EtatComparaison::modifie:
+        return QStringLiteral("📝  ");
     case EtatComparaison::identique:
         break;
     }
@@ -858,8 +860,10 @@ QVariant ModeleArbre::_donnee_ecart(Id id, int role) const
     case Qt::EditRole:
         if (e.etat == EtatComparaison::identique)
             return QString();
-        return pictogramme_etat(e.etat) +
-               (_avec_tailles ? format_ecart(e.ecart()) : texte_etat(e.etat));
+        // A modified file keeps its size: its change is its date.
+        return pictogramme_etat(e.etat) + (_avec_tailles && e.etat != EtatComparaison::modifie
+                                               ? format_ecart(e.ecart())
+                                               : texte_etat(e.etat));
     case Qt::ForegroundRole:
         return brosse_etat(e.etat);
     case Qt::ToolTipRole: {

@@ -23,6 +23,7 @@
 #include "export/service_export.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -346,11 +347,23 @@ int comparer_cli(const OptionsExport& o)
 {
     OptionsInstantane options;
     options.taille_disque = o.disque;
+    // Against a folder, the snapshot is read with the rules of its analysis: what the scan
+    // skips is not compared.
+    const bool dossier = genre_chemin(natif(o.racine, o.racine_native)) != GenreChemin::Autre;
+    std::optional<Filtres> filtres;
+    if (dossier) {
+        filtres = filtres_demandes(o);
+        if (!filtres)
+            return erreur(ECHEC_ARGUMENTS, QStringLiteral("fichier de filtres introuvable : %1.")
+                                               .arg(cite(o.fichier_filtres)));
+        options.filtres = &*filtres;
+    }
     Resultat<Instantane> avant = lire_instantane(o.comparaison, options, o.comparaison_natif);
     if (!avant)
         return erreur(ECHEC_ECRITURE, avant.erreur());
+    options.filtres = nullptr;
     Instantane apres;
-    if (genre_chemin(natif(o.racine, o.racine_native)) == GenreChemin::Autre) {
+    if (!dossier) {
         Resultat<Instantane> lu = lire_instantane(o.racine, options, o.racine_native);
         if (!lu)
             return erreur(ECHEC_ECRITURE, lu.erreur());
@@ -372,13 +385,17 @@ int comparer_cli(const OptionsExport& o)
         apres.racine = lue.racine;
         apres.arbre = lue.analyse->arbre;
         apres.rapport = lue.analyse->rapport;
+        apres.horodatage = QDateTime::currentSecsSinceEpoch(); // the scan's end
     }
     Resultat<Comparaison> compare = comparer(*avant, apres);
     if (!compare)
         return erreur(ECHEC_ECRITURE,
                       QStringLiteral("impossible de comparer : %1").arg(compare.erreur()));
+    compare->filtres_appliques = dossier;
     DemandeComparaison demande;
     demande.format = o.format;
+    demande.differences_seulement = o.differences_seulement;
+    demande.tri = o.tri;
     // Left to the system at the end, as a scanned tree is.
     demande.comparaison = std::shared_ptr<const Comparaison>(
         new Comparaison(std::move(compare).valeur()), [](const Comparaison*) {});

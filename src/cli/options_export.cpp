@@ -57,7 +57,6 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
     QByteArray valeur_native; // the bytes of the last value read
     bool fin_des_options = false;
     QString option_de_filtrage; // the first option that only applies to a scan
-    QString option_de_tri;      // --sort, which a comparison does not take
     bool format_donne = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -162,7 +161,6 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                 return resultat;
             }
         } else if (nom == u"--sort") {
-            option_de_tri = nom;
             const auto v = lire_valeur();
             if (!v)
                 return resultat;
@@ -188,6 +186,10 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                 return resultat;
             o.fichier_filtres = *v;
             o.filtres_natif = valeur_native;
+        } else if (nom == u"--differences-only") {
+            if (!sans_valeur())
+                return resultat;
+            o.differences_seulement = true;
         } else if (nom == u"--files") {
             if (!sans_valeur())
                 return resultat;
@@ -235,11 +237,6 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
             resultat.erreur = QStringLiteral("« --compare » et « --from » ne vont pas ensemble.");
             return resultat;
         }
-        if (!option_de_tri.isEmpty()) {
-            resultat.erreur = QStringLiteral("une comparaison suit l'ordre des noms : « --sort » "
-                                             "ne s'y applique pas.");
-            return resultat;
-        }
         if (format_donne && o.format != u"html" && o.format != u"markdown" && o.format != u"csv") {
             resultat.erreur = QStringLiteral("une comparaison s'exporte en html, markdown ou csv "
                                              "(reçu : %1).")
@@ -252,6 +249,11 @@ AnalyseArguments analyser_arguments(const QStringList& arguments, const QList<QB
                                   .arg(cite(o.comparaison));
             return resultat;
         }
+    }
+    if (o.differences_seulement && o.comparaison.isEmpty()) {
+        resultat.erreur = QStringLiteral("l'option « --differences-only » ne s'applique qu'à une "
+                                         "comparaison (« --compare »).");
+        return resultat;
     }
     if (!o.instantane.isEmpty()) {
         if (!positionnels.isEmpty()) {
@@ -315,9 +317,13 @@ QString texte_aide()
         "                         du même dossier ; les options de filtrage ne s'y appliquent pas\n"
         "  --compare AVANT        comparer l'instantané AVANT à l'instantané ou au dossier\n"
         "                         (analysé) donné à la place de RACINE : chaque entrée\n"
-        "                         ajoutée, supprimée, agrandie, réduite ou identique, avec ses\n"
-        "                         tailles avant et après, en html, markdown ou csv (fichiers et\n"
-        "                         tailles toujours compris)\n"
+        "                         ajoutée, supprimée, agrandie, réduite, modifiée (même taille,\n"
+        "                         autre date) ou identique, avec ses tailles avant et après, en\n"
+        "                         html, markdown ou csv (fichiers et tailles toujours compris) ;\n"
+        "                         face à un dossier, les filtres de l'analyse s'appliquent aussi\n"
+        "                         à l'instantané\n"
+        "  --differences-only     avec --compare : seulement les entrées qui ont changé et les\n"
+        "                         dossiers qui y mènent\n"
         "  --files                inclure les fichiers, pas seulement les dossiers\n"
         "  --sizes                calculer la taille et le nombre de fichiers de chaque dossier\n"
         "                         (montrés par les formats html et docx)\n"

@@ -24,10 +24,11 @@ struct OptionsExport {
     bool tout = false;                // --all: no exclusion at all, hidden entries kept
     QString fichier_filtres;          // --filters
     QString racine;
-    QString instantane;   // --from: the snapshot exported instead of a scanned root
-    QString comparaison;  // --compare: the snapshot compared with `racine` (a snapshot or a folder)
-    bool aide = false;    // --help
-    bool version = false; // --version
+    QString instantane;  // --from: the snapshot exported instead of a scanned root
+    QString comparaison; // --compare: the snapshot compared with `racine` (a snapshot or a folder)
+    bool differences_seulement = false; // --differences-only (with --compare)
+    bool aide = false;                  // --help
+    bool version = false;               // --version
 
     // The paths as they were given, byte for byte (a name that is not valid UTF-8 stays as
     // it is), when the command line was given as bytes; otherwise empty.

@@ -2,6 +2,7 @@
 
 #include "analysis/comparaison.h"
 #include "analysis/node.h"
+#include "analysis/ordre_arbre.h"
 #include "analysis/scan_report.h"
 #include "common/chemins.h"
 
@@ -46,6 +47,10 @@ struct DemandeExport {
 struct DemandeComparaison {
     QString format; // "csv", "markdown" or "html"
     std::shared_ptr<const Comparaison> comparaison;
+    // Only the entries that changed and the folders that lead to them.
+    bool differences_seulement = false;
+    // The order of each level (comparer_noeuds on the merged nodes); by name: the scan's.
+    OrdreArbre tri = OrdreArbre::nom;
     StyleChemin style = style_natif(); // the separators of the roots and of the CSV paths
     FinsDeLigne fins_de_ligne = FinsDeLigne::natives;
     MarqueOrdre marque_ordre = MarqueOrdre::selon_format;

@@ -72,6 +72,7 @@ void tailles_texte(EcrivainUtf8& s, const EcartNoeud& e)
     switch (e.etat) {
     case EtatComparaison::ajoute:
     case EtatComparaison::identique:
+    case EtatComparaison::modifie:
         taille_texte(s, e.apres);
         return;
     case EtatComparaison::supprime:
@@ -105,6 +106,8 @@ const char* classe_etat(EtatComparaison etat)
         return "etat-agrandi";
     case EtatComparaison::reduit:
         return "etat-reduit";
+    case EtatComparaison::modifie:
+        return "etat-modifie";
     case EtatComparaison::identique:
         break;
     }
@@ -125,7 +128,7 @@ void ecrire_comparaison_csv(EcrivainUtf8& s, const DemandeComparaison& demande, 
 {
     const Comparaison& c = *demande.comparaison;
     const bool tailles = avec_tailles(c);
-    const auto colonnes = [&](const EcartNoeud& e) {
+    const auto colonnes = [&](const EcartNoeud& e, bool racine) {
         s.litteral(";");
         etat_texte(s, e.etat);
         s.litteral(";");
@@ -138,14 +141,22 @@ void ecrire_comparaison_csv(EcrivainUtf8& s, const DemandeComparaison& demande, 
         } else {
             s.litteral(";;");
         }
+        // The root's row says when each tree was taken.
+        s.litteral(";");
+        if (racine && c.horodatage_avant > 0)
+            s.texte(texte_date_comparaison(c.horodatage_avant));
+        s.litteral(";");
+        if (racine && c.horodatage_apres > 0)
+            s.texte(texte_date_comparaison(c.horodatage_apres));
         s.litteral("\n");
     };
-    s.litteral("Type;Nom;Chemin;Niveau;État;Taille avant;Taille après;Écart\nDossier;");
+    s.litteral("Type;Nom;Chemin;Niveau;État;Taille avant;Taille après;Écart;Date avant;"
+               "Date après\nDossier;");
     s.csv(nom);
     s.litteral(";");
     s.csv(c.racine_apres);
     s.litteral(";0");
-    colonnes(c.ecarts.front());
+    colonnes(c.ecarts.front(), true);
     // Each path is built as the walk goes, below each root, in one buffer per side.
     QString chemins[2] = {c.racine_avant, c.racine_apres};
     std::vector<qsizetype> longueurs[2] = {{c.racine_avant.size()}, {c.racine_apres.size()}};
@@ -163,7 +174,7 @@ void ecrire_comparaison_csv(EcrivainUtf8& s, const DemandeComparaison& demande, 
             s.csv(chemins[e.etat == EtatComparaison::supprime ? 0 : 1]);
             s.litteral(";");
             s.entier(niveau);
-            colonnes(e);
+            colonnes(e, false);
             if (!n.children.isEmpty()) {
                 for (int cote = 0; cote < 2; ++cote)
                     longueurs[cote].push_back(chemins[cote].size());
@@ -188,8 +199,12 @@ void ecrire_comparaison_markdown(EcrivainUtf8& s, const DemandeComparaison& dema
     s.texte(date);
     s.litteral("*\n\n- Avant : ");
     s.markdown(c.racine_avant);
+    s.litteral(" — ");
+    s.texte(texte_date_comparaison(c.horodatage_avant));
     s.litteral("\n- Après : ");
     s.markdown(c.racine_apres);
+    s.litteral(" — ");
+    s.texte(texte_date_comparaison(c.horodatage_apres));
     s.litteral("\n\n| État | Dossiers | Fichiers |");
     if (tailles)
         s.litteral(" Fichiers avant | Fichiers après |");
@@ -306,8 +321,5 @@ void ecrire_comparaison_html(EcrivainUtf8& s, const DemandeComparaison& demande,
     };
     variante.libelle = [&](EcrivainUtf8&, const Node&) { etiquette(c.ecarts[courante]); };
     variante.libelle_racine = [&](EcrivainUtf8&) { etiquette(c.ecarts.front()); };
-    const QString racines = c.racine_avant == c.racine_apres
-                                ? c.racine_apres
-                                : c.racine_avant + QStringLiteral(" → ") + c.racine_apres;
-    ecrire_page_html(s, nom, racines, c.arbre, variante);
+    ecrire_page_html(s, nom, texte_racines_comparaison(c), c.arbre, variante);
 }

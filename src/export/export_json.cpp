@@ -127,7 +127,9 @@ void membres_json(EcrivainUtf8& s, const Infos& infos)
     // ncdu reads "otherfs" (and takes its own "othfs" for a pattern's exclusion).
     if (infos.etat & Node::AUTRE_FS)
         s.litteral(",\"excluded\":\"otherfs\"");
-    if (infos.etat & Node::SPECIAL)
+    // Special entries, and links that lead to no file (with their own length), as ncdu
+    // writes them.
+    if (infos.etat & Node::HORS_VUE)
         s.litteral(",\"notreg\":true");
     s.litteral("}");
 }

@@ -1,6 +1,8 @@
 #include "export/service_export.h"
 
+#include "analysis/comparaison.h"
 #include "analysis/entrees_hors_vue.h"
+#include "analysis/ordre_arbre.h"
 #include "analysis/tailles.h"
 #include "export/destination_export.h"
 #include "export/ecrivain_utf8.h"
@@ -11,8 +13,11 @@
 #include "export/generer_docx.h"
 #include "export/suivi_export.h"
 
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <new>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -135,6 +140,32 @@ const FormatComparaison* format_de_comparaison(const QString& cle)
     return nullptr;
 }
 
+// The comparison as the request has it written: the entries kept for the snapshots only left
+// out (no document shows them), the others as the request selects and orders them. The
+// request's own when nothing is to change.
+std::shared_ptr<const Comparaison> comparaison_ecrite(const DemandeComparaison& demande)
+{
+    const Comparaison& c = *demande.comparaison;
+    bool hors_vue = false;
+    for (std::size_t i = 1; i < c.noeuds.size() && !hors_vue; ++i)
+        hors_vue = c.noeuds[i]->etat & Node::HORS_VUE;
+    if (!hors_vue && !demande.differences_seulement && demande.tri == OrdreArbre::nom)
+        return demande.comparaison;
+    std::vector<bool> garder = demande.differences_seulement
+                                   ? entrees_vers_les_differences(c)
+                                   : std::vector<bool>(c.ecarts.size(), true);
+    for (std::size_t i = 1; hors_vue && i < c.noeuds.size(); ++i) {
+        if (c.noeuds[i]->etat & Node::HORS_VUE)
+            garder[i] = false;
+    }
+    std::function<bool(const Node&, const Node&)> ordre;
+    if (demande.tri != OrdreArbre::nom)
+        ordre = [tri = demande.tri](const Node& a, const Node& b) {
+            return comparer_noeuds(a, b, tri) < 0;
+        };
+    return std::make_shared<const Comparaison>(extraire_comparaison(c, &garder, ordre));
+}
+
 // Abandons a file destination unless the export is whole.
 Resultat<IssueExport> conclure(Resultat<IssueExport> issue, DestinationExport& destination)
 {
@@ -210,12 +241,14 @@ Resultat<IssueExport> exporter_comparaison(const DemandeComparaison& demande,
         return conclure(Echec{u"aucune comparaison à exporter."_s}, destination);
     Resultat<IssueExport> issue = IssueExport::terminee;
     try {
+        DemandeComparaison ecrite = demande;
+        ecrite.comparaison = comparaison_ecrite(demande);
         const SortieTexte sortie{demande.fins_de_ligne, demande.marque_ordre, format->marque_ordre,
                                  demande.taille_bloc};
-        const qint64 total = qint64(demande.comparaison->ecarts.size()) - 1;
+        const qint64 total = qint64(ecrite.comparaison->ecarts.size()) - 1;
         issue = ecrire_texte(sortie, destination, suivi, total, [&](EcrivainUtf8& s) {
-            format->texte(s, demande,
-                          nom_racine_export(demande.comparaison->racine_apres, demande.style));
+            format->texte(s, ecrite,
+                          nom_racine_export(ecrite.comparaison->racine_apres, demande.style));
         });
     } catch (const std::bad_alloc&) {
         issue = Echec{MEMOIRE_INSUFFISANTE};

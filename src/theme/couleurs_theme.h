@@ -45,11 +45,12 @@ inline const QString VERT_ACTION_SURVOL_BAS = QStringLiteral("#2e8a58");
 inline const QString ORANGE_ALERTE = QStringLiteral("#c98a3a");
 
 // The states of a comparison of two trees: added, removed, grown, shrunk (as the exported
-// page shows them).
+// page shows them), modified (same size, another date).
 inline const QString COULEUR_AJOUTE = QStringLiteral("#4fc37f");
 inline const QString COULEUR_SUPPRIME = QStringLiteral("#e06c6c");
 inline const QString COULEUR_AGRANDI = QStringLiteral("#e0a84f");
 inline const QString COULEUR_REDUIT = QStringLiteral("#5fa8e0");
+inline const QString COULEUR_MODIFIE = QStringLiteral("#b58ee6");
 
 // The map of sizes: files by family (FamilleFichier's order: images, video, audio, archives,
 // documents, code, programs and libraries, others), then its folders and remainders.

@@ -7,17 +7,19 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A tree read from the body of a snapshot (the root's array).
+// A tree read from the body of a snapshot (the root's array), after its metadata when it
+// starts with them ("{…},\n[…]").
 Instantane arbre(const QByteArray& contenu, bool disque = false)
 {
     QBuffer tampon;
-    tampon.setData("[1,2,{},\n" + contenu + "]");
+    tampon.setData((contenu.startsWith('{') ? "[1,2," : "[1,2,{},\n") + contenu + "]");
     tampon.open(QIODevice::ReadOnly);
     OptionsInstantane options;
     options.taille_disque = disque;
@@ -29,7 +31,8 @@ Instantane arbre(const QByteArray& contenu, bool disque = false)
 
 // One line per entry, as a model would show it: reached only through the entries' numbers
 // (premier_enfant + row, parent), each checked against the node it stands for. "name/ état
-// avant>après", two spaces per level; " R" for a node that keeps the REFUSE bit.
+// avant>après", two spaces per level; " R" for a node that keeps the REFUSE bit, " hv" for one
+// kept for the snapshots only.
 QString dessin(const Comparaison& c)
 {
     QStringList lignes;
@@ -59,7 +62,8 @@ QString dessin(const Comparaison& c)
         lignes.append(QString(2 * (pile.size() - 1), u' ') + n->name +
                       (n->is_file ? u""_s : u"/"_s) + u' ' + texte_etat(ecart.etat) +
                       u" %1>%2"_s.arg(ecart.avant).arg(ecart.apres) +
-                      ((n->etat & Node::REFUSE) ? u" R"_s : u""_s));
+                      ((n->etat & Node::REFUSE) ? u" R"_s : u""_s) +
+                      ((n->etat & Node::HORS_VUE) ? u" hv"_s : u""_s));
         if (!n->children.isEmpty())
             pile.push_back({i, n, 0});
     }
@@ -89,6 +93,10 @@ class TstComparaison : public QObject {
 private slots:
     void comparer_data();
     void comparer();
+    void hors_vue_data();
+    void hors_vue();
+    void extraire_data();
+    void extraire();
     void ordre_quelconque();
     void chaine_profonde();
     void tailles_incomparables_data();
@@ -156,6 +164,21 @@ void TstComparaison::comparer_data()
         << QByteArray("[{\"name\":\"/r\"},[{\"name\":\"d\"},{\"name\":\"f\",\"asize\":4}]]")
         << QByteArray("[{\"name\":\"/r\"},[{\"name\":\"d\",\"read_error\":true}]]")
         << u"d/ réduit 4>0 R\n  f supprimé 4>0"_s << u"supprimé 0d 1f 4>0, réduit 1d 0f 0>0"_s;
+    // The same size, another date: modified, where both sides have the date; the folder's
+    // total has not changed.
+    QTest::newRow("même taille, autre date")
+        << QByteArray("[{\"name\":\"/r\"},[{\"name\":\"d\"},{\"name\":\"f\",\"asize\":10,"
+                      "\"mtime\":1000},{\"name\":\"g\",\"asize\":1,\"mtime\":5}],"
+                      "{\"name\":\"h\",\"asize\":2,\"mtime\":7}]")
+        << QByteArray("[{\"name\":\"/r\"},[{\"name\":\"d\"},{\"name\":\"f\",\"asize\":10,"
+                      "\"mtime\":2000},{\"name\":\"g\",\"asize\":1,\"mtime\":5}],"
+                      "{\"name\":\"h\",\"asize\":3,\"mtime\":8}]")
+        << u"d/ identique 11>11\n  f modifié 10>10\n  g identique 1>1\nh agrandi 2>3"_s
+        << u"identique 1d 1f 1>1, agrandi 0d 1f 2>3, modifié 0d 1f 10>10"_s;
+    QTest::newRow("une date manquante : identique")
+        << QByteArray("[{\"name\":\"/r\"},{\"name\":\"f\",\"asize\":10}]")
+        << QByteArray("[{\"name\":\"/r\"},{\"name\":\"f\",\"asize\":10,\"mtime\":2000}]")
+        << u"f identique 10>10"_s << u"identique 0d 1f 10>10"_s;
     QTest::newRow("deux arbres vides")
         << QByteArray("[{\"name\":\"/r\"}]") << QByteArray("[{\"name\":\"/s\"}]") << QString()
         << QString();
@@ -180,6 +203,117 @@ void TstComparaison::comparer()
     // Copied, the result reads the same.
     const Comparaison copie = *c;
     QCOMPARE(dessin(copie), dessin(*c));
+}
+
+void TstComparaison::hors_vue_data()
+{
+    QTest::addColumn<QByteArray>("avant");
+    QTest::addColumn<QByteArray>("apres");
+    QTest::addColumn<QString>("dessin");
+    QTest::addColumn<QString>("totaux");
+    QTest::addColumn<QString>("racine");
+
+    // ncdu lists every link as a file with its own length and counts it; a pipe as an entry
+    // without size. Ours holds the links that lead to no file as such (counted nowhere).
+    const QByteArray ncdu =
+        "[{\"name\":\"/r\"},[{\"name\":\"d\"},{\"name\":\"lien\",\"asize\":4,\"notreg\":true},"
+        "{\"name\":\"f\",\"asize\":10}],{\"name\":\"tube\",\"notreg\":true},"
+        "{\"name\":\"casse\",\"asize\":9,\"notreg\":true}]";
+    const QByteArray notre = "{\"progname\":\"virlane\"},\n" + ncdu;
+    const QString pareils = u"d/ identique 10>10\n  f identique 10>10\n  lien identique 0>0 hv\n"
+                            "casse identique 0>0 hv\ntube identique 0>0 hv"_s;
+    QTest::newRow("ncdu puis le nôtre")
+        << ncdu << notre << pareils << u"identique 1d 1f 10>10"_s << u"identique 10>10"_s;
+    QTest::newRow("le nôtre puis ncdu")
+        << notre << ncdu << pareils << u"identique 1d 1f 10>10"_s << u"identique 10>10"_s;
+    // gdu writes a pipe as an empty file.
+    QTest::newRow("tube de gdu")
+        << QByteArray("[{\"name\":\"/r\"},{\"name\":\"tube\"},{\"name\":\"f\",\"asize\":1}]")
+        << QByteArray("{\"progname\":\"virlane\"},\n[{\"name\":\"/r\"},{\"name\":\"tube\","
+                      "\"notreg\":true},{\"name\":\"f\",\"asize\":1}]")
+        << u"f identique 1>1\ntube identique 0>0 hv"_s << u"identique 0d 1f 1>1"_s
+        << u"identique 1>1"_s;
+    // On one side only (a snapshot from before such links were kept): no change either.
+    QTest::newRow("d'un seul côté")
+        << QByteArray("[{\"name\":\"/r\"},{\"name\":\"f\",\"asize\":1}]")
+        << QByteArray("{\"progname\":\"virlane\"},\n[{\"name\":\"/r\"},{\"name\":\"casse\","
+                      "\"asize\":9,\"notreg\":true},{\"name\":\"f\",\"asize\":1}]")
+        << u"casse identique 0>0 hv\nf identique 1>1"_s << u"identique 0d 1f 1>1"_s
+        << u"identique 1>1"_s;
+    // A real change beside a link: the folder's totals without the link say it grew (with the
+    // link's 4 bytes on ncdu's side it would seem to shrink, 14 > 12).
+    QTest::newRow("un vrai changement à côté d'un lien")
+        << ncdu
+        << QByteArray("{\"progname\":\"virlane\"},\n[{\"name\":\"/r\"},[{\"name\":\"d\"},"
+                      "{\"name\":\"lien\",\"asize\":4,\"notreg\":true},"
+                      "{\"name\":\"f\",\"asize\":12}]]")
+        << u"d/ agrandi 10>12\n  f agrandi 10>12\n  lien identique 0>0 hv\n"
+           "casse supprimé 9>0\ntube identique 0>0 hv"_s
+        << u"supprimé 0d 1f 9>0, agrandi 1d 1f 10>12"_s << u"réduit 19>12"_s;
+}
+
+// What one side cannot hold (links that lead to no file, special entries) is no change and
+// counts in no folder's total.
+void TstComparaison::hors_vue()
+{
+    QFETCH(QByteArray, avant);
+    QFETCH(QByteArray, apres);
+    const Resultat<Comparaison> c = ::comparer(arbre(avant), arbre(apres));
+    QVERIFY2(c.ok(), qPrintable(c.erreur()));
+    QTEST(dessin(*c), "dessin");
+    QTEST(totaux(*c), "totaux");
+    const EcartNoeud& racine = c->ecarts.front();
+    QTEST(u"%1 %2>%3"_s.arg(texte_etat(racine.etat)).arg(racine.avant).arg(racine.apres), "racine");
+}
+
+void TstComparaison::extraire_data()
+{
+    QTest::addColumn<bool>("differences");
+    QTest::addColumn<int>("tri");
+    QTest::addColumn<QString>("dessin");
+
+    QTest::newRow("tout, par nom")
+        << false << int(OrdreArbre::nom)
+        << u"a/ identique 3>3\n  x identique 3>3\nb/ identique 17>17\n  m/ agrandi 7>9\n"
+           "    p agrandi 7>9\n  n réduit 10>8\nc modifié 5>5\nz ajouté 0>7"_s;
+    // Only what changed and the folders on the way to it, even one whose total did not.
+    QTest::newRow("différences seulement")
+        << true << int(OrdreArbre::nom)
+        << u"b/ identique 17>17\n  m/ agrandi 7>9\n    p agrandi 7>9\n  n réduit 10>8\n"
+           "c modifié 5>5\nz ajouté 0>7"_s;
+    QTest::newRow("différences, par taille")
+        << true << int(OrdreArbre::taille)
+        << u"b/ identique 17>17\n  m/ agrandi 7>9\n    p agrandi 7>9\n  n réduit 10>8\n"
+           "z ajouté 0>7\nc modifié 5>5"_s;
+}
+
+// A comparison reduced to its differences and put in another order is still one a model can
+// read (every entry in its place), with the same states, sizes and totals.
+void TstComparaison::extraire()
+{
+    QFETCH(bool, differences);
+    QFETCH(int, tri);
+    const Instantane a = arbre(
+        "[{\"name\":\"/r\"},[{\"name\":\"a\"},{\"name\":\"x\",\"asize\":3}],[{\"name\":\"b\"},"
+        "[{\"name\":\"m\"},{\"name\":\"p\",\"asize\":7}],{\"name\":\"n\",\"asize\":10}],"
+        "{\"name\":\"c\",\"asize\":5,\"mtime\":1}]");
+    const Instantane b = arbre(
+        "[{\"name\":\"/r\"},[{\"name\":\"a\"},{\"name\":\"x\",\"asize\":3}],[{\"name\":\"b\"},"
+        "[{\"name\":\"m\"},{\"name\":\"p\",\"asize\":9}],{\"name\":\"n\",\"asize\":8}],"
+        "{\"name\":\"c\",\"asize\":5,\"mtime\":2},{\"name\":\"z\",\"asize\":7}]");
+    const Resultat<Comparaison> c = ::comparer(a, b);
+    QVERIFY2(c.ok(), qPrintable(c.erreur()));
+    const std::vector<bool> garder = entrees_vers_les_differences(*c);
+    std::function<bool(const Node&, const Node&)> ordre;
+    if (OrdreArbre(tri) != OrdreArbre::nom)
+        ordre = [tri](const Node& x, const Node& y) {
+            return comparer_noeuds(x, y, OrdreArbre(tri)) < 0;
+        };
+    const Comparaison extrait = extraire_comparaison(*c, differences ? &garder : nullptr, ordre);
+    QTEST(dessin(extrait), "dessin");
+    QCOMPARE(extrait.ecarts.size(), extrait.noeuds.size());
+    QCOMPARE(totaux(extrait), totaux(*c));
+    QCOMPARE(extrait.ecarts.front().apres, c->ecarts.front().apres);
 }
 
 // Levels in another order than the scan's (sorted by size for a view) compare the same.

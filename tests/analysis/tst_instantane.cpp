@@ -1,6 +1,7 @@
 // Reading snapshots: the tree, its order, sizes and report as a scan makes them, from the
 // shapes other tools write; every kind of broken or hostile file refused with its place, never
 // a crash; nesting as deep as the file allows.
+#include "analysis/filtres.h"
 #include "analysis/instantane.h"
 #include "common/noms_natifs.h"
 #include "support/arbre_temporaire.h"
@@ -18,9 +19,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A snapshot made of `contenu`, the root directory array, as the tools write it.
+// A snapshot made of `contenu`, the root directory array, as the tools write it; or of
+// metadata and that array when `contenu` starts with the metadata ("{…},\n[…]").
 QByteArray document(const QByteArray& contenu)
 {
+    if (contenu.startsWith('{'))
+        return "[1,2," + contenu + "]";
     return "[1,2,{\"progname\":\"essai\",\"progver\":\"0.1\",\"timestamp\":1700000000},\n" +
            contenu + "]";
 }
@@ -53,6 +57,8 @@ private slots:
     void lecture();
     void rapport_data();
     void rapport();
+    void filtres_data();
+    void filtres();
     void metadonnees();
     void noms_data();
     void noms();
@@ -146,6 +152,13 @@ void TstInstantane::lecture_data()
         << false << true
         << u"lien 7:0 [7 0 0]\nlien_mode 3:0 [3 0 0]\nordinaire 3:0 [3 0 0]\n"
            "prise 0:0 [3 0 0] SPECIAL\ntube 0:0 SPECIAL"_s;
+    // Ours writes a link to a file as the file: a link in it leads to no file, and counts in
+    // no total, as its scan recorded it.
+    QTest::newRow("liens du nôtre")
+        << QByteArray("{\"progname\":\"virlane\"},\n[{\"name\":\"/r\"},[{\"name\":\"d\"},"
+                      "{\"name\":\"casse\",\"asize\":9,\"notreg\":true}],{\"name\":\"tube\","
+                      "\"notreg\":true},{\"name\":\"f\",\"asize\":3}]")
+        << false << true << u"d/ 0:0\n  casse 0:0 [9 0 0] LIEN\nf 3:0 [3 0 0]\ntube 0:0 SPECIAL"_s;
 
     // A device that changes below the root is kept, the same device is not repeated; dates.
     QTest::newRow("appareils et dates")
@@ -243,6 +256,53 @@ void TstInstantane::rapport()
     // Every node says whether it carries sizes, as the report does.
     for (const Node& n : lu->arbre)
         QCOMPARE(n.has_sizes, tailles);
+}
+
+void TstInstantane::filtres_data()
+{
+    QTest::addColumn<bool>("fichiers");
+    QTest::addColumn<int>("profondeur");
+    QTest::addColumn<QString>("dessin");
+    // dossiers, fichiers, total, nombre total, cachés, exclus
+    QTest::addColumn<QList<qint64>>("chiffres");
+
+    QTest::newRow("exclusions et entrées cachées")
+        << true << 0 << u"src/ 3:1\n  sous/ 0:0\n  a.c 3:0 [3 0 0]\nf 1:0 [1 0 0]"_s
+        << QList<qint64>{2, 2, 4, 2, 3, 1};
+    // Without file nodes, a hidden file still does not count.
+    QTest::newRow("sans fichiers")
+        << false << 0 << u"src/ 3:1\n  sous/ 0:0"_s << QList<qint64>{2, 0, 4, 2, 3, 1};
+    // At the depth limit a folder keeps its total, not its children.
+    QTest::newRow("profondeur 1") << true << 1 << u"src/ 3:1 LIMITE\nf 1:0 [1 0 0]"_s
+                                  << QList<qint64>{1, 1, 4, 2, 3, 1};
+}
+
+// The rules of an analysis applied to a snapshot, as its scan applies them: hidden entries and
+// excluded names left out (and counted), folders at the depth limit without children.
+void TstInstantane::filtres()
+{
+    QFETCH(bool, fichiers);
+    QFETCH(int, profondeur);
+    QFETCH(QList<qint64>, chiffres);
+    const QByteArray contenu =
+        "[{\"name\":\"/r\"},[{\"name\":\".git\"},{\"name\":\"HEAD\",\"asize\":40}],"
+        "[{\"name\":\"src\"},{\"name\":\"a.c\",\"asize\":3},{\"name\":\".a.c.swp\",\"asize\":5},"
+        "[{\"name\":\"sous\"},[{\"name\":\"node_modules\"},{\"name\":\"i.js\",\"asize\":7}]]],"
+        "{\"name\":\"f\",\"asize\":1},{\"name\":\".cache\",\"asize\":2}]";
+    Filtres regles(std::nullopt, true, profondeur);
+    OptionsInstantane options;
+    options.fichiers = fichiers;
+    options.filtres = &regles;
+    const Resultat<Instantane> lu = lire(document(contenu), options);
+    QVERIFY2(lu.ok(), qPrintable(lu.erreur()));
+    QTEST(dessin_detaille(lu->arbre, lu->rapport), "dessin");
+    const ScanReport& r = lu->rapport;
+    QCOMPARE((QList<qint64>{r.dossiers, r.fichiers, r.taille_totale, r.nb_fichiers_total,
+                            r.ignores_caches, r.ignores_exclus}),
+             chiffres);
+    // Without the rules, everything is there.
+    options.filtres = nullptr;
+    QCOMPARE(lire(document(contenu), options)->rapport.taille_totale, qint64(58));
 }
 
 void TstInstantane::metadonnees()

@@ -566,15 +566,28 @@ void TstScanThread::liens()
     t.lien(u"vers_dossier"_qs, u"d"_qs);
     t.lien(u"casse"_qs, u"nulle_part"_qs);
     const Scan s = scanner_verifie(t.racine(), true, true);
-    QCOMPARE(dessin(s.arbre), u"d/ 20:1\n  in.txt 20:0\ncible.txt 500:0\nlien.txt 9:0"_qs);
+    // Links that lead to no file are kept for the snapshots, marked, with their own figures
+    // (never followed) and counted in no total.
+    QCOMPARE(dessin(s.arbre), u"d/ 20:1\n  in.txt 20:0\ncasse 0:0\ncible.txt 500:0\nlien.txt 9:0\n"
+                              "vers_dossier 0:0"_qs);
+    QCOMPARE(etats(s.arbre), u"casse:K, vers_dossier:K"_qs);
+    QCOMPARE(s.arbre.at(1).taille_propre, qint64(10)); // "nulle_part"
+    QCOMPARE(s.arbre.at(4).taille_propre, qint64(1));  // "d"
+    QVERIFY(s.arbre.at(4).mtime > 0);
     QCOMPARE(s.rapport.taille_totale, qint64(529));
     QCOMPARE(s.rapport.nb_fichiers_total, qint64(3));
     QCOMPARE(s.rapport.dossiers, qint64(1));
+    QCOMPARE(s.arbre.at(0).size, qint64(20));
 
-    // Without files the link still counts in the sizes, and is never a node.
+    // Without files the link still counts in the sizes, and is never a node; nor are the
+    // others.
     const Scan sans = scanner_verifie(t.racine(), false, true);
     QCOMPARE(dessin(sans.arbre), u"d/ 20:1"_qs);
     QCOMPARE(sans.rapport.taille_totale, qint64(529));
+    const Scan sans_tailles = scanner_verifie(t.racine(), true, false);
+    QCOMPARE(dessin(sans_tailles.arbre),
+             u"d/\n  in.txt\ncasse\ncible.txt\nlien.txt\nvers_dossier"_qs);
+    QCOMPARE(etats(sans_tailles.arbre), u"casse:K, vers_dossier:K"_qs);
 }
 
 void TstScanThread::tailles_enormes_data()

@@ -177,10 +177,11 @@ QString verifier_arbre(const Instantane& lu, const OptionsInstantane& o)
                 return u"chiffres propres négatifs : « %1 »"_s.arg(chemin);
             if (n.is_file) {
                 ++fichiers;
-                const bool special = n.etat & Node::SPECIAL;
+                // Special entries and links that lead to no file count in no total.
+                const bool special = n.etat & Node::HORS_VUE;
                 if (!o.fichiers)
                     return u"fichier gardé sans les fichiers : « %1 »"_s.arg(chemin);
-                if (!n.children.isEmpty() || n.nb_files != 0 || (n.etat & ~Node::SPECIAL))
+                if (!n.children.isEmpty() || n.nb_files != 0 || (n.etat & ~Node::HORS_VUE))
                     return u"fichier avec des enfants ou un état de dossier : « %1 »"_s.arg(chemin);
                 const qint64 propre = o.taille_disque ? n.disque_propre : n.taille_propre;
                 if (n.size != (o.tailles && !special ? propre : 0))

@@ -2,6 +2,7 @@
 // tree that is not analysed again, files that cannot be read, a reading that a scan overtakes;
 // and the tree shown compared with a snapshot: states, the change column, the differences
 // alone, the exports of a comparison, its end.
+#include "analysis/filtres.h"
 #include "app/label_chemin.h"
 #include "app/main_window.h"
 #include "app/vue_arbre.h"
@@ -18,12 +19,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <sys/time.h>
 
 namespace {
 
@@ -212,11 +215,18 @@ void TstMainWindowInstantane::comparer_data()
     QTest::addColumn<QStringList>("differences");
     QTest::addColumn<QString>("statut");
     QTest::newRow("instantané antérieur")
-        << false << QStringList{u"R  📉  -582 o"_qs,       u"docs  📉  -2,0 Ko"_qs,
-                                u"notes.txt"_qs,          u"rapport.pdf  📉  -2,0 Ko"_qs,
-                                u"photos  📈  +1,5 Ko"_qs, u"a.jpg"_qs,
-                                u"b.jpg  🆕  +1,5 Ko"_qs,  u"vieux  🚫  -100 o"_qs,
-                                u"x.bin  🚫  -100 o"_qs,   u"lisez-moi.txt  📈  +18 o"_qs}
+        << false
+        << QStringList{u"R  📉  -582 o"_qs,
+                       u"docs  📉  -2,0 Ko"_qs,
+                       u"notes.txt"_qs,
+                       u"rapport.pdf  📉  -2,0 Ko"_qs,
+                       u"photos  📈  +1,5 Ko"_qs,
+                       u"a.jpg"_qs,
+                       u"b.jpg  🆕  +1,5 Ko"_qs,
+                       u"vieux  🚫  -100 o"_qs,
+                       u"x.bin  🚫  -100 o"_qs,
+                       u"lisez-moi.txt  📈  +18 o"_qs,
+                       u"touche.txt  📝  modifié"_qs}
         << QStringList{u"R  📉  -582 o"_qs,
                        u"docs  📉  -2,0 Ko"_qs,
                        u"rapport.pdf  📉  -2,0 Ko"_qs,
@@ -224,15 +234,24 @@ void TstMainWindowInstantane::comparer_data()
                        u"b.jpg  🆕  +1,5 Ko"_qs,
                        u"vieux  🚫  -100 o"_qs,
                        u"x.bin  🚫  -100 o"_qs,
-                       u"lisez-moi.txt  📈  +18 o"_qs}
+                       u"lisez-moi.txt  📈  +18 o"_qs,
+                       u"touche.txt  📝  modifié"_qs}
         << u"⚖ Comparaison : 2 identique(s), 1 ajouté(s), 2 supprimé(s), 2 agrandi(s), "
-           u"2 réduit(s) — écart total : -582 o."_qs;
+           u"2 réduit(s), 1 modifié(s) — filtres de l'analyse appliqués à l'instantané — écart "
+           u"total : -582 o."_qs;
     QTest::newRow("instantané postérieur")
-        << true << QStringList{u"R  📈  +582 o"_qs,       u"docs  📈  +2,0 Ko"_qs,
-                               u"notes.txt"_qs,          u"rapport.pdf  📈  +2,0 Ko"_qs,
-                               u"photos  📉  -1,5 Ko"_qs, u"a.jpg"_qs,
-                               u"b.jpg  🚫  -1,5 Ko"_qs,  u"vieux  🆕  +100 o"_qs,
-                               u"x.bin  🆕  +100 o"_qs,   u"lisez-moi.txt  📉  -18 o"_qs}
+        << true
+        << QStringList{u"R  📈  +582 o"_qs,
+                       u"docs  📈  +2,0 Ko"_qs,
+                       u"notes.txt"_qs,
+                       u"rapport.pdf  📈  +2,0 Ko"_qs,
+                       u"photos  📉  -1,5 Ko"_qs,
+                       u"a.jpg"_qs,
+                       u"b.jpg  🚫  -1,5 Ko"_qs,
+                       u"vieux  🆕  +100 o"_qs,
+                       u"x.bin  🆕  +100 o"_qs,
+                       u"lisez-moi.txt  📉  -18 o"_qs,
+                       u"touche.txt  📝  modifié"_qs}
         << QStringList{u"R  📈  +582 o"_qs,
                        u"docs  📈  +2,0 Ko"_qs,
                        u"rapport.pdf  📈  +2,0 Ko"_qs,
@@ -240,9 +259,11 @@ void TstMainWindowInstantane::comparer_data()
                        u"b.jpg  🚫  -1,5 Ko"_qs,
                        u"vieux  🆕  +100 o"_qs,
                        u"x.bin  🆕  +100 o"_qs,
-                       u"lisez-moi.txt  📉  -18 o"_qs}
+                       u"lisez-moi.txt  📉  -18 o"_qs,
+                       u"touche.txt  📝  modifié"_qs}
         << u"⚖ Comparaison : 2 identique(s), 2 ajouté(s), 1 supprimé(s), 2 agrandi(s), "
-           u"2 réduit(s) — écart total : +582 o."_qs;
+           u"2 réduit(s), 1 modifié(s) — filtres de l'analyse appliqués à l'instantané — écart "
+           u"total : +582 o."_qs;
 }
 
 void TstMainWindowInstantane::comparer()
@@ -258,8 +279,13 @@ void TstMainWindowInstantane::comparer()
     t.fichier("R/photos/a.jpg", 2000);
     t.fichier("R/vieux/x.bin", 100);
     t.fichier("R/lisez-moi.txt", 3);
+    t.fichier("R/touche.txt", 8);
+    // What the analysis's filters skip, which the snapshot holds: not compared.
+    t.fichier("R/.cache", 5);
+    t.fichier("R/node_modules/m.js", 7);
     const QString racine = t.chemin("R");
-    QByteArray json = instantane_de(racine, scanner(racine, true, true));
+    QByteArray json =
+        instantane_de(racine, scanner(racine, true, true, Filtres(QStringList(), false)));
     if (instantane_recent) {
         // Dated a day after now.
         const qsizetype debut = json.indexOf("\"timestamp\":") + 12;
@@ -273,6 +299,9 @@ void TstMainWindowInstantane::comparer()
     t.fichier("R/photos/b.jpg", 1500);
     QVERIFY(QDir(t.chemin("R/vieux")).removeRecursively());
     t.fichier("R/lisez-moi.txt", 21);
+    // The same size, another date: modified.
+    const struct timeval anciennes[2] = {{1600000000, 0}, {1600000000, 0}};
+    QVERIFY(::utimes(QFile::encodeName(t.chemin("R/touche.txt")).constData(), anciennes) == 0);
 
     Fenetre f(_app.path());
     f.chk_files->setChecked(true);
@@ -324,8 +353,9 @@ void TstMainWindowInstantane::comparer()
     f.chk_differences->setChecked(true);
     QCOMPARE(lignes_comparees(f.tree).join(u" | "_qs), differences.join(u" | "_qs));
     f.champ_recherche->setText(u"t"_qs);
-    QCOMPARE(noms_montres(f.tree), (QStringList{u"R"_qs, u"docs"_qs, u"rapport.pdf"_qs,
-                                                u"photos"_qs, u"lisez-moi.txt"_qs}));
+    QCOMPARE(noms_montres(f.tree),
+             (QStringList{u"R"_qs, u"docs"_qs, u"rapport.pdf"_qs, u"photos"_qs, u"lisez-moi.txt"_qs,
+                          u"touche.txt"_qs}));
     f.champ_recherche->clear();
     QCOMPARE(lignes_comparees(f.tree).join(u" | "_qs), differences.join(u" | "_qs));
     f.chk_differences->setChecked(false);
@@ -343,7 +373,7 @@ void TstMainWindowInstantane::comparer()
     }
     QCOMPARE(ecarts[0].size(), 3);
     QVERIFY(std::is_sorted(ecarts[0].rbegin(), ecarts[0].rend()));
-    QCOMPARE(ecarts[1].size(), 1);
+    QCOMPARE(ecarts[1].size(), 2);
 
     // Exported as a comparison, only in the formats that have one.
     for (QAction* a : f.btn_export->menu()->actions()) {
@@ -366,18 +396,31 @@ void TstMainWindowInstantane::comparer()
     QVERIFY2(
         csv.first().contains(u"Type;Nom;Chemin;Niveau;État;Taille avant;Taille après;Écart"_qs),
         qPrintable(csv.first()));
-    QCOMPARE(csv.filter(u";"_qs).size(), 11); // the header, the root, nine entries
+    QCOMPARE(csv.filter(u";"_qs).size(), 12); // the header, the root, ten entries
     QCOMPARE(csv.filter(instantane_recent ? u"b.jpg;2;supprimé;1500;0;-1500"_qs
                                           : u"b.jpg;2;ajouté;0;1500;1500"_qs)
                  .size(),
              1);
+    // The root's row says when each tree was taken.
+    static const QRegularExpression dates(
+        u";\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d;\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"_qs);
+    QVERIFY2(csv.value(1).contains(dates), qPrintable(csv.value(1)));
+    // With the differences alone: only what changed and the folders that lead to it.
+    f.chk_differences->setChecked(true);
+    auto seconde_boite = au_prochain<QDialog>([](QDialog* d) { d->reject(); });
+    f._exporter(u"csv"_qs);
+    QVERIFY(exporte.wait());
+    const QStringList seules = QString::fromUtf8(lire_octets(sortie)).split(u'\n');
+    QCOMPARE(seules.filter(u";"_qs).size(), 10); // the header, the root, eight entries
+    QVERIFY(seules.filter(u"notes.txt"_qs).isEmpty());
+    f.chk_differences->setChecked(false);
 
     // Its end: the tree as the scan left it.
     f.btn_comparer->click();
     QVERIFY(!f.comparaison());
     QCOMPARE(noms_montres(f.tree),
              (QStringList{u"R"_qs, u"docs"_qs, u"notes.txt"_qs, u"rapport.pdf"_qs, u"photos"_qs,
-                          u"a.jpg"_qs, u"b.jpg"_qs, u"lisez-moi.txt"_qs}));
+                          u"a.jpg"_qs, u"b.jpg"_qs, u"lisez-moi.txt"_qs, u"touche.txt"_qs}));
     QVERIFY(f.tree->isColumnHidden(ModeleArbre::COLONNE_ECART));
     QCOMPARE(f.tree->header()->sortIndicatorSection(), -1);
     QVERIFY(!f.chk_differences->isVisibleTo(&f));

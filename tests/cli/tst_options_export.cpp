@@ -69,6 +69,11 @@ void TstOptionsExport::lecture_data()
                        u"R"_qs}
         << u"csv"_qs << QString() << u"fichiers tailles"_qs << -1 << QStringList{u"x"_qs}
         << QString() << u"R"_qs;
+    // A comparison is ordered as any export, and may hold its differences only.
+    QTest::newRow("comparaison triée, différences seulement")
+        << QStringList{u"--compare=a.json"_qs, u"--sort=size"_qs, u"--differences-only"_qs, u"R"_qs}
+        << u"html"_qs << QString() << u"fichiers tailles tri=1 differences"_qs << -1
+        << QStringList() << QString() << u"R"_qs;
     QTest::newRow("docx dans un fichier")
         << QStringList{u"--format=docx"_qs, u"--output=a.docx"_qs, u"R"_qs} << u"docx"_qs
         << u"a.docx"_qs << QString() << -1 << QStringList() << QString() << u"R"_qs;
@@ -110,6 +115,8 @@ void TstOptionsExport::lecture()
         options << u"un_systeme"_qs;
     if (o.tri != OrdreArbre::nom)
         options << QStringLiteral("tri=%1").arg(int(o.tri));
+    if (o.differences_seulement)
+        options << u"differences"_qs;
     QTEST(options.join(u' '), "options");
     QTEST(o.profondeur.value_or(-1), "profondeur");
     QTEST(o.exclusions, "exclusions");
@@ -187,9 +194,13 @@ void TstOptionsExport::erreurs_data()
     QTest::newRow("comparaison et instantané")
         << QStringList{u"--compare=a.json"_qs, u"--from=b.json"_qs}
         << u"« --compare » et « --from » ne vont pas ensemble."_qs;
-    QTest::newRow("comparaison triée")
-        << QStringList{u"--compare=a.json"_qs, u"--sort=size"_qs, u"R"_qs}
-        << u"une comparaison suit l'ordre des noms : « --sort » ne s'y applique pas."_qs;
+    QTest::newRow("différences sans comparaison")
+        << QStringList{u"--differences-only"_qs, u"R"_qs}
+        << u"l'option « --differences-only » ne s'applique qu'à une comparaison "
+           "(« --compare »)."_qs;
+    QTest::newRow("différences avec une valeur")
+        << QStringList{u"--compare=a.json"_qs, u"--differences-only=oui"_qs, u"R"_qs}
+        << u"l'option « --differences-only » ne prend pas de valeur."_qs;
     QTest::newRow("comparaison en json")
         << QStringList{u"--compare=a.json"_qs, u"--format=json"_qs, u"R"_qs}
         << u"une comparaison s'exporte en html, markdown ou csv (reçu : « json »)."_qs;

@@ -61,8 +61,8 @@ Execution lancer(const QStringList& arguments)
 // two runs compare.
 QByteArray sans_date(QByteArray texte)
 {
-    static const QRegularExpression date(
-        QStringLiteral("\\d\\d/\\d\\d/\\d{4} à \\d\\d:\\d\\d(:\\d\\d)?|(?<=\"timestamp\":)\\d+"));
+    static const QRegularExpression date(QStringLiteral(
+        "\\d\\d/\\d\\d/\\d{4}( à)? \\d\\d:\\d\\d(:\\d\\d)?|(?<=\"timestamp\":)\\d+"));
     return QString::fromUtf8(texte).replace(date, QStringLiteral("DATE")).toUtf8();
 }
 
@@ -107,6 +107,8 @@ private slots:
     void instantane_illisible();
     void comparer_data();
     void comparer();
+    void comparer_options_data();
+    void comparer_options();
     void filtres_data();
     void filtres();
     void fichier_de_filtres();
@@ -374,9 +376,69 @@ void TstVirlaneExport::comparer()
     const Resultat<QByteArray> attendu = exporter_comparaison_en_memoire(d);
     QVERIFY(attendu.ok());
     QCOMPARE(sans_date(e.sortie), sans_date(*attendu));
+    // Against the folder, the scan's rules were applied to the snapshot.
     QCOMPARE(QString::fromUtf8(e.erreur),
              u"✅ Comparaison terminée — 2 identique(s), 1 ajouté(s), 1 supprimé(s), "
-             "2 agrandi(s), 0 réduit(s).\n"_qs);
+             "2 agrandi(s), 0 réduit(s), 0 modifié(s)%1.\n"_qs.arg(
+                 dossier ? u" — filtres de l'analyse appliqués à l'instantané"_qs : QString()));
+}
+
+void TstVirlaneExport::comparer_options_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("noms"); // the rows of the CSV table, the root first
+    QTest::newRow("par nom") << QStringList()
+                             << u"P sous b.txt neuf.txt garde.txt grandit.txt part.txt"_qs;
+    QTest::newRow("--sort=size") << QStringList{u"--sort=size"_qs}
+                                 << u"P sous b.txt neuf.txt grandit.txt garde.txt part.txt"_qs;
+    QTest::newRow("--differences-only")
+        << QStringList{u"--differences-only"_qs} << u"P sous neuf.txt grandit.txt part.txt"_qs;
+    QTest::newRow("les deux") << QStringList{u"--differences-only"_qs, u"--sort"_qs, u"size"_qs}
+                              << u"P sous neuf.txt grandit.txt part.txt"_qs;
+    QTest::newRow("par date") << QStringList{u"--sort=date"_qs, u"--differences-only"_qs}
+                              << u"P sous neuf.txt part.txt grandit.txt"_qs;
+}
+
+// What changed since the snapshot, in the order asked for; the files the scan skips (hidden,
+// excluded) are not taken for removed.
+void TstVirlaneExport::comparer_options()
+{
+    QFETCH(QStringList, options);
+    ArbreTemporaire t;
+    t.fichier(u"P/garde.txt"_qs, 10);
+    t.fichier(u"P/grandit.txt"_qs, 10);
+    t.fichier(u"P/part.txt"_qs, 10);
+    t.fichier(u"P/sous/b.txt"_qs, 40);
+    t.fichier(u"P/.cache"_qs, 3);
+    t.fichier(u"P/node_modules/m.js"_qs, 3);
+    const QString racine = t.chemin(u"P"_qs);
+    const QString avant = t.chemin(u"avant.json"_qs);
+    QCOMPARE(lancer({u"--format=json"_qs, u"--hidden"_qs, u"--no-default-excludes"_qs,
+                     u"--output"_qs, avant, racine})
+                 .code,
+             0);
+    t.fichier(u"P/grandit.txt"_qs, 30);
+    QVERIFY(QFile::remove(t.chemin(u"P/part.txt"_qs)));
+    t.fichier(u"P/sous/neuf.txt"_qs, 2);
+    // Dates that put the entries in another order than their names and sizes.
+    for (const auto& [nom, date] :
+         {std::pair{u"sous/neuf.txt"_qs, 3000LL}, std::pair{u"grandit.txt"_qs, 1000LL},
+          std::pair{u"sous"_qs, 4000000000LL}}) {
+        const timespec dates[2] = {{date, 0}, {date, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(racine + u'/' + nom).constData(), dates,
+                            0) == 0);
+    }
+
+    const Execution e =
+        lancer(options + QStringList{u"--format=csv"_qs, u"--compare"_qs, avant, racine});
+    QCOMPARE(e.code, 0);
+    QStringList noms;
+    for (const QByteArray& ligne : e.sortie.split('\n').mid(1)) {
+        if (!ligne.isEmpty())
+            noms.append(QString::fromUtf8(ligne.split(';').value(1)));
+    }
+    QTEST(noms.join(u' '), "noms");
+    QVERIFY2(e.erreur.contains("1 ajouté(s), 1 supprimé(s)"), e.erreur.constData());
 }
 
 void TstVirlaneExport::filtres_data()

@@ -109,6 +109,13 @@ void TstExportJson::entrees_data()
     special.etat = Node::SPECIAL;
     QTest::newRow("spécial") << special << QList<InfosRares>()
                              << QByteArray("{\"name\":\"tube\",\"notreg\":true}]]");
+    // A link that leads to no file, with its own length, as ncdu writes a link.
+    Node casse = entree(u"casse"_s, true);
+    casse.etat = Node::LIEN;
+    casse.taille_propre = 10;
+    QTest::newRow("lien qui ne mène à aucun fichier")
+        << casse << QList<InfosRares>()
+        << QByteArray("{\"name\":\"casse\",\"asize\":10,\"notreg\":true}]]");
 
     Node d = entree(u"d"_s, false);
     QTest::newRow("dossier vide") << d << QList<InfosRares>() << QByteArray("[{\"name\":\"d\"}]]]");
@@ -252,6 +259,8 @@ void TstExportJson::relecture_data()
     refuse.taille_propre = 4096;
     Node special = fichier(u"tube"_s, 0, 0, 5);
     special.etat = Node::SPECIAL;
+    Node casse = fichier(u"casse"_s, 10, 0, 6);
+    casse.etat = Node::LIEN;
     QList<Node> arbre = {
         entree(u"a"_s, false, {fichier(u"creux"_s, 1000000, 8192, 4), lien1}),
         entree(u"B"_s, false, {lien2}),
@@ -259,6 +268,7 @@ void TstExportJson::relecture_data()
         autre,
         refuse,
         fichier(nom_visible("\xFF\\x41\""), 1, 512, 2),
+        casse,
         special,
         fichier(u"Été"_s, 2, 512, 2),
     };
@@ -318,7 +328,7 @@ void TstExportJson::relecture()
         n.has_sizes = true;
         if (n.is_file) {
             ++fichiers;
-            if (n.etat & Node::SPECIAL)
+            if (n.etat & Node::HORS_VUE)
                 continue; // in no total
             n.size = disque ? n.disque_propre : n.taille_propre;
             bool compte = true;

@@ -1,6 +1,7 @@
 // Snapshots exchanged with the disk-usage tools that read and write the same format: ncdu reads
 // ours back into what its own scan of the folder gives, gdu reads ours with our figures, and
 // we read theirs into the very documents a scan of the folder gives, in every text format.
+#include "analysis/comparaison.h"
 #include "analysis/instantane.h"
 #include "analysis/tailles.h"
 #include "common/noms_natifs.h"
@@ -18,6 +19,8 @@
 
 #include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -164,6 +167,8 @@ private slots:
     void gdu_lit_le_notre();
     void nous_lisons_les_leurs_data();
     void nous_lisons_les_leurs();
+    void sans_ecart_data();
+    void sans_ecart();
 };
 
 void TstInstantaneOutils::initTestCase()
@@ -203,6 +208,22 @@ void TstInstantaneOutils::initTestCase()
     _t.fichier(u"O/SRC/x"_s, 1);
     _racine = _t.chemin(u"R"_s);
     _racine_octets = _t.chemin(u"O"_s);
+
+    // A folder as a project holds it: hidden entries, excluded folders, links of every kind
+    // (the file's date older than its link's), a pipe.
+    _t.fichier(u"C/a.txt"_s, 6);
+    _t.fichier(u"C/.cache"_s, 4);
+    _t.fichier(u"C/.config/reglages"_s, 9);
+    _t.fichier(u"C/node_modules/pkg/i.js"_s, 2);
+    _t.fichier(u"C/.git/HEAD"_s, 2);
+    _t.fichier(u"C/sous/f"_s, 2);
+    _t.lien(u"C/lien_dossier"_s, u"sous"_s);
+    _t.lien(u"C/lien_casse"_s, u"nulle_part"_s);
+    _t.lien(u"C/lien_fichier"_s, u"a.txt"_s);
+    _t.lien(u"C/sous/vers_haut"_s, u".."_s);
+    const struct timeval anciennes[2] = {{1600000000, 0}, {1600000000, 0}};
+    QVERIFY(::utimes(QFile::encodeName(_t.chemin(u"C/a.txt"_s)).constData(), anciennes) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(_t.chemin(u"C/tube"_s)).constData(), 0600) == 0);
 }
 
 void TstInstantaneOutils::ncdu_relit_le_notre_data()
@@ -372,6 +393,67 @@ void TstInstantaneOutils::nous_lisons_les_leurs()
         QCOMPARE(exporter(format, lu->racine, lu->arbre, lu->rapport),
                  exporter(format, racine, s.arbre, s.rapport));
     }
+}
+
+void TstInstantaneOutils::sans_ecart_data()
+{
+    QTest::addColumn<QString>("programme");
+    QTest::addColumn<bool>("etendu");
+    QTest::addColumn<bool>("disque");
+    QTest::newRow("ncdu") << u"ncdu"_s << false << false;
+    QTest::newRow("ncdu -e") << u"ncdu"_s << true << false;
+    QTest::newRow("ncdu -e sur le disque") << u"ncdu"_s << true << true;
+    QTest::newRow("gdu") << u"gdu"_s << false << false;
+    QTest::newRow("gdu sur le disque") << u"gdu"_s << false << true;
+    QTest::newRow("virlane") << u"virlane"_s << false << false;
+    QTest::newRow("virlane sur le disque") << u"virlane"_s << false << true;
+}
+
+// A folder that has not changed, compared with a tool's snapshot of it (or ours) with the
+// default filters: no difference. The tools list what the scan skips (hidden entries,
+// excluded names) and every link as a file; our snapshot holds what the scan does.
+void TstInstantaneOutils::sans_ecart()
+{
+    QFETCH(QString, programme);
+    QFETCH(bool, etendu);
+    QFETCH(bool, disque);
+    const QString racine = _t.chemin(u"C"_s);
+    Filtres filtres;
+    filtres.taille_disque = disque;
+    const Scan s = scanner(racine, true, true, filtres);
+    const QByteArray sien = programme == u"virlane"
+                                ? document(u"json"_s, racine, s.arbre, s.rapport)
+                                : instantane_de(programme, racine, etendu);
+    OptionsInstantane options;
+    options.taille_disque = disque;
+    options.filtres = &filtres;
+    const Resultat<Instantane> avant = lire(sien, options);
+    QVERIFY2(avant.ok(), qPrintable(avant.erreur()));
+    Instantane apres;
+    apres.racine = racine;
+    apres.arbre = s.arbre;
+    apres.rapport = s.rapport;
+    const Resultat<Comparaison> c = comparer(*avant, apres);
+    QVERIFY2(c.ok(), qPrintable(c.erreur()));
+    // Every entry that is not unchanged, with its state.
+    QStringList ecarts;
+    for (std::size_t i = 0; i < c->ecarts.size(); ++i) {
+        if (c->ecarts[i].etat != EtatComparaison::identique)
+            ecarts.append((i ? c->noeuds[i]->name : u"(racine)"_s) + u' ' +
+                          texte_etat(c->ecarts[i].etat));
+    }
+    QCOMPARE(ecarts.join(u", "_s), QString());
+    // Both sides hold every entry the folder lists, but what the filters skip: the links
+    // that lead to no file and the pipe, kept out of view.
+    QStringList hors_vue;
+    for (std::size_t i = 1; i < c->noeuds.size(); ++i) {
+        if (c->noeuds[i]->etat & Node::HORS_VUE)
+            hors_vue.append(c->noeuds[i]->name);
+    }
+    hors_vue.sort();
+    QCOMPARE(hors_vue,
+             (QStringList{u"lien_casse"_s, u"lien_dossier"_s, u"tube"_s, u"vers_haut"_s}));
+    QCOMPARE(c->ecarts.front().avant, s.rapport.taille_totale);
 }
 
 QTEST_GUILESS_MAIN(TstInstantaneOutils)

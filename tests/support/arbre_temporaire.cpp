@@ -228,6 +228,8 @@ QString dessin_detaille(const QList<Node>& arbre, const ScanReport& rapport)
             ligne += QStringLiteral(" SPECIAL");
         if (n.etat & Node::LIMITE)
             ligne += QStringLiteral(" LIMITE");
+        if (n.etat & Node::LIEN)
+            ligne += QStringLiteral(" LIEN");
         if (n.etat & Node::DEJA_COMPTE)
             ligne += QStringLiteral(" DEJA_COMPTE");
         if (n.rare > quint32(rapport.rares.size())) {
@@ -258,6 +260,8 @@ QString lettres_etat(quint8 etat)
         lettres += u'S';
     if (etat & Node::LIMITE)
         lettres += u'L';
+    if (etat & Node::LIEN)
+        lettres += u'K';
     if (etat & Node::DEJA_COMPTE)
         lettres += u'D';
     return lettres.isEmpty() ? QStringLiteral("-") : lettres;

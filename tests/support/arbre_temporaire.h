@@ -47,7 +47,8 @@ QString dessin(const QList<Node>& arbre);
 QString dessin_detaille(const QList<Node>& arbre, const ScanReport& rapport);
 
 // A node's state bits as letters: R refused, A on another file system, S special, L at the
-// depth limit, D a hard link counted where it first appears; "-" for none.
+// depth limit, K a link that leads to no file, D a hard link counted where it first appears;
+// "-" for none.
 QString lettres_etat(quint8 etat);
 
 // The nodes that carry state bits, in the order of the tree: "path:LETTERS" with the path
