@@ -952,10 +952,20 @@ private:
                 dossier.nb_files = somme_saturee(dossier.nb_files, n.nb_files);
             }
         }
+        if (totaux)
+            dossier.size = somme_saturee(dossier.size, _blocs_propres(dossier));
         if (_options.fichiers)
             r.fichiers += fichiers;
         else if (fichiers && !_options.taille_disque)
             enfants.removeIf([](const Node& n) { return n.is_file; });
+    }
+
+    // On disk a folder counts its own blocks, as a scan does (not a folder of another file
+    // system, which a scan does not enter; the root's count in the report's total).
+    qint64 _blocs_propres(const Node& dossier) const
+    {
+        return _options.taille_disque && !(dossier.etat & Node::AUTRE_FS) ? dossier.disque_propre
+                                                                          : 0;
     }
 
     // Files of several links met, sizes on disk: each counts once, where the tree's order
@@ -1055,6 +1065,8 @@ private:
                     }
                     if (compte)
                         parent->size = somme_saturee(parent->size, enfant.size);
+                    else
+                        enfant.etat |= Node::DEJA_COMPTE;
                     parent->nb_files = somme_saturee(parent->nb_files, 1);
                     continue;
                 }
@@ -1064,8 +1076,12 @@ private:
                     enfant.size = 0;
                     enfant.nb_files = 0;
                 }
-                if (!enfant.children.isEmpty())
+                if (!enfant.children.isEmpty()) {
                     pile.push_back({&enfant, 0});
+                } else if (totaux) {
+                    enfant.size = _blocs_propres(enfant);
+                    parent->size = somme_saturee(parent->size, enfant.size);
+                }
                 continue;
             }
             // `parent` is complete.
@@ -1073,6 +1089,7 @@ private:
             if (sans_fichiers)
                 parent->children.removeIf([](const Node& n) { return n.is_file; });
             if (totaux && !pile.empty()) {
+                parent->size = somme_saturee(parent->size, _blocs_propres(*parent));
                 Node* dessus = pile.back().noeud;
                 dessus->size = somme_saturee(dessus->size, parent->size);
                 dessus->nb_files = somme_saturee(dessus->nb_files, parent->nb_files);
@@ -1088,7 +1105,11 @@ private:
         r.rares = std::move(_rares);
         r.avec_tailles = _options.tailles;
         r.taille_disque = _options.taille_disque;
-        r.taille_totale = _options.tailles ? _racine.size : 0;
+        r.taille_totale =
+            _options.tailles
+                ? somme_saturee(_racine.size,
+                                _options.taille_disque ? r.disque_propre_racine : 0)
+                : 0;
         r.nb_fichiers_total = _options.tailles ? _racine.nb_files : 0;
         _resultat.arbre = std::move(_racine.children);
     }
