@@ -249,9 +249,10 @@ void MainWindow::_ajuster_colonne_tailles()
 
 void MainWindow::_reajuster_colonne_tailles()
 {
-    // While a column is as the program narrowed it, or the sizes have too little room: the
-    // view may have become narrower since (the panes settle after the tree has come, the map
-    // opens).
+    // While a column is as the program narrowed it, or the sizes have too little room or lie
+    // past the view's right edge: the view may have become narrower since (the panes settle
+    // after the tree has come, the map opens). Where even the narrowed columns leave the sizes
+    // too little room, the size column keeps its width and the view scrolls sideways to it.
     if (tree->isColumnHidden(2))
         return;
     bool cedee = false;
@@ -259,8 +260,9 @@ void MainWindow::_reajuster_colonne_tailles()
         const LargeurCedee& c = _largeurs_cedees[colonne];
         cedee = cedee || (c.choisie && tree->header()->sectionSize(colonne) == c.posee);
     }
-    if (cedee || tree->header()->sectionSize(2) <
-                     static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(2))
+    const QHeaderView* entete = tree->header();
+    if (cedee || entete->length() > tree->viewport()->width() ||
+        entete->sectionSize(2) < static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(2))
         _ajuster_colonne_tailles();
 }
 
