@@ -213,20 +213,35 @@ void MainWindow::_fin_analyse()
     status->showMessage(_texte_statut_arbre());
 }
 
-// The size column is the last one and takes what the two others leave. When that is too
-// little for its texts (the window at its first size leaves about 90 pixels, beside the map
-// less), the path column gives up the difference, down to LARGEUR_MIN_CHEMIN, then the name
+// The size column is usually the last one and takes what the two others leave (the date and
+// file columns, when shown, come after it). When that is too little for its texts (the window
+// at its first size leaves about 90 pixels, beside the map less), the path column gives up the
+// difference, down to LARGEUR_MIN_CHEMIN, then the name
 // column, down to LARGEUR_MIN_NOM; the widths they had are kept for the next analysis and for
 // saving the column layout.
 void MainWindow::_ajuster_colonne_tailles()
 {
     QHeaderView* entete = tree->header();
     const auto* vue = static_cast<const QAbstractItemView*>(tree);
-    // In a comparison, the change column comes after the sizes and wants its room too.
-    const int voulu =
-        vue->sizeHintForColumn(2) + (tree->isColumnHidden(ModeleArbre::COLONNE_ECART)
-                                         ? 0
-                                         : vue->sizeHintForColumn(ModeleArbre::COLONNE_ECART));
+    // The last column shown takes what is left; another one keeps its own width. The size
+    // column then gets its texts' width (a restored layout, or the default, may give it less).
+    int derniere = -1;
+    for (int v = entete->count() - 1; v >= 0 && derniere < 0; --v) {
+        if (!entete->isSectionHidden(entete->logicalIndex(v)))
+            derniere = entete->logicalIndex(v);
+    }
+    if (derniere != 2 && entete->sectionSize(2) < vue->sizeHintForColumn(2))
+        entete->resizeSection(2, vue->sizeHintForColumn(2));
+    // What the columns after the path want: the sizes and, in a comparison, the change column
+    // their texts' width; the date and file columns the width they have.
+    int voulu = 0;
+    for (int c = 2; c < ModeleArbre::NB_COLONNES; ++c) {
+        if (tree->isColumnHidden(c))
+            continue;
+        const int propre = c == derniere ? 0 : entete->sectionSize(c);
+        const bool texte = c == 2 || c == ModeleArbre::COLONNE_ECART || c == derniere;
+        voulu += texte ? std::max(vue->sizeHintForColumn(c), propre) : propre;
+    }
     // Room for the vertical scroll bar, which the new rows often bring a moment later.
     const QScrollBar* barre = tree->verticalScrollBar();
     const int largeur =

@@ -939,10 +939,13 @@ void TstMainWindow::colonne_tailles_lisible_data()
     QTest::addColumn<int>("dossiers");          // under the root analysed
     QTest::addColumn<bool>("colonnes_gardees"); // a layout saved by an earlier window
     QTest::addColumn<bool>("carte");            // the map beside the tree
-    QTest::newRow("premier affichage") << 60 << false << false;
-    QTest::newRow("une ligne, colonnes restaurées") << 0 << true << false;
-    QTest::newRow("carte ouverte") << 60 << false << true;
-    QTest::newRow("une ligne, carte ouverte") << 0 << true << true;
+    QTest::addColumn<bool>("dates");            // the date column shown, after the sizes
+    QTest::newRow("premier affichage") << 60 << false << false << false;
+    QTest::newRow("une ligne, colonnes restaurées") << 0 << true << false << false;
+    QTest::newRow("carte ouverte") << 60 << false << true << false;
+    QTest::newRow("une ligne, carte ouverte") << 0 << true << true << false;
+    QTest::newRow("une ligne, colonne des dates restaurée") << 0 << true << false << true;
+    QTest::newRow("colonne des dates") << 60 << false << false << true;
 }
 
 void TstMainWindow::colonne_tailles_lisible()
@@ -950,6 +953,7 @@ void TstMainWindow::colonne_tailles_lisible()
     QFETCH(int, dossiers);
     QFETCH(bool, colonnes_gardees);
     QFETCH(bool, carte);
+    QFETCH(bool, dates);
     ArbreTemporaire t;
     for (int i = 0; i < 60; ++i)
         t.fichier(QStringLiteral("racine/dossier_%1/f.bin").arg(i), 1500000 + i);
@@ -960,6 +964,7 @@ void TstMainWindow::colonne_tailles_lisible()
         Fenetre f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.tree->setColumnHidden(ModeleArbre::COLONNE_DATE, !dates);
         f.chk_tailles->setChecked(true);
         f._lancer_analyse(t.chemin("racine"));
         attendre_fin(f);
@@ -968,6 +973,9 @@ void TstMainWindow::colonne_tailles_lisible()
     Fenetre f;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
+    if (!colonnes_gardees)
+        f.tree->setColumnHidden(ModeleArbre::COLONNE_DATE, !dates);
+    QCOMPARE(f.tree->isColumnHidden(ModeleArbre::COLONNE_DATE), !dates);
     f.chk_tailles->setChecked(true);
     f._lancer_analyse(racine);
     attendre_fin(f);
@@ -988,13 +996,14 @@ void TstMainWindow::colonne_tailles_lisible()
         QTRY_VERIFY_WITH_TIMEOUT(f.tree->verticalScrollBar()->isVisible(), DELAI);
     // Whole in the view, without scrolling sideways.
     QVERIFY(!f.tree->horizontalScrollBar()->isVisible());
-    QVERIFY2(entete->sectionViewportPosition(2) + entete->sectionSize(2) <=
+    const int derniere = dates ? int(ModeleArbre::COLONNE_DATE) : 2;
+    QVERIFY2(entete->sectionViewportPosition(derniere) + entete->sectionSize(derniere) <=
                  f.tree->viewport()->width(),
              qPrintable(QStringLiteral("%1 + %2 > %3")
-                            .arg(entete->sectionViewportPosition(2))
-                            .arg(entete->sectionSize(2))
+                            .arg(entete->sectionViewportPosition(derniere))
+                            .arg(entete->sectionSize(derniere))
                             .arg(f.tree->viewport()->width())));
-    if (!carte)
+    if (!carte && !dates)
         QCOMPARE(entete->sectionSize(0), 300);
 }
 
