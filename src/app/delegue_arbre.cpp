@@ -157,19 +157,15 @@ void DelegueArbre::paint(QPainter* peintre, const QStyleOptionViewItem& option_v
     QStyleOptionViewItem decale = option;
     decale.rect.setLeft(option.rect.left() + retrait);
     if (choisie || (option.state & QStyle::State_MouseOver)) {
-        QStyleOptionViewItem pas = option;
-        initStyleOption(&pas, index);
-        pas.text.clear();
-        pas.icon = QIcon();
-        pas.features &= ~QStyleOptionViewItem::HasDisplay;
-        const int largeur = _vue->indentation();
-        QStyle* style = _vue->style();
-        // Only the steps within the cell: a row 100,000 levels deep has as many.
-        const int fin = std::min(decale.rect.left(), option.rect.right() + largeur);
-        for (int x = option.rect.left(); x + largeur <= fin; x += largeur) {
-            pas.rect = QRect(x, option.rect.top(), largeur, option.rect.height());
-            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &pas, peintre, _vue);
-        }
+        // The panel under the indentation too: painted once over the whole cell, which the
+        // content's own panel then covers again from the pictograph on. (Painted step by step,
+        // each step would bring the item's right border, a line at every level.)
+        QStyleOptionViewItem panneau = option;
+        initStyleOption(&panneau, index);
+        panneau.text.clear();
+        panneau.icon = QIcon();
+        panneau.features &= ~QStyleOptionViewItem::HasDisplay;
+        _vue->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &panneau, peintre, _vue);
     }
     if (fond.canConvert<QBrush>() && !choisie)
         peintre->fillRect(decale.rect, fond.value<QBrush>());

@@ -7,8 +7,8 @@
 class VueArbre;
 
 // Paints the tree view's cells. Column 0 is indented by the row's level: the row's panel
-// (selection, hover, the item's borders) covers the indentation too, one step at a time, as a
-// tree view paints its branches on a selected row; the pictograph and the text start after it.
+// (selection, hover, the item's borders) covers the indentation too, in one piece, as a tree
+// view paints its branches on a selected row; the pictograph and the text start after it.
 // The whole row is highlighted under the mouse, not the cell alone. A size has, behind its
 // text, a bar as long as its share of the parent folder's size. With the application's
 // style sheet the view no longer paints an item's own background (the search's highlight): it

@@ -13,10 +13,10 @@ LabelChemin::LabelChemin(const QString& texte, QWidget* parent)
     afficher(texte);
 }
 
-void LabelChemin::afficher(const QString& texte)
+void LabelChemin::afficher(const QString& texte, const QString& note)
 {
     setText(texte);
-    setToolTip(texte);
+    setToolTip(note.isEmpty() ? texte : texte + u'\n' + note);
 }
 
 QRect LabelChemin::_zone_texte() const

@@ -14,8 +14,9 @@ public:
 
     explicit LabelChemin(const QString& texte = QString(), QWidget* parent = nullptr);
 
-    // Shows `texte`, whole in the tooltip. (Not QLabel::setText, which leaves the tooltip.)
-    void afficher(const QString& texte);
+    // Shows `texte`, whole in the tooltip, followed there by `note` on a line of its own when
+    // there is one. (Not QLabel::setText, which leaves the tooltip.)
+    void afficher(const QString& texte, const QString& note = QString());
 
     // The text as drawn at the current width.
     QString texte_affiche() const;

@@ -137,6 +137,16 @@ QPushButton* bouton(const QString& texte, const QString& infobulle = {})
     return b;
 }
 
+// A compact button's style sheet (min-width: 0px) sets its minimum width each time the style
+// polishes it, below its text, so that a layout short of room would cut the text. `b` is given
+// `largeur` pixels at least instead (its sheet's padding being `marge` pixels each side, inside
+// a 1-pixel border): a minimum that every later polish keeps.
+void tenir_largeur(QPushButton* b, int largeur, int marge)
+{
+    b->setStyleSheet(b->styleSheet() + QStringLiteral(" QPushButton { min-width: %1px; }")
+                                           .arg(std::max(0, largeur - 2 * marge - 2)));
+}
+
 QHBoxLayout* rangee_sans_marges()
 {
     auto* rangee = new QHBoxLayout;
@@ -230,12 +240,6 @@ void MainWindow::_build_ui()
     barre->setSpacing(12);
     btn_choose = bouton(TEXTE_CHOISIR);
     connect(btn_choose, &QPushButton::clicked, this, &MainWindow::_clic_bouton_principal);
-    // Square, its words in its tooltip: the row has little width to spare.
-    btn_instantane = bouton(QStringLiteral("📸"));
-    btn_instantane->setObjectName(QStringLiteral("btnInstantane"));
-    btn_instantane->setStyleSheet(
-        QStringLiteral("QPushButton { min-width: 44px; max-width: 44px; padding: 0px; }"));
-    connect(btn_instantane, &QPushButton::clicked, this, &MainWindow::_choisir_instantane);
     chk_files = new QCheckBox(QStringLiteral("  Inclure les fichiers"));
     chk_files->setToolTip(QStringLiteral("Afficher aussi les fichiers dans l'arborescence"));
     chk_tailles = new QCheckBox(QStringLiteral("  Calculer les tailles"));
@@ -253,8 +257,19 @@ void MainWindow::_build_ui()
     path_label = new LabelChemin(QStringLiteral("Aucun dossier sélectionné"));
     path_label->setObjectName(QStringLiteral("pathLabel"));
     path_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (QWidget* w : {static_cast<QWidget*>(btn_choose), static_cast<QWidget*>(btn_instantane),
-                       static_cast<QWidget*>(chk_files), static_cast<QWidget*>(chk_tailles),
+    // The two check boxes one above the other, in the height of the row: side by side they
+    // would leave the path too little of it (its first text cut at the first size, and the
+    // window unable to narrow to its minimum).
+    auto* cases = new QWidget;
+    cases->setObjectName(QStringLiteral("casesAnalyse"));
+    auto* cases_disposition = new QVBoxLayout(cases);
+    cases_disposition->setContentsMargins(0, 0, 0, 0);
+    cases_disposition->setSpacing(0);
+    for (QCheckBox* c : {chk_files, chk_tailles}) {
+        c->setFixedHeight(20);
+        cases_disposition->addWidget(c);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(btn_choose), cases,
                        static_cast<QWidget*>(btn_filtres), static_cast<QWidget*>(path_label)}) {
         w->setFixedHeight(40);
         barre->addWidget(w, w == path_label ? 1 : 0);
@@ -277,13 +292,22 @@ void MainWindow::_build_ui()
     tree->setColumnHidden(2, true);
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     tree->header()->setStretchLastSection(true);
-    tree->setColumnWidth(0, 300);
+    tree->setColumnWidth(0, LARGEUR_NOM_DEFAUT);
     tree->setColumnWidth(1, LARGEUR_CHEMIN_DEFAUT);
     tree->setAlternatingRowColors(true);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QTreeView::customContextMenuRequested, this,
             &MainWindow::_menu_contextuel_arbre);
     _construire_carte();
+    // A comparison's own filter of the view, beside the search (shown with a comparison only):
+    // the row of buttons below has no width to spare for it.
+    chk_differences = new QCheckBox(QStringLiteral("  Différences seulement"));
+    chk_differences->setToolTip(
+        QStringLiteral("Ne montrer que les éléments ajoutés, supprimés, agrandis ou réduits"));
+    chk_differences->hide();
+    connect(chk_differences, &QCheckBox::toggled, this,
+            [this](bool actif) { tree->modele()->differences_seulement(actif); });
+    rangee_recherche->addWidget(chk_differences);
     rangee_recherche->addWidget(btn_carte);
     split_carte = new QSplitter(Qt::Horizontal);
     split_carte->setObjectName(QStringLiteral("splitCarte"));
@@ -293,21 +317,25 @@ void MainWindow::_build_ui()
     split_carte->setStretchFactor(0, 3);
     split_carte->setStretchFactor(1, 2);
     body_disposition->addWidget(split_carte, 1);
+    _suivre_partage_carte();
     new SuiviRedimensionnement(tree->viewport(), [this] { _reajuster_colonne_tailles(); });
 
     auto* rangee_export = new QHBoxLayout;
     rangee_export->setSpacing(12);
+    // The snapshots' commands, in a menu (main_window_clavier.cpp fills it with the shortcuts'
+    // actions): the toolbar above keeps its width for the path.
+    btn_instantane = bouton(QStringLiteral("📸"));
+    btn_instantane->setObjectName(QStringLiteral("btnInstantane"));
+    btn_instantane->setFixedHeight(46);
+    btn_instantane->setStyleSheet(
+        QStringLiteral("QPushButton { min-width: 0px; padding: 4px 10px; font-size: 15px; }"));
+    btn_instantane->setMenu(new QMenu(this));
+    btn_instantane->menu()->setStyleSheet(MENU_STYLE);
+    rangee_export->addWidget(btn_instantane);
     btn_comparer = bouton(TEXTE_COMPARER);
     btn_comparer->setObjectName(QStringLiteral("btnComparer"));
     connect(btn_comparer, &QPushButton::clicked, this, &MainWindow::_clic_comparer);
-    chk_differences = new QCheckBox(QStringLiteral("  Différences seulement"));
-    chk_differences->setToolTip(
-        QStringLiteral("Ne montrer que les éléments ajoutés, supprimés, agrandis ou réduits"));
-    chk_differences->hide();
-    connect(chk_differences, &QCheckBox::toggled, this,
-            [this](bool actif) { tree->modele()->differences_seulement(actif); });
     rangee_export->addWidget(btn_comparer);
-    rangee_export->addWidget(chk_differences);
     rangee_export->addStretch();
     btn_export_defaut = bouton(QStringLiteral("💾  Exporter\npar défaut"));
     btn_export = bouton(QStringLiteral("💾  Exporter\nchoix des formats"),
@@ -324,12 +352,21 @@ void MainWindow::_build_ui()
     // Keeps the width of its wider text, so that nothing moves when a comparison starts.
     btn_comparer->setFixedHeight(46);
     btn_comparer->setStyleSheet(feuille_boutons_compacts(QStringLiteral("4px 18px")));
+    // Measured with the application's style sheet (its font's weight and spacing), which a
+    // widget only takes once polished.
+    btn_comparer->ensurePolished();
     int largeur_comparer = 0;
     for (const QString& texte : {TEXTE_FIN_COMPARAISON, TEXTE_COMPARER}) {
         btn_comparer->setText(texte);
         largeur_comparer = std::max(largeur_comparer, btn_comparer->sizeHint().width());
     }
     btn_comparer->setFixedWidth(largeur_comparer);
+    // The row's buttons keep their texts whole: in a narrow window the favourites give way.
+    tenir_largeur(btn_comparer, largeur_comparer, 18);
+    for (QPushButton* b : {btn_instantane, btn_export_defaut, btn_export}) {
+        b->ensurePolished();
+        tenir_largeur(b, b->sizeHint().width(), b == btn_instantane ? 10 : 18);
+    }
     btn_comparer->setEnabled(false);
     body_disposition->addLayout(rangee_export);
 
@@ -360,6 +397,7 @@ void MainWindow::_build_ui()
 
     // The main button changes its text while an analysis runs; it keeps the width of the
     // wider text, so that the toolbar does not move.
+    btn_choose->ensurePolished();
     int largeur = 0;
     for (const QString& texte : {TEXTE_ARRETER, TEXTE_CHOISIR}) {
         btn_choose->setText(texte);

@@ -124,10 +124,26 @@ public:
     // The main button's two texts, idle and while an analysis runs.
     inline static const QString TEXTE_CHOISIR = QStringLiteral("🗂  Choisir un dossier");
     inline static const QString TEXTE_ARRETER = QStringLiteral("⛔  Arrêter l'analyse");
+    // The snapshots' menu: open one (the comparison's entry reads as its button).
+    inline static const QString TEXTE_OUVRIR_INSTANTANE =
+        QStringLiteral("📸  Ouvrir un instantané…");
     // The comparison button's two texts, without and with a comparison shown.
     inline static const QString TEXTE_COMPARER = QStringLiteral("⚖  Comparer à un instantané…");
     inline static const QString TEXTE_FIN_COMPARAISON =
         QStringLiteral("✖  Terminer la comparaison");
+
+    // The tree's context-menu entry that shows an item in the system's file manager.
+#ifdef Q_OS_WIN
+    inline static const QString TEXTE_OUVRIR_GESTIONNAIRE =
+        QStringLiteral("🗂  Ouvrir dans l'Explorateur Windows");
+#else
+    inline static const QString TEXTE_OUVRIR_GESTIONNAIRE =
+        QStringLiteral("🗂  Ouvrir dans le gestionnaire de fichiers");
+#endif
+
+    // Said once the filters have changed after an analysis, until the next one.
+    inline static const QString TEXTE_FILTRES_MODIFIES =
+        QStringLiteral("⟳ Filtres modifiés — F5 pour analyser à nouveau");
 
     // The keyboard shortcuts.
     inline static const QKeySequence TOUCHES_CHOISIR{Qt::CTRL | Qt::Key_O};
@@ -146,6 +162,10 @@ public:
     // make room for the sizes.
     static constexpr int LARGEUR_CHEMIN_DEFAUT = 420;
     static constexpr int LARGEUR_MIN_CHEMIN = 120;
+    // Built-in width of the name column, and how far it gives way once the path column has
+    // (beside the map, in a narrow window).
+    static constexpr int LARGEUR_NOM_DEFAUT = 300;
+    static constexpr int LARGEUR_MIN_NOM = 160;
 
 signals:
     // An import has just replaced the configuration files: from now on the window writes
@@ -245,8 +265,15 @@ protected:
     // the time the tree stands for (the end of its scan, the snapshot's date; 0: unknown).
     QString _libelle_arbre;
     qint64 _horodatage_arbre = 0;
+    // The filters have changed since the tree shown was scanned: it is out of date.
+    bool _filtres_modifies = false;
+    // Shows `libelle` in the path label, an out-of-date tree said so in its tooltip.
+    void _montrer_libelle(const QString& libelle);
     // Makes the snapshot read (instantane.h) the tree shown.
     void _adopter_instantane(Instantane instantane);
+    // The status text of the tree shown: the analysis's summary, or for a snapshot
+    // "📸 Instantané ouvert — " and the same counts.
+    QString _texte_statut_arbre() const;
 
     // Comparisons with a snapshot (main_window_comparaison.cpp).
     void _clic_comparer();
@@ -289,7 +316,9 @@ protected:
     void _fin_analyse();
     void _ajuster_colonne_tailles();
     void _reajuster_colonne_tailles();
-    void _rendre_largeur_chemin();
+    // Gives the name and path columns back the widths they had before the program narrowed
+    // them for the sizes, unless the user has resized them since.
+    void _rendre_largeurs();
     // Reactions to the favourites panel.
     void _ouvrir_favori(const QString& path);
     void _ajouter_favori_courant();
@@ -308,6 +337,10 @@ protected:
     // node in the tree, the image saved where the save dialog says.
     void _construire_carte();
     void _basculer_carte(bool montree);
+    // Shares the width between the tree and the map shown, once the splitter is laid out.
+    void _partager_carte();
+    void _suivre_partage_carte();
+    bool _partage_carte_attendu = false;
     void _maj_carte();
     void _reveler_dans_l_arbre(quint32 id);
     void _enregistrer_image_carte();
@@ -344,11 +377,14 @@ protected:
     const QString _dossier_application;
 
     Analyse _analyse;
-    // While the program has narrowed the path column to make room for the sizes: the width
-    // the user had given it, and the width set. A width that differs from the one set is the
-    // user's again.
-    std::optional<int> _largeur_chemin_choisie;
-    int _largeur_chemin_posee = 0;
+    // While the program has narrowed a column to make room for the sizes (the path column
+    // first, then the name column): the width the user had given it, and the width set. A width
+    // that differs from the one set is the user's again. Indexed by column (0 and 1).
+    struct LargeurCedee {
+        std::optional<int> choisie;
+        int posee = 0;
+    };
+    LargeurCedee _largeurs_cedees[2];
     // Number of items matching the last search.
     int _nb_correspondances = 0;
 

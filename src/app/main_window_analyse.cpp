@@ -151,7 +151,8 @@ void MainWindow::_debut_analyse()
     _abandonner_lecture();
     _quitter_comparaison();
     _libelle_arbre = _analyse.racine();
-    path_label->afficher(_libelle_arbre);
+    _filtres_modifies = false;
+    _montrer_libelle(_libelle_arbre);
 
     btn_export_defaut->setEnabled(false);
     btn_export->setEnabled(false);
@@ -189,7 +190,7 @@ void MainWindow::_montrer_arbre()
     const bool avec_tailles = rapport.avec_tailles;
 
     _quitter_comparaison();
-    _rendre_largeur_chemin();
+    _rendre_largeurs();
     tree->setColumnHidden(2, !avec_tailles);
 
     tree->modele()->afficher(racine_analyse, _analyse.arbre(), rapport);
@@ -211,55 +212,86 @@ void MainWindow::_fin_analyse()
     _maj_carte();
 
     _maj_indicateur_refuses();
-    status->showMessage(texte_statut_final(tree->modele()->nb_dossiers(),
-                                           tree->modele()->nb_fichiers(), _analyse.rapport(),
-                                           _analyse.options().fichiers));
+    status->showMessage(_texte_statut_arbre());
 }
 
-// The size column is the last one and takes what the two others leave. When that is too
-// little for its texts (the window at its first size leaves about 90 pixels), the path
-// column gives up the difference, down to LARGEUR_MIN_CHEMIN; the width it had is kept for
-// the next analysis and for saving the column layout.
+// The size column is usually the last one and takes what the two others leave (the date and
+// file columns, when shown, come after it). When that is too little for its texts (the window
+// at its first size leaves about 90 pixels, beside the map less), the path column gives up the
+// difference, down to LARGEUR_MIN_CHEMIN, then the name
+// column, down to LARGEUR_MIN_NOM; the widths they had are kept for the next analysis and for
+// saving the column layout.
 void MainWindow::_ajuster_colonne_tailles()
 {
     QHeaderView* entete = tree->header();
     const auto* vue = static_cast<const QAbstractItemView*>(tree);
-    // In a comparison, the change column comes after the sizes and wants its room too.
-    const int voulu =
-        vue->sizeHintForColumn(2) + (tree->isColumnHidden(ModeleArbre::COLONNE_ECART)
-                                         ? 0
-                                         : vue->sizeHintForColumn(ModeleArbre::COLONNE_ECART));
+    // The last column shown takes what is left; another one keeps its own width. The size
+    // column then gets its texts' width (a restored layout, or the default, may give it less).
+    int derniere = -1;
+    for (int v = entete->count() - 1; v >= 0 && derniere < 0; --v) {
+        if (!entete->isSectionHidden(entete->logicalIndex(v)))
+            derniere = entete->logicalIndex(v);
+    }
+    if (derniere != 2 && entete->sectionSize(2) < vue->sizeHintForColumn(2))
+        entete->resizeSection(2, vue->sizeHintForColumn(2));
+    // What the columns after the path want: the sizes and, in a comparison, the change column
+    // their texts' width; the date and file columns the width they have.
+    int voulu = 0;
+    for (int c = 2; c < ModeleArbre::NB_COLONNES; ++c) {
+        if (tree->isColumnHidden(c))
+            continue;
+        const int propre = c == derniere ? 0 : entete->sectionSize(c);
+        const bool texte = c == 2 || c == ModeleArbre::COLONNE_ECART || c == derniere;
+        voulu += texte ? std::max(vue->sizeHintForColumn(c), propre) : propre;
+    }
     // Room for the vertical scroll bar, which the new rows often bring a moment later.
     const QScrollBar* barre = tree->verticalScrollBar();
     const int largeur =
         tree->viewport()->width() - (barre->isVisible() ? 0 : barre->sizeHint().width());
-    const int chemin = entete->sectionSize(1);
-    const int etroit = std::max(LARGEUR_MIN_CHEMIN, largeur - entete->sectionSize(0) - voulu);
-    if (etroit >= chemin)
-        return;
-    if (!_largeur_chemin_choisie)
-        _largeur_chemin_choisie = chemin;
-    entete->resizeSection(1, etroit);
-    _largeur_chemin_posee = entete->sectionSize(1);
+    int manque = entete->sectionSize(0) + entete->sectionSize(1) + voulu - largeur;
+    for (const int colonne : {1, 0}) {
+        const int actuelle = entete->sectionSize(colonne);
+        const int minimum = colonne == 1 ? LARGEUR_MIN_CHEMIN : LARGEUR_MIN_NOM;
+        const int etroite = std::max(minimum, actuelle - manque);
+        if (manque <= 0 || etroite >= actuelle)
+            continue;
+        LargeurCedee& cedee = _largeurs_cedees[colonne];
+        if (!cedee.choisie)
+            cedee.choisie = actuelle;
+        entete->resizeSection(colonne, etroite);
+        cedee.posee = entete->sectionSize(colonne);
+        manque -= actuelle - cedee.posee;
+    }
 }
 
 void MainWindow::_reajuster_colonne_tailles()
 {
-    // Only while the path column is as the program narrowed it: the view may have become
-    // narrower since (the panes settle after the tree has come).
-    if (_largeur_chemin_choisie && !tree->isColumnHidden(2) &&
-        tree->header()->sectionSize(1) == _largeur_chemin_posee)
+    // While a column is as the program narrowed it, or the sizes have too little room or lie
+    // past the view's right edge: the view may have become narrower since (the panes settle
+    // after the tree has come, the map opens). Where even the narrowed columns leave the sizes
+    // too little room, the size column keeps its width and the view scrolls sideways to it.
+    if (tree->isColumnHidden(2))
+        return;
+    bool cedee = false;
+    for (const int colonne : {0, 1}) {
+        const LargeurCedee& c = _largeurs_cedees[colonne];
+        cedee = cedee || (c.choisie && tree->header()->sectionSize(colonne) == c.posee);
+    }
+    const QHeaderView* entete = tree->header();
+    if (cedee || entete->length() > tree->viewport()->width() ||
+        entete->sectionSize(2) < static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(2))
         _ajuster_colonne_tailles();
 }
 
-// Gives the path column back the width it had before the program narrowed it, unless the
-// user has resized it since.
-void MainWindow::_rendre_largeur_chemin()
+void MainWindow::_rendre_largeurs()
 {
-    if (!_largeur_chemin_choisie)
-        return;
     QHeaderView* entete = tree->header();
-    if (entete->sectionSize(1) == _largeur_chemin_posee)
-        entete->resizeSection(1, *_largeur_chemin_choisie);
-    _largeur_chemin_choisie.reset();
+    for (const int colonne : {0, 1}) {
+        LargeurCedee& cedee = _largeurs_cedees[colonne];
+        if (!cedee.choisie)
+            continue;
+        if (entete->sectionSize(colonne) == cedee.posee)
+            entete->resizeSection(colonne, *cedee.choisie);
+        cedee.choisie.reset();
+    }
 }

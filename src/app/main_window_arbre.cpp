@@ -55,7 +55,7 @@ void MainWindow::_menu_contextuel_arbre(const QPoint& position)
 
     QMenu menu(this);
     menu.setStyleSheet(MENU_STYLE);
-    QAction* ouvrir = menu.addAction(QStringLiteral("🗂  Ouvrir dans l'Explorateur Windows"));
+    QAction* ouvrir = menu.addAction(TEXTE_OUVRIR_GESTIONNAIRE);
     QAction* copier = menu.addAction(QStringLiteral("📋  Copier le chemin"));
     menu.addSeparator();
     QAction* favori = menu.addAction(QStringLiteral("★  Ajouter aux favoris"));

@@ -8,12 +8,14 @@
 #include "theme/conventions_dialogue.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
+#include <functional>
 
 void MainWindow::_construire_carte()
 {
@@ -45,17 +47,58 @@ void MainWindow::_basculer_carte(bool montree)
     if (montree == !carte->isHidden())
         return;
     carte->setVisible(montree);
+    // The tree's columns share out its new width afresh (see _reajuster_colonne_tailles).
+    _rendre_largeurs();
     if (montree) {
-        // Three fifths for the tree, two for the map (the stretch factors' shares, before the
-        // window is laid out).
-        const int largeur = split_carte->width() - split_carte->handleWidth();
-        if (split_carte->isVisible() && largeur > 0)
-            split_carte->setSizes({largeur - largeur * 2 / 5, largeur * 2 / 5});
+        // Put back at start-up, before the window shows: shared once it is laid out.
+        _partage_carte_attendu = true;
+        _partager_carte();
         const QModelIndex courant = tree->currentIndex();
         if (courant.isValid())
             carte->surligner(tree->modele()->id(courant.row()));
     }
     _maj_carte();
+}
+
+namespace {
+
+// Calls `reaction` each time the widget it watches shows or changes size.
+class SuiviAffichage : public QObject {
+public:
+    SuiviAffichage(QWidget* cible, std::function<void()> reaction)
+        : QObject(cible)
+        , _reaction(std::move(reaction))
+    {
+        cible->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evenement) override
+    {
+        if (evenement->type() == QEvent::Show || evenement->type() == QEvent::Resize)
+            _reaction();
+        return false;
+    }
+
+private:
+    std::function<void()> _reaction;
+};
+
+} // namespace
+
+void MainWindow::_suivre_partage_carte()
+{
+    new SuiviAffichage(split_carte, [this] { _partager_carte(); });
+}
+
+void MainWindow::_partager_carte()
+{
+    // Three fifths for the tree, two for the map, however the map came.
+    const int largeur = split_carte->width() - split_carte->handleWidth();
+    if (!_partage_carte_attendu || !split_carte->isVisible() || carte->isHidden() || largeur <= 0)
+        return;
+    _partage_carte_attendu = false;
+    split_carte->setSizes({largeur - largeur * 2 / 5, largeur * 2 / 5});
 }
 
 void MainWindow::_maj_carte()

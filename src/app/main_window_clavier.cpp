@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -96,8 +97,15 @@ void MainWindow::_construire_raccourcis()
     new EchapEfface(champ_recherche);
 
     btn_quitter->setToolTip(avec_raccourci(btn_quitter->toolTip(), TOUCHES_QUITTER));
+    // The snapshots' menu holds the shortcuts' own actions: same keys, same state.
+    _raccourcis.instantane->setText(TEXTE_OUVRIR_INSTANTANE);
+    _raccourcis.comparer->setText(TEXTE_COMPARER);
+    btn_instantane->menu()->addAction(_raccourcis.instantane);
+    btn_instantane->menu()->addAction(_raccourcis.comparer);
     btn_instantane->setToolTip(
-        avec_raccourci(QStringLiteral("Ouvrir un instantané…"), TOUCHES_INSTANTANE));
+        avec_raccourci(QStringLiteral("Instantanés : en ouvrir un"), TOUCHES_INSTANTANE) +
+        avec_raccourci(QStringLiteral(", ou comparer l'arborescence affichée à un instantané"),
+                       TOUCHES_COMPARER));
     btn_export->setToolTip(avec_raccourci(btn_export->toolTip(), TOUCHES_FORMATS));
     champ_recherche->setToolTip(
         avec_raccourci(QStringLiteral("Rechercher dans l'arborescence"), TOUCHES_RECHERCHER));

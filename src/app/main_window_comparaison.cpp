@@ -117,7 +117,7 @@ void MainWindow::_montrer_comparaison(std::shared_ptr<const Comparaison> compara
     champ_recherche->clear();
     _comparaison = std::move(comparaison);
     const bool avec_tailles = _comparaison->rapport_apres.avec_tailles;
-    _rendre_largeur_chemin();
+    _rendre_largeurs();
     tree->setColumnHidden(ModeleArbre::COLONNE_TAILLE, !avec_tailles);
     tree->setColumnHidden(ModeleArbre::COLONNE_ECART, false);
     tree->modele()->afficher_comparaison(_comparaison);
@@ -132,7 +132,7 @@ void MainWindow::_montrer_comparaison(std::shared_ptr<const Comparaison> compara
                              vue->sizeHintForColumn(ModeleArbre::COLONNE_TAILLE));
         _ajuster_colonne_tailles();
     }
-    path_label->afficher(libelle);
+    _montrer_libelle(libelle);
     _maj_carte();
     chk_differences->show();
     _maj_boutons_instantane();
@@ -162,10 +162,8 @@ void MainWindow::_terminer_comparaison()
     _quitter_comparaison();
     _montrer_arbre();
     _maj_carte();
-    path_label->afficher(_libelle_arbre);
-    status->showMessage(texte_statut_final(tree->modele()->nb_dossiers(),
-                                           tree->modele()->nb_fichiers(), _analyse.rapport(),
-                                           _analyse.options().fichiers));
+    _montrer_libelle(_libelle_arbre);
+    status->showMessage(_texte_statut_arbre());
 }
 
 void MainWindow::_maj_boutons_instantane()

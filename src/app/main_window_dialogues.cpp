@@ -1,6 +1,7 @@
 // The main window's commands that open the secondary dialogs.
 #include "app/main_window.h"
 
+#include "app/label_chemin.h"
 #include "common/formats.h"
 #include "common/installation.h"
 #include "dialogs/a_propos_dialog.h"
@@ -15,9 +16,19 @@
 
 void MainWindow::_ouvrir_filtres()
 {
+    const Filtres avant = filtres;
     if (!ouvrir_filtres(this, &filtres, _dossier_donnees()))
         return;
     filtres.sauver(_dossier_donnees());
+    // The tree of an analysis no longer shows what the next one would: said until then (a
+    // snapshot's tree was never scanned with these filters).
+    if (filtres != avant && !_analyse.racine().isEmpty() && !_analyse.en_cours() &&
+        !_instantane_ouvert) {
+        _filtres_modifies = true;
+        _montrer_libelle(path_label->text());
+        status->showMessage(TEXTE_FILTRES_MODIFIES);
+        return;
+    }
     const QString profondeur =
         filtres.profondeur_max == 0
             ? QStringLiteral(", profondeur illimitée")

@@ -127,14 +127,19 @@ void MainWindow::_restaurer_colonnes()
 
 void MainWindow::_sauver_colonnes()
 {
-    // A path column narrowed by the program for the sizes is saved at the width the user
-    // had given it.
+    // A column narrowed by the program for the sizes is saved at the width the user had given
+    // it.
     QHeaderView* entete = tree->header();
-    const int posee = entete->sectionSize(1);
-    const bool retrecie = _largeur_chemin_choisie && posee == _largeur_chemin_posee;
-    if (retrecie)
-        entete->resizeSection(1, *_largeur_chemin_choisie);
+    bool retrecie[2] = {false, false};
+    for (const int colonne : {0, 1}) {
+        const LargeurCedee& cedee = _largeurs_cedees[colonne];
+        retrecie[colonne] = cedee.choisie && entete->sectionSize(colonne) == cedee.posee;
+        if (retrecie[colonne])
+            entete->resizeSection(colonne, *cedee.choisie);
+    }
     sauver_etat_entete(entete, _dossier_donnees(), CLE_COLONNES);
-    if (retrecie)
-        entete->resizeSection(1, posee);
+    for (const int colonne : {0, 1}) {
+        if (retrecie[colonne])
+            entete->resizeSection(colonne, _largeurs_cedees[colonne].posee);
+    }
 }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -148,10 +149,13 @@ void MainWindow::_exporter(const QString& cle)
         QMessageBox::warning(this, QStringLiteral("Module manquant"), ERREUR_ABSENT);
         return;
     }
-    _ecrire_fichier(
-        _demande_export(format.cle), format.titre_dialogue,
-        QStringLiteral("arborescence_%1.%2").arg(base_racine(_analyse.racine()), format.extension),
-        format.filtre);
+    // A snapshot is named after its date too (the tree's: its scan's end or the snapshot's
+    // own, local time), so that the snapshots of one folder line up in its folder.
+    QString nom = QStringLiteral("arborescence_") + base_racine(_analyse.racine());
+    if (format.cle == u"json" && _horodatage_arbre > 0)
+        nom += u'_' + QDateTime::fromSecsSinceEpoch(_horodatage_arbre).toString(u"yyyy-MM-dd");
+    _ecrire_fichier(_demande_export(format.cle), format.titre_dialogue,
+                    nom + u'.' + format.extension, format.filtre);
 }
 
 QString MainWindow::demander_fichier_systeme(QWidget* parent, const QString& titre,

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "analysis/instantane.h"
+#include "analysis/statut_analyse.h"
 #include "app/label_chemin.h"
 #include "app/vue_arbre.h"
 
@@ -75,8 +76,29 @@ void MainWindow::_adopter_instantane(Instantane instantane)
         _libelle_arbre +=
             QStringLiteral(" — ") +
             QDateTime::fromSecsSinceEpoch(instantane.horodatage).toString(u"dd/MM/yyyy HH:mm");
-    path_label->afficher(_libelle_arbre);
+    _filtres_modifies = false;
+    _montrer_libelle(_libelle_arbre);
     _maj_raccourcis();
+}
+
+void MainWindow::_montrer_libelle(const QString& libelle)
+{
+    path_label->afficher(libelle, _filtres_modifies ? TEXTE_FILTRES_MODIFIES : QString());
+}
+
+QString MainWindow::_texte_statut_arbre() const
+{
+    const QString texte =
+        texte_statut_final(tree->modele()->nb_dossiers(), tree->modele()->nb_fichiers(),
+                           _analyse.rapport(), _analyse.options().fichiers);
+    // Until the next analysis.
+    if (_filtres_modifies)
+        return TEXTE_FILTRES_MODIFIES;
+    // A snapshot was read, not analysed: the same summary under its own heading.
+    static const QString TERMINEE = QStringLiteral("✅ Analyse terminée — ");
+    if (_instantane_ouvert && texte.startsWith(TERMINEE))
+        return QStringLiteral("📸 Instantané ouvert — ") + texte.mid(TERMINEE.size());
+    return texte;
 }
 
 void MainWindow::_lire_en_fond(const QString& message, std::function<void()> travail,

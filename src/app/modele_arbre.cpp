@@ -119,6 +119,7 @@ void ModeleArbre::_afficher(const QString& racine, const QList<Node>& arbre,
     _racine = racine;
     _nom_racine = nom_racine(racine, style_natif());
     _avec_tailles = rapport.avec_tailles;
+    _taille_disque = rapport.taille_disque;
     _taille_totale = rapport.taille_totale;
     _mtime_racine = rapport.mtime_racine;
     _nb_fichiers_racine = rapport.nb_fichiers_total;
@@ -205,6 +206,7 @@ void ModeleArbre::_oublier()
     _racine.clear();
     _nom_racine.clear();
     _avec_tailles = false;
+    _taille_disque = false;
 }
 
 std::size_t ModeleArbre::memoire()
@@ -670,6 +672,9 @@ QVariant ModeleArbre::headerData(int section, Qt::Orientation orientation, int r
         // A first click on a header: names in their order, the largest figures first.
         if (role == Qt::InitialSortOrderRole)
             return int(section <= COLONNE_CHEMIN ? Qt::AscendingOrder : Qt::DescendingOrder);
+        // Which sizes the column holds: the filters choose lengths or bytes on disk.
+        if (role == Qt::ToolTipRole && section == COLONNE_TAILLE && _avec_tailles)
+            return _taille_disque ? TEXTE_TAILLES_DISQUE : TEXTE_TAILLES_APPARENTES;
     }
     return QAbstractItemModel::headerData(section, orientation, role);
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
+#include <QString>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -45,6 +46,11 @@ public:
         COLONNE_ECART
     };
     static constexpr int NB_COLONNES = 6;
+    // The size column's header tooltip, by the sizes the tree carries.
+    inline static const QString TEXTE_TAILLES_APPARENTES =
+        QStringLiteral("Tailles apparentes : la longueur des fichiers (réglage dans « Filtres »)");
+    inline static const QString TEXTE_TAILLES_DISQUE = QStringLiteral(
+        "Tailles sur le disque : les octets que les fichiers y occupent (réglage dans « Filtres »)");
 
     explicit ModeleArbre(QObject* parent = nullptr);
     ~ModeleArbre() override;
@@ -206,6 +212,7 @@ private:
     QString _racine;
     QString _nom_racine;
     bool _avec_tailles = false;
+    bool _taille_disque = false; // the sizes are bytes allocated on disk, not lengths
     qint64 _taille_totale = 0;
     qint64 _mtime_racine = 0;
     qint64 _nb_fichiers_racine = 0;

@@ -7,7 +7,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QtMath>
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,8 @@ struct EntreeLegende {
     QString texte;
 };
 
+const QString TEXTE_RESTE = QStringLiteral("trop petits, regroupés");
+
 void peindre_reste(QPainter& p, const QRect& r)
 {
     static const QColor fond(CARTE_RESTE);
@@ -48,26 +52,133 @@ void peindre_reste(QPainter& p, const QRect& r)
         p.fillRect(r.adjusted(1, 1, -1, -1), hachure);
 }
 
-void peindre_legende(QPainter& p, const QRect& bande, const std::vector<EntreeLegende>& entrees)
+// The legend's lines: entries side by side, on as many lines as the width asks for, each line
+// as high as the text and a little room. An entry wider than a whole line has its text elided.
+constexpr int COTE_LEGENDE = 10;   // the colour's square
+constexpr int MARGE_LEGENDE = 8;   // before the first entry of a line
+constexpr int ECART_LEGENDE = 16;  // between two entries
+constexpr int ECART_CARRE = 6;     // between the square and its text
+
+int hauteur_ligne_legende(const QFontMetrics& mesures)
+{
+    return mesures.height() + 4;
+}
+
+int hauteur_legende(const QFontMetrics& mesures, int lignes)
+{
+    return lignes * hauteur_ligne_legende(mesures) + 4;
+}
+
+// Where each entry goes: its line (from 0) and its left edge; its text, elided if need be.
+struct PlaceLegende {
+    int ligne;
+    int x;
+    QString texte;
+};
+
+std::vector<PlaceLegende> placer_legende(const QFontMetrics& mesures, int largeur,
+                                         const std::vector<EntreeLegende>& entrees)
+{
+    std::vector<PlaceLegende> places;
+    const int droite = largeur - 4;
+    const int debut = MARGE_LEGENDE;
+    const int place_texte = std::max(0, droite - debut - COTE_LEGENDE - ECART_CARRE);
+    int ligne = 0;
+    int x = debut;
+    for (const EntreeLegende& e : entrees) {
+        QString texte = e.texte;
+        if (mesures.horizontalAdvance(texte) > place_texte)
+            texte = mesures.elidedText(texte, Qt::ElideRight, place_texte);
+        const int fin = x + COTE_LEGENDE + ECART_CARRE + mesures.horizontalAdvance(texte);
+        if (fin > droite && x > debut) {
+            ++ligne;
+            x = debut;
+        }
+        places.push_back({ligne, x, texte});
+        x += COTE_LEGENDE + ECART_CARRE + mesures.horizontalAdvance(texte) + ECART_LEGENDE;
+    }
+    return places;
+}
+
+int nb_lignes_legende(const QFontMetrics& mesures, int largeur,
+                      const std::vector<EntreeLegende>& entrees)
+{
+    const std::vector<PlaceLegende> places = placer_legende(mesures, largeur, entrees);
+    return places.empty() ? 1 : places.back().ligne + 1;
+}
+
+// At most a third of the map's height goes to its legend, and always one line.
+int lignes_legende_max(const QFontMetrics& mesures, int hauteur)
+{
+    return std::max(1, (hauteur / 3 - 4) / hauteur_ligne_legende(mesures));
+}
+
+// Paints the legend in `bande`, its lines from the top; what `lignes` cannot hold is left out,
+// the last line then ending in "…".
+void peindre_legende(QPainter& p, const QRect& bande, int lignes,
+                     const std::vector<EntreeLegende>& entrees)
 {
     p.fillRect(bande, QColor(COULEUR_FOND));
     const QFontMetrics mesures = p.fontMetrics();
-    const int cote = std::min(10, bande.height() - 4);
-    int x = bande.left() + 8;
+    const int hauteur_ligne = hauteur_ligne_legende(mesures);
+    const int cote = std::min(COTE_LEGENDE, hauteur_ligne - 4);
     p.setPen(QColor(COULEUR_TEXTE_SECONDAIRE));
-    for (const EntreeLegende& e : entrees) {
-        const int largeur = mesures.horizontalAdvance(e.texte);
-        if (x + cote + 5 + largeur > bande.right() - 4)
+    const std::vector<PlaceLegende> places = placer_legende(mesures, bande.width(), entrees);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const PlaceLegende& place = places[i];
+        const QRect ligne(bande.left(), bande.top() + 2 + place.ligne * hauteur_ligne,
+                          bande.width(), hauteur_ligne);
+        if (place.ligne >= lignes) {
+            // The entries that do not fit: "…" after the last one shown.
+            const PlaceLegende& avant = places[i - 1];
+            const int x = avant.x + cote + ECART_CARRE + mesures.horizontalAdvance(avant.texte) + 4;
+            p.drawText(QRect(x, bande.top() + 2 + avant.ligne * hauteur_ligne,
+                             bande.right() - x, hauteur_ligne),
+                       Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("…"));
             break;
-        const QRect carre(x, bande.center().y() - cote / 2, cote, cote);
+        }
+        const EntreeLegende& e = entrees[i];
+        const QRect carre(bande.left() + place.x, ligne.center().y() - cote / 2, cote, cote);
         if (e.hachure)
             peindre_reste(p, carre);
         else
             p.fillRect(carre, e.couleur);
-        p.drawText(QRect(carre.right() + 6, bande.top(), largeur + 2, bande.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, e.texte);
-        x = carre.right() + 6 + largeur + 16;
+        p.drawText(QRect(carre.right() + ECART_CARRE, ligne.top(),
+                         mesures.horizontalAdvance(place.texte) + 2, ligne.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, place.texte);
     }
+}
+
+// What the map laid out shows: the families of its files, full folders, remainders.
+std::vector<EntreeLegende> entrees_legende(const CarteArbre& carte, const IndexArbre& index)
+{
+    std::array<bool, NB_FAMILLES> familles{};
+    bool dossier_plein = false;
+    bool reste = false;
+    for (const TuileCarte& t : carte.tuiles()) {
+        switch (t.genre) {
+        case GenreTuile::dossier:
+            dossier_plein =
+                dossier_plein || (t.nb == 0 && !t.rect.adjusted(1, 1, -1, -1).isEmpty());
+            break;
+        case GenreTuile::fichier:
+            familles[std::size_t(famille_fichier(index.noeud(t.id)->name))] = true;
+            break;
+        case GenreTuile::reste:
+            reste = true;
+            break;
+        }
+    }
+    std::vector<EntreeLegende> entrees;
+    for (int f = 0; f < NB_FAMILLES; ++f)
+        if (familles[std::size_t(f)])
+            entrees.push_back(
+                {couleur_famille(FamilleFichier(f)), false, nom_famille(FamilleFichier(f))});
+    if (dossier_plein)
+        entrees.push_back({QColor(CARTE_DOSSIER), false, QStringLiteral("dossiers")});
+    if (reste)
+        entrees.push_back({QColor(), true, TEXTE_RESTE});
+    return entrees;
 }
 
 } // namespace
@@ -79,11 +190,6 @@ QColor couleur_famille(FamilleFichier famille)
                                                  QColor(CARTE_DOCUMENTS),   QColor(CARTE_CODE),
                                                  QColor(CARTE_EXECUTABLES), QColor(CARTE_AUTRES)};
     return couleurs[int(famille)];
-}
-
-int hauteur_legende_carte(const QFont& police)
-{
-    return QFontMetrics(police).height() + 8;
 }
 
 ImageCarte peindre_carte(const DemandeCarte& d, const std::atomic<bool>* abandon)
@@ -98,11 +204,31 @@ ImageCarte peindre_carte(const DemandeCarte& d, const std::atomic<bool>* abandon
     const int hauteur_texte = mesures.height();
     r.options.hauteur_titre = hauteur_texte + 2;
     r.options.taille_racine = d.taille_racine;
-    const QRect zone(0, 0, d.taille.width(),
-                     std::max(0, d.taille.height() - hauteur_legende_carte(d.police)));
+    // The legend names what the map shows, which is known once it is laid out: laid out again
+    // when its legend needs more lines than one. A smaller map holds no more than the first one,
+    // bar remainders, which are counted in.
+    const int lignes_max = lignes_legende_max(mesures, d.taille.height());
+    const auto zone_pour = [&](int lignes) {
+        return QRect(0, 0, d.taille.width(),
+                     std::max(0, d.taille.height() - hauteur_legende(mesures, lignes)));
+    };
+    int lignes = 1;
+    QRect zone = zone_pour(lignes);
     r.carte.disposer(*d.index, d.racine, zone, r.options, abandon);
     if (abandonne())
         return {};
+    std::vector<EntreeLegende> entrees = entrees_legende(r.carte, *d.index);
+    if (nb_lignes_legende(mesures, d.taille.width(), entrees) > 1 && lignes_max > 1) {
+        if (std::none_of(entrees.begin(), entrees.end(),
+                         [](const EntreeLegende& e) { return e.hachure; }))
+            entrees.push_back({QColor(), true, TEXTE_RESTE});
+        lignes = std::min(lignes_max, nb_lignes_legende(mesures, d.taille.width(), entrees));
+        zone = zone_pour(lignes);
+        r.carte.disposer(*d.index, d.racine, zone, r.options, abandon);
+        if (abandonne())
+            return {};
+        entrees = entrees_legende(r.carte, *d.index);
+    }
 
     QImage image(QSize(qCeil(d.taille.width() * d.ratio), qCeil(d.taille.height() * d.ratio)),
                  QImage::Format_RGB32);
@@ -114,9 +240,6 @@ ImageCarte peindre_carte(const DemandeCarte& d, const std::atomic<bool>* abandon
     static const QColor cadre(CARTE_CADRE), titre(CARTE_TITRE), fond(CARTE_FOND_DOSSIER),
         plein(CARTE_DOSSIER), texte_titre(COULEUR_TEXTE_DOUX), texte_fichier(COULEUR_TEXTE_VIF);
     const std::array<TeintesFamille, NB_FAMILLES>& teintes = teintes_familles();
-    std::array<bool, NB_FAMILLES> familles{};
-    bool dossier_plein = false;
-    bool reste = false;
     const std::vector<TuileCarte>& tuiles = r.carte.tuiles();
     for (std::size_t k = 0; k < tuiles.size(); ++k) {
         if ((k & 4095) == 0 && abandonne())
@@ -153,14 +276,12 @@ ImageCarte peindre_carte(const DemandeCarte& d, const std::atomic<bool>* abandon
                 p.fillRect(dedans, fond);
             } else {
                 p.fillRect(dedans, plein);
-                dossier_plein = true;
             }
             break;
         }
         case GenreTuile::fichier: {
             const QString& nom = d.index->noeud(t.id)->name;
             const FamilleFichier famille = famille_fichier(nom);
-            familles[std::size_t(famille)] = true;
             const TeintesFamille& c = teintes[std::size_t(famille)];
             const QRect& e = t.rect;
             if (e.width() < 3 || e.height() < 3) {
@@ -191,23 +312,13 @@ ImageCarte peindre_carte(const DemandeCarte& d, const std::atomic<bool>* abandon
         }
         case GenreTuile::reste:
             peindre_reste(p, t.rect);
-            reste = true;
             break;
         }
     }
 
-    std::vector<EntreeLegende> entrees;
-    for (int f = 0; f < NB_FAMILLES; ++f)
-        if (familles[std::size_t(f)])
-            entrees.push_back(
-                {couleur_famille(FamilleFichier(f)), false, nom_famille(FamilleFichier(f))});
-    if (dossier_plein)
-        entrees.push_back({plein, false, QStringLiteral("dossiers")});
-    if (reste)
-        entrees.push_back({QColor(), true, QStringLiteral("trop petits, regroupés")});
     peindre_legende(
         p, QRect(0, zone.bottom() + 1, d.taille.width(), d.taille.height() - zone.height()),
-        entrees);
+        lignes, entrees);
     p.end();
     r.image = std::move(image);
     return r;

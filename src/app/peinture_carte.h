@@ -21,7 +21,8 @@ struct DemandeCarte {
 };
 
 // A map laid out and painted: its tiles in the widget's pixels, its image, and a legend strip
-// along its bottom naming what the colours stand for.
+// along its bottom naming what the colours stand for, on as many lines as its width asks for
+// (at most a third of the height; what does not fit then ends in "…").
 struct ImageCarte {
     CarteArbre carte;
     OptionsCarte options;
@@ -32,8 +33,5 @@ struct ImageCarte {
 // files in their family's colour, remainders hatched. Comes back empty when `abandon` became
 // true meanwhile.
 ImageCarte peindre_carte(const DemandeCarte& demande, const std::atomic<bool>* abandon = nullptr);
-
-// The height of the legend under the map drawn in `police`.
-int hauteur_legende_carte(const QFont& police);
 
 QColor couleur_famille(FamilleFichier famille);

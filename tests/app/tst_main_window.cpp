@@ -5,6 +5,7 @@
 #include "app/label_cliquable.h"
 #include "app/main_window.h"
 #include "app/vue_arbre.h"
+#include "app/vue_carte.h"
 #include "lecture_arbre.h"
 #include "common/chemins.h"
 #include "common/noms_natifs.h"
@@ -147,6 +148,7 @@ private slots:
     void fermeture_pendant_analyse();
     void analyses_enchainees();
     void case_tailles_reanalyse();
+    void colonne_tailles_lisible_data();
     void colonne_tailles_lisible();
     void choix_dossier_depart_data();
     void choix_dossier_depart();
@@ -205,31 +207,43 @@ void TstMainWindow::demarrage()
 void TstMainWindow::libelle_chemin_data()
 {
     QTest::addColumn<int>("largeur"); // of the window; 0: its minimum
+    // Whether the label's first text, then a long path, are shortened.
+    QTest::addColumn<bool>("abrege_aucun");
     QTest::addColumn<bool>("abrege");
-    QTest::newRow("taille minimale") << 0 << true;
-    QTest::newRow("première taille") << 1100 << true;
-    QTest::newRow("large") << 2400 << false;
+    QTest::newRow("taille minimale") << 0 << true << true;
+    QTest::newRow("première taille") << 1100 << false << true;
+    QTest::newRow("large") << 2400 << false << false;
 }
 
 void TstMainWindow::libelle_chemin()
 {
     QFETCH(int, largeur);
+    QFETCH(bool, abrege_aucun);
     QFETCH(bool, abrege);
     ArbreTemporaire t;
     const QString relatif = QStringLiteral("un_dossier_au_nom_assez_long/et_encore_un/Photos");
     t.dossier(relatif);
 
+    // The window narrows to its documented minimum, whatever the fonts make of its rows.
     Fenetre f;
-    QVERIFY(f.minimumWidth() >= 900);
+    QCOMPARE(f.minimumWidth(), 900);
+    QVERIFY2(f.minimumSizeHint().width() <= 900,
+             qPrintable(QString::number(f.minimumSizeHint().width())));
     f.resize(largeur > 0 ? largeur : f.minimumWidth(), 720);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     if (largeur == 0)
-        QCOMPARE(f.width(), f.minimumWidth());
+        QCOMPARE(f.width(), 900);
 
-    // The toolbar fits whole: every element at least at its minimum, none over the next.
-    const QList<QWidget*> barre = {f.btn_choose, f.chk_files, f.chk_tailles, f.btn_filtres,
-                                   f.path_label};
+    // The toolbar fits whole: every element at least at its minimum, none over the next; the
+    // two check boxes one above the other.
+    QWidget* cases = f.chk_files->parentWidget();
+    QCOMPARE(f.chk_tailles->parentWidget(), cases);
+    QVERIFY(f.chk_files->geometry().bottom() < f.chk_tailles->geometry().top());
+    QVERIFY(f.chk_tailles->geometry().bottom() < cases->height());
+    for (QWidget* c : {f.chk_files, f.chk_tailles})
+        QVERIFY(c->width() >= c->minimumSizeHint().width());
+    const QList<QWidget*> barre = {f.btn_choose, cases, f.btn_filtres, f.path_label};
     for (qsizetype i = 0; i < barre.size(); ++i) {
         QWidget* w = barre.at(i);
         const int minimum =
@@ -244,7 +258,7 @@ void TstMainWindow::libelle_chemin()
     QVERIFY(f.path_label->width() >= LabelChemin::LARGEUR_MIN);
     QVERIFY(f.path_label->geometry().right() <= f.path_label->parentWidget()->width());
 
-    const auto verifier = [&](const QString& texte) {
+    const auto verifier = [&](const QString& texte, bool abrege) {
         QCOMPARE(f.path_label->text(), texte);
         QCOMPARE(f.path_label->toolTip(), texte);
         const QString affiche = f.path_label->texte_affiche();
@@ -260,10 +274,15 @@ void TstMainWindow::libelle_chemin()
                 f.path_label->contentsRect().width());
     };
     // Before any analysis too.
-    verifier(QStringLiteral("Aucun dossier sélectionné"));
+    verifier(QStringLiteral("Aucun dossier sélectionné"), abrege_aucun);
     f._lancer_analyse(t.chemin(relatif));
     attendre_fin(f);
-    verifier(t.chemin(relatif));
+    verifier(t.chemin(relatif), abrege);
+
+    // Nor does a row below need more than the window has: the buttons keep their texts whole,
+    // the favourites giving way.
+    for (QPushButton* b : {f.btn_instantane, f.btn_comparer, f.btn_export_defaut, f.btn_export})
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
 }
 
 void TstMainWindow::bouton_principal_fixe()
@@ -913,31 +932,79 @@ void TstMainWindow::case_tailles_reanalyse()
     QVERIFY(!f.analyse().en_cours());
 }
 
+// At the window's first size the columns leave the sizes too little room: the path column, then
+// the name column give way, whatever the tree and the column layout.
+void TstMainWindow::colonne_tailles_lisible_data()
+{
+    QTest::addColumn<int>("dossiers");          // under the root analysed
+    QTest::addColumn<bool>("colonnes_gardees"); // a layout saved by an earlier window
+    QTest::addColumn<bool>("carte");            // the map beside the tree
+    QTest::addColumn<bool>("dates");            // the date column shown, after the sizes
+    QTest::newRow("premier affichage") << 60 << false << false << false;
+    QTest::newRow("une ligne, colonnes restaurées") << 0 << true << false << false;
+    QTest::newRow("carte ouverte") << 60 << false << true << false;
+    QTest::newRow("une ligne, carte ouverte") << 0 << true << true << false;
+    QTest::newRow("une ligne, colonne des dates restaurée") << 0 << true << false << true;
+    QTest::newRow("colonne des dates") << 60 << false << false << true;
+}
+
 void TstMainWindow::colonne_tailles_lisible()
 {
+    QFETCH(int, dossiers);
+    QFETCH(bool, colonnes_gardees);
+    QFETCH(bool, carte);
+    QFETCH(bool, dates);
     ArbreTemporaire t;
     for (int i = 0; i < 60; ++i)
         t.fichier(QStringLiteral("racine/dossier_%1/f.bin").arg(i), 1500000 + i);
+    t.dossier("vide");
+    const QString racine = t.chemin(dossiers > 0 ? "racine" : "vide");
 
-    // At the window's first size the columns leave the sizes too little room.
+    if (colonnes_gardees) {
+        Fenetre f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.tree->setColumnHidden(ModeleArbre::COLONNE_DATE, !dates);
+        f.chk_tailles->setChecked(true);
+        f._lancer_analyse(t.chemin("racine"));
+        attendre_fin(f);
+        f.close();
+    }
     Fenetre f;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
+    if (!colonnes_gardees)
+        f.tree->setColumnHidden(ModeleArbre::COLONNE_DATE, !dates);
+    QCOMPARE(f.tree->isColumnHidden(ModeleArbre::COLONNE_DATE), !dates);
     f.chk_tailles->setChecked(true);
-    f._lancer_analyse(t.chemin("racine"));
+    f._lancer_analyse(racine);
     attendre_fin(f);
+    if (carte) {
+        f.btn_carte->click();
+        QVERIFY(f.carte->isVisible());
+    }
 
     // The view lays itself out on later turns of the event loop.
     const auto voulu = [&] {
         return static_cast<const QAbstractItemView*>(f.tree)->sizeHintForColumn(2);
     };
+    QHeaderView* entete = f.tree->header();
     QTRY_VERIFY2_WITH_TIMEOUT(
-        f.tree->header()->sectionSize(2) >= voulu(),
-        qPrintable(QStringLiteral("%1 < %2").arg(f.tree->header()->sectionSize(2)).arg(voulu())),
-        DELAI);
-    QTRY_VERIFY_WITH_TIMEOUT(f.tree->verticalScrollBar()->isVisible(), DELAI);
+        entete->sectionSize(2) >= voulu(),
+        qPrintable(QStringLiteral("%1 < %2").arg(entete->sectionSize(2)).arg(voulu())), DELAI);
+    if (dossiers > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(f.tree->verticalScrollBar()->isVisible(), DELAI);
+    // Whole in the view, without scrolling sideways.
     QVERIFY(!f.tree->horizontalScrollBar()->isVisible());
-    QCOMPARE(f.tree->header()->sectionSize(0), 300);
+    const int derniere = dates ? int(ModeleArbre::COLONNE_DATE) : 2;
+    QVERIFY2(entete->sectionViewportPosition(derniere) + entete->sectionSize(derniere) <=
+                 f.tree->viewport()->width(),
+             qPrintable(QStringLiteral("%1 + %2 > %3")
+                            .arg(entete->sectionViewportPosition(derniere))
+                            .arg(entete->sectionSize(derniere))
+                            .arg(f.tree->viewport()->width())));
+    if (!carte && !dates)
+        QCOMPARE(entete->sectionSize(0), 300);
 }
 
 void TstMainWindow::choix_dossier_depart_data()

@@ -89,7 +89,12 @@ QPoint centre(const VueArbre* vue, Id id)
     return vue->visualRect(lecture::index(vue, id)).center();
 }
 
+// Named after the system's file manager: Windows's Explorer only on Windows.
+#ifdef Q_OS_WIN
 const QString OUVRIR = QStringLiteral("🗂  Ouvrir dans l'Explorateur Windows");
+#else
+const QString OUVRIR = QStringLiteral("🗂  Ouvrir dans le gestionnaire de fichiers");
+#endif
 const QString COPIER = QStringLiteral("📋  Copier le chemin");
 const QString FAVORI = QStringLiteral("★  Ajouter aux favoris");
 

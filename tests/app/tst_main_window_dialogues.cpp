@@ -1,3 +1,4 @@
+#include "app/label_chemin.h"
 #include "app/label_cliquable.h"
 #include "app/main_window.h"
 #include "common/formats.h"
@@ -10,15 +11,19 @@
 #include "favorites/panneau_favoris.h"
 #include "import_par_options.h"
 #include "reponse_menu.h"
+#include "support/arbre_temporaire.h"
+#include "support/fichiers_essai.h"
 #include "support/attente_modale.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -40,6 +45,8 @@ class TstMainWindowDialogues : public QObject {
 private slots:
     void filtres_data();
     void filtres();
+    void filtres_modifies_data();
+    void filtres_modifies();
     void refuses_data();
     void refuses();
     void refuses_sans_dossier();
@@ -66,8 +73,9 @@ void TstMainWindowDialogues::filtres_data()
                                   << u"⚙ Filtres enregistrés — 3 exclusion(s), profondeur max 4."_qs
                                   << false;
     QTest::newRow("annulé") << false << 4 << QString() << false;
-    QTest::newRow("indicateur des ignorés")
-        << true << 2 << u"⚙ Filtres enregistrés — 3 exclusion(s), profondeur max 2."_qs << true;
+    // A tree is shown there: it is out of date.
+    QTest::newRow("indicateur des ignorés") << true << 2 << MainWindow::TEXTE_FILTRES_MODIFIES
+                                            << true;
     QTest::newRow("indicateur des ignorés, annulé") << false << 2 << QString() << true;
 }
 
@@ -124,6 +132,70 @@ void TstMainWindowDialogues::filtres()
     QCOMPARE(f.status->currentMessage(), statut);
     QVERIFY(QFile::exists(fichier));
     QCOMPARE(Filtres::charger(donnees), attendus);
+}
+
+// After an analysis, filters validated with a change leave the tree out of date until the next
+// analysis: said in the status bar, and in the path label's tooltip, which stays; filters
+// validated unchanged change nothing; a snapshot's tree was never scanned with them.
+void TstMainWindowDialogues::filtres_modifies_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("instantane");
+    QTest::newRow("changés") << true << false;
+    QTest::newRow("inchangés") << false << false;
+    QTest::newRow("changés, instantané ouvert") << true << true;
+}
+
+void TstMainWindowDialogues::filtres_modifies()
+{
+    QFETCH(bool, change);
+    QFETCH(bool, instantane);
+    ArbreTemporaire t;
+    t.fichier("R/a/b.txt", 3);
+    const QString racine = t.chemin("R");
+    QTemporaryDir app;
+    Fenetre f(app.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QSignalSpy finie(&f.analyse(), &Analyse::terminee);
+    f.analyser_au_demarrage(racine);
+    QVERIFY(finie.wait());
+    if (instantane) {
+        const QString fichier = t.chemin("instantane.json");
+        QVERIFY(ecrire_octets(fichier, "[1,2,{\"progname\":\"ncdu\",\"progver\":\"1.18\","
+                                       "\"timestamp\":1700000000},[{\"name\":\"/x\"}]]"));
+        QSignalSpy lue(&f, &MainWindow::lecture_finie);
+        f.ouvrir_instantane(fichier);
+        QVERIFY(lue.wait());
+    }
+    const QString libelle = f.path_label->text();
+    QCOMPARE(f.path_label->toolTip(), libelle);
+
+    auto ouvert = au_prochain<DialogueFiltres>([&](DialogueFiltres* d) {
+        if (change)
+            d->spin_profondeur->setValue(d->spin_profondeur->value() + 3);
+        d->btn_valider->click();
+    });
+    f.btn_filtres->click();
+    QVERIFY(*ouvert);
+    const bool perime = change && !instantane;
+    QCOMPARE(f.status->currentMessage() == MainWindow::TEXTE_FILTRES_MODIFIES, perime);
+    QCOMPARE(f.path_label->text(), libelle);
+    const QString note = u"\n"_qs + MainWindow::TEXTE_FILTRES_MODIFIES;
+    QCOMPARE(f.path_label->toolTip(), perime ? libelle + note : libelle);
+    if (instantane)
+        return;
+
+    // The status bar moves on; the tooltip keeps saying it, until the next analysis.
+    f.champ_recherche->setText(u"b"_qs);
+    QVERIFY(f.status->currentMessage().startsWith(u"🔍"_qs));
+    QCOMPARE(f.path_label->toolTip(), perime ? libelle + note : libelle);
+    f.activateWindow(); // back from the dialog
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTest::keySequence(&f, MainWindow::TOUCHES_REANALYSER);
+    QVERIFY(finie.wait());
+    QCOMPARE(f.path_label->toolTip(), racine);
+    QVERIFY(f.status->currentMessage().startsWith(u"✅ Analyse terminée"_qs));
 }
 
 void TstMainWindowDialogues::refuses_data()

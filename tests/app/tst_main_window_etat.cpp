@@ -296,6 +296,10 @@ void TstMainWindowEtat::colonne_chemin_retrecie()
             const int chemin = f.tree->columnWidth(1);
             QVERIFY2(chemin >= MainWindow::LARGEUR_MIN_CHEMIN, qPrintable(QString::number(chemin)));
             QVERIFY(chemin <= 420);
+            // The sizes whole: past the path column, the name column gives way too.
+            QTRY_VERIFY(f.tree->columnWidth(2) >=
+                        static_cast<const QAbstractItemView*>(f.tree)->sizeHintForColumn(2));
+            QVERIFY(f.tree->columnWidth(0) >= MainWindow::LARGEUR_MIN_NOM);
         }
         if (choix > 0)
             f.tree->setColumnWidth(1, choix);

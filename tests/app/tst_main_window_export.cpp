@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -208,7 +210,9 @@ void TstMainWindowExport::menu_des_formats()
                           "📝  Exporter en Markdown…", "📊  Exporter en CSV…",
                           "📄  Exporter en Word (.docx)…",
                           "🗂  Exporter un instantané JSON (ncdu)…"}));
-    QCOMPARE(f.findChildren<QMenu*>().size(), 1);
+    // Besides it, only the snapshots' menu.
+    QCOMPARE(f.findChildren<QMenu*>().size(), 2);
+    QVERIFY(f.findChildren<QMenu*>().contains(f.btn_instantane->menu()));
 
     // Opened by the button, its right edge lines up with the button's, which sits at the
     // window's right edge.
@@ -365,18 +369,25 @@ void TstMainWindowExport::exporter_en_word()
     QCOMPARE(f.status->currentMessage(), u"✅ Exporté : "_qs + cible);
 }
 
-// The snapshot holds the tree shown, its root named by its absolute path.
+// The snapshot holds the tree shown, its root named by its absolute path; its proposed name
+// carries the date of the tree (the end of its scan, local time).
 void TstMainWindowExport::exporter_un_instantane()
 {
     Fenetre f(_app.path());
+    const QString jour_avant = QDate::currentDate().toString(u"yyyy-MM-dd");
     afficher(f);
+    const QString jour_apres = QDate::currentDate().toString(u"yyyy-MM-dd");
     const QString cible = QDir(_sortie).filePath(u"i.json"_qs);
     const auto demande = repondre_fichier(f, cible);
     const auto boite = repondre_boite(cliquer_ok);
     QVERIFY(attendre_export(f, [&] { f.btn_export->menu()->actions().at(6)->trigger(); }));
 
     QCOMPARE(demande->titre, u"Exporter un instantané (JSON)"_qs);
-    QCOMPARE(demande->selection, QDir(_maison.path()).filePath(u"arborescence_R.json"_qs));
+    const QString propose = QFileInfo(demande->selection).fileName();
+    QVERIFY2(propose == u"arborescence_R_"_qs + jour_avant + u".json"_qs ||
+                 propose == u"arborescence_R_"_qs + jour_apres + u".json"_qs,
+             qPrintable(propose));
+    QCOMPARE(QFileInfo(demande->selection).path(), _maison.path());
     QCOMPARE(demande->filtre, u"Instantanés JSON (*.json)"_qs);
     QVERIFY(boite->vue);
     QVERIFY(!lire_octets(cible).startsWith(BOM));

@@ -13,7 +13,11 @@
 #include "support/attente_modale.h"
 #include "support/fichiers_essai.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +28,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <sys/time.h>
@@ -103,23 +108,63 @@ void TstMainWindowInstantane::initTestCase()
     qputenv("HOME", QFile::encodeName(_maison.path()));
 }
 
-// R/a/b.txt and R/c.txt, scanned with sizes, saved as a snapshot, then opened in a window
-// through its button's dialog.
+// R/a/b.txt and R/c.txt, scanned with sizes, saved as a snapshot dated 14/11/2023, then
+// opened in a window through the snapshots' menu, from the keyboard, and its dialog.
 void TstMainWindowInstantane::ouvrir()
 {
     ArbreTemporaire t;
     t.fichier("R/a/b.txt", 300);
     t.fichier("R/c.txt", 20);
     const QString fichier = _maison.filePath(u"instantane.json"_qs);
-    QVERIFY(
-        ecrire_octets(fichier, instantane_de(t.chemin("R"), scanner(t.chemin("R"), true, true))));
+    QByteArray json = instantane_de(t.chemin("R"), scanner(t.chemin("R"), true, true));
+    const qint64 date = 1700000000;
+    const qsizetype debut = json.indexOf("\"timestamp\":") + 12;
+    json.replace(debut, json.indexOf('}', debut) - debut, QByteArray::number(date));
+    QVERIFY(ecrire_octets(fichier, json));
 
     Fenetre f(_app.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     QString titre;
+    QString reponse; // the dialog's: cancelled at first
     f._demander_instantane = [&](QWidget*, const QString& t, const QString&, const QString&) {
         titre = t;
-        return fichier;
+        return reponse;
     };
+    // The menu holds the shortcuts' own actions: their keys, their state.
+    QMenu* menu = f.btn_instantane->menu();
+    QVERIFY(menu);
+    const QList<QAction*> entrees = menu->actions();
+    QCOMPARE(entrees.size(), 2);
+    QCOMPARE(entrees[0]->text(), MainWindow::TEXTE_OUVRIR_INSTANTANE);
+    QCOMPARE(entrees[0]->shortcut(), MainWindow::TOUCHES_INSTANTANE);
+    QCOMPARE(entrees[1]->text(), MainWindow::TEXTE_COMPARER);
+    QCOMPARE(entrees[1]->shortcut(), MainWindow::TOUCHES_COMPARER);
+    QVERIFY(entrees[0]->isEnabled());
+    QVERIFY(!entrees[1]->isEnabled()); // no tree to compare yet
+
+    // Space on the focused button opens the menu; Down, Return choose its first entry.
+    bool ouvert = false;
+    QTimer veille;
+    veille.setInterval(0);
+    connect(&veille, &QTimer::timeout, this, [&] {
+        if (QApplication::activePopupWidget() != menu || ouvert)
+            return;
+        ouvert = true;
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    veille.start();
+    f.btn_instantane->setFocus();
+    QTest::keyClick(f.btn_instantane, Qt::Key_Space);
+    QTRY_VERIFY(ouvert);
+    QTRY_COMPARE(titre, u"Ouvrir un instantané"_qs);
+    veille.stop();
+    QCOMPARE(f.status->currentMessage(), u"Prêt — Choisissez un dossier pour commencer."_qs);
+
+    // Chosen in the dialog this time.
+    titre.clear();
+    reponse = fichier;
     QSignalSpy lue(&f, &MainWindow::lecture_finie);
     f._choisir_instantane();
     QCOMPARE(titre, u"Ouvrir un instantané"_qs);
@@ -129,10 +174,23 @@ void TstMainWindowInstantane::ouvrir()
     QVERIFY(lue.wait());
     QVERIFY(f.btn_instantane->isEnabled());
     QCOMPARE(noms_montres(f.tree), (QStringList{u"R"_qs, u"a"_qs, u"b.txt"_qs, u"c.txt"_qs}));
-    QVERIFY(f.path_label->text().startsWith(u"📸 "_qs + t.chemin("R") + u" — "_qs));
+    QCOMPARE(f.path_label->text(),
+             u"📸 "_qs + t.chemin("R") + u" — "_qs +
+                 QDateTime::fromSecsSinceEpoch(date).toString(u"dd/MM/yyyy HH:mm"));
     QCOMPARE(f.status->currentMessage(),
-             u"✅ Analyse terminée — 1 dossier(s), 2 fichier(s) — 320 o · 2 fichier(s)."_qs);
+             u"📸 Instantané ouvert — 1 dossier(s), 2 fichier(s) — 320 o · 2 fichier(s)."_qs);
     QVERIFY(f.btn_export_defaut->isEnabled());
+    QVERIFY(entrees[1]->isEnabled());
+    // Saved again as a snapshot: named after its own date (local time), not today's.
+    QString propose;
+    f._demander_fichier = [&](QWidget*, const QString&, const QString& selection, const QString&) {
+        propose = QFileInfo(selection).fileName();
+        return QString();
+    };
+    f._exporter(u"json"_qs);
+    QCOMPARE(propose, u"arborescence_R_"_qs +
+                          QDateTime::fromSecsSinceEpoch(date).toString(u"yyyy-MM-dd") +
+                          u".json"_qs);
     // Read-only: neither F5 nor the sizes box scan the snapshot's root.
     f._reanalyser();
     f.chk_tailles->toggle();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QSignalSpy>
@@ -190,6 +191,10 @@ private slots:
     void courant_garde();
     void chaine_profonde();
     void fond_et_retrait();
+    void retrait_d_une_piece_data();
+    void retrait_d_une_piece();
+    void infobulle_des_tailles_data();
+    void infobulle_des_tailles();
     void pictogrammes_data();
     void pictogrammes();
     void tri_data();
@@ -411,6 +416,87 @@ void TstVueArbre::fond_et_retrait()
     }
     QCOMPARE(e.vue.retrait(0), e.vue.indentation());
     QCOMPARE(e.vue.retrait(surligne), 3 * e.vue.indentation());
+}
+
+// A selected or hovered row's panel covers its indentation in one piece: no line at each step
+// (each step painted alone would bring the item's right border).
+void TstVueArbre::retrait_d_une_piece_data()
+{
+    QTest::addColumn<bool>("survolee"); // else selected
+    QTest::newRow("choisie") << false;
+    QTest::newRow("survolée") << true;
+}
+
+void TstVueArbre::retrait_d_une_piece()
+{
+    QFETCH(bool, survolee);
+    VueEssai e(arbre_essai());
+    e.vue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.vue));
+    e.modele.deplier(e.ligne(u"Kelvin"_qs), true);
+    const int r = e.ligne(u"kilo"_qs);
+    QVERIFY(r > 0);
+    QCOMPARE(e.modele.niveau(r), 2);
+    const QRect rang = e.vue.visualRect(e.modele.index(r, 0));
+    if (survolee) {
+        QHoverEvent survol(QEvent::HoverMove, rang.center(),
+                           e.vue.viewport()->mapToGlobal(rang.center()), QPointF(-1, -1));
+        QCoreApplication::sendEvent(e.vue.viewport(), &survol);
+        QCOMPARE(e.vue.ligne_survolee(), r);
+    } else {
+        e.vue.selectRow(r);
+    }
+    QCoreApplication::processEvents();
+
+    const QImage image = e.vue.viewport()->grab().toImage();
+    const int y = rang.center().y();
+    const QColor panneau = image.pixelColor(rang.left() + 1, y);
+    // The highlight, not the view's background.
+    const int y_racine = e.vue.visualRect(e.modele.index(0, 0)).center().y();
+    QVERIFY(panneau != image.pixelColor(rang.left() + 1, y_racine));
+    for (int x = rang.left(); x < rang.left() + e.vue.retrait(r); ++x)
+        QVERIFY2(image.pixelColor(x, y) == panneau,
+                 qPrintable(QStringLiteral("x = %1 : %2 ≠ %3")
+                                .arg(x)
+                                .arg(image.pixelColor(x, y).name(), panneau.name())));
+}
+
+// The size column's header says which sizes the tree carries.
+void TstVueArbre::infobulle_des_tailles_data()
+{
+    QTest::addColumn<bool>("tailles");
+    QTest::addColumn<bool>("disque");
+    QTest::addColumn<QString>("infobulle");
+    QTest::newRow("apparentes") << true << false << ModeleArbre::TEXTE_TAILLES_APPARENTES;
+    QTest::newRow("sur le disque") << true << true << ModeleArbre::TEXTE_TAILLES_DISQUE;
+    QTest::newRow("sans tailles") << false << false << QString();
+}
+
+void TstVueArbre::infobulle_des_tailles()
+{
+    QFETCH(bool, tailles);
+    QFETCH(bool, disque);
+    QFETCH(QString, infobulle);
+    const QList<Node> arbre = arbre_essai();
+    ScanReport rapport;
+    rapport.avec_tailles = tailles;
+    rapport.taille_disque = disque;
+    ModeleArbre modele;
+    modele.afficher(u"/r"_qs, arbre, rapport);
+    QCOMPARE(modele.headerData(ModeleArbre::COLONNE_TAILLE, Qt::Horizontal, Qt::ToolTipRole)
+                 .toString(),
+             infobulle);
+    QVERIFY(!modele.headerData(ModeleArbre::COLONNE_NOM, Qt::Horizontal, Qt::ToolTipRole)
+                 .isValid());
+    // A new tree says its own.
+    rapport.taille_disque = !disque;
+    modele.afficher(u"/r"_qs, arbre, rapport);
+    if (tailles)
+        QVERIFY(modele.headerData(ModeleArbre::COLONNE_TAILLE, Qt::Horizontal, Qt::ToolTipRole)
+                    .toString() != infobulle);
+    modele.vider();
+    QVERIFY(!modele.headerData(ModeleArbre::COLONNE_TAILLE, Qt::Horizontal, Qt::ToolTipRole)
+                 .isValid());
 }
 
 // Column 0's pictograph comes from an image the delegate draws once: the cell comes out as the

@@ -6,6 +6,7 @@
 #include "analysis/tailles.h"
 #include "app/main_window.h"
 #include "app/vue_arbre.h"
+#include "app/peinture_carte.h"
 #include "app/vue_carte.h"
 #include "reponse_menu.h"
 #include "support/fichiers_essai.h"
@@ -24,6 +25,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +150,8 @@ private slots:
     void surlignage();
     void infobulles();
     void redimensionner();
+    void legende_entiere_data();
+    void legende_entiere();
     void arbre_lache_pendant_le_dessin();
     void image_png();
     void fenetre_bouton_et_reglage();
@@ -346,6 +351,53 @@ void TstVueCarte::infobulles()
     QCOMPARE(e.carte.infobulle_en(QPoint(3, e.carte.height() - 3)), QString()); // the legend
 }
 
+// Whatever the map's width, its legend names every family of files it shows: its lines wrap
+// under the map rather than leave entries out.
+void TstVueCarte::legende_entiere_data()
+{
+    QTest::addColumn<int>("largeur");
+    QTest::newRow("large") << 600;
+    QTest::newRow("moyenne") << 260;
+    QTest::newRow("étroite") << 150;
+}
+
+void TstVueCarte::legende_entiere()
+{
+    QFETCH(int, largeur);
+    QList<Node> arbre = arbre_essai();
+    // One file of each further family: code, archive, audio, program.
+    for (const QString& nom : {u"main.cpp"_s, u"sauvegarde.zip"_s, u"chanson.mp3"_s,
+                               u"outil.exe"_s})
+        arbre << fichier_mesure(nom, 120'000);
+    CarteEssai e(arbre);
+    e.carte.resize(largeur, 420);
+    QVERIFY(e.attendre());
+    const ImageCarte& carte = *e.carte.carte();
+    std::set<int> familles;
+    int bas = 0;
+    for (const TuileCarte& t : carte.carte.tuiles()) {
+        bas = std::max(bas, t.rect.bottom());
+        if (t.genre == GenreTuile::fichier)
+            familles.insert(int(famille_fichier(e.modele.index_arbre().noeud(t.id)->name)));
+    }
+    QVERIFY(familles.size() >= 6);
+    // The legend's squares, in the strip under the tiles.
+    const QImage& image = carte.image;
+    const qreal ratio = carte.image.devicePixelRatio();
+    const auto dans_la_legende = [&](const QColor& couleur) {
+        for (int y = int((bas + 1) * ratio); y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == couleur)
+                    return true;
+        return false;
+    };
+    for (const int f : familles)
+        QVERIFY2(dans_la_legende(couleur_famille(FamilleFichier(f))),
+                 qPrintable(nom_famille(FamilleFichier(f))));
+    // The map keeps most of its height.
+    QVERIFY2(bas > 420 * 2 / 3 - 2, qPrintable(QString::number(bas)));
+}
+
 // The map is made again for each size, elsewhere: meanwhile the last one is shown stretched,
 // and a map for a size already left behind never comes.
 void TstVueCarte::redimensionner()
@@ -454,7 +506,15 @@ void TstVueCarte::fenetre_bouton_et_reglage()
     {
         Fenetre f(_app.path());
         f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(f.btn_carte->isChecked() && f.carte->isVisible());
+        // Put back at start, the map takes two fifths of the width, as when opened later.
+        const QList<int> au_demarrage = f.split_carte->sizes();
+        QCOMPARE(au_demarrage.at(1), (au_demarrage.at(0) + au_demarrage.at(1)) * 2 / 5);
+        f.btn_carte->click();
+        QVERIFY(f.carte->isHidden());
+        f.btn_carte->click();
+        QCOMPARE(f.split_carte->sizes(), au_demarrage);
         f.btn_carte->click();
         QVERIFY(f.carte->isHidden());
         f.close();
