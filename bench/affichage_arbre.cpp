@@ -266,7 +266,8 @@ int une_mesure(qint64 n, bool tailles)
         options.taille_racine = rapport.taille_totale;
         chrono.restart();
         seule.disposer(*demande.index, IndexArbre::RACINE,
-                       QRect(0, 0, 1200, 800 - hauteur_legende_carte(police)), options);
+                       // About a line of legend under the map.
+                       QRect(0, 0, 1200, 800 - 2 * QFontMetrics(police).height()), options);
         carte.disposition = double(chrono.nsecsElapsed()) / 1e6;
         chrono.restart();
         const ImageCarte image = peindre_carte(demande);

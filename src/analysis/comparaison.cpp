@@ -236,6 +236,18 @@ private:
                 }
                 continue;
             }
+            // On disk a folder counts its own blocks; a tool that does not give them (gdu)
+            // leaves them out: they count only where both sides know them.
+            if (_c.rapport_avant.taille_disque && !a.is_file && !b.is_file &&
+                (a.disque_propre > 0) != (b.disque_propre > 0)) {
+                const qint64 propres_avant = (a.etat & Node::AUTRE_FS) ? 0 : a.disque_propre;
+                const qint64 propres_apres = (b.etat & Node::AUTRE_FS) ? 0 : b.disque_propre;
+                if (propres_avant || propres_apres) {
+                    _retraits.resize(_c.ecarts.size());
+                    _retraits[entree].first += propres_avant;
+                    _retraits[entree].second += propres_apres;
+                }
+            }
             EtatComparaison etat = selon_les_tailles(a.size, b.size);
             if (etat == EtatComparaison::identique && a.is_file && a.mtime > 0 && b.mtime > 0 &&
                 a.mtime != b.mtime)
@@ -338,6 +350,12 @@ Resultat<Comparaison> comparer(const Instantane& avant, const Instantane& apres)
         EcartNoeud racine;
         racine.avant = total_du_niveau(c._avant);
         racine.apres = total_du_niveau(c._apres);
+        // On disk the root's own blocks count where both sides know them, as a folder's do.
+        if (ra.avec_tailles && ra.taille_disque && ra.disque_propre_racine > 0 &&
+            rb.disque_propre_racine > 0) {
+            racine.avant += ra.disque_propre_racine;
+            racine.apres += rb.disque_propre_racine;
+        }
         racine.etat = selon_les_tailles(racine.avant, racine.apres);
         c.ecarts.push_back(racine);
         c.noeuds.push_back(nullptr);

@@ -4,6 +4,7 @@
 #include "app/label_cliquable.h"
 #include "app/ressources.h"
 #include "app/vue_arbre.h"
+#include "app/vue_carte.h"
 #include "common/formats.h"
 #include "favorites/panneau_favoris.h"
 #include "theme/barre_titre_sombre.h"

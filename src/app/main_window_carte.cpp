@@ -7,6 +7,7 @@
 #include "common/chemins.h"
 #include "theme/conventions_dialogue.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QItemSelectionModel>

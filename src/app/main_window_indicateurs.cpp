@@ -38,6 +38,9 @@ void MainWindow::_construire_indicateurs()
     lbl_ignores = new QPushButton;
     lbl_ignores->setObjectName(QStringLiteral("lblIgnores"));
     lbl_ignores->setFlat(true);
+    // Reached with Tab, never focused by a click: hidden at the next analysis, it would send
+    // the focus elsewhere.
+    lbl_ignores->setFocusPolicy(Qt::TabFocus);
     lbl_ignores->setCursor(Qt::PointingHandCursor);
     lbl_ignores->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; font-size: 11px; font-weight: bold; "

@@ -92,6 +92,7 @@ li.hidden { display: list-item !important; content-visibility: hidden; contain-i
 .etat.etat-supprime, .badge.etat-supprime { color: #e06c6c; border-color: #e06c6c; }
 .etat.etat-agrandi, .badge.etat-agrandi { color: #e0a84f; border-color: #e0a84f; }
 .etat.etat-reduit, .badge.etat-reduit { color: #5fa8e0; border-color: #5fa8e0; }
+.etat.etat-modifie, .badge.etat-modifie { color: #b58ee6; border-color: #b58ee6; }
 li.etat-supprime > .folder-name, li.etat-supprime > .file-name { text-decoration: line-through; }
 footer { text-align: center; padding: 24px; font-size: 0.78rem; color: var(--subtext); border-top: 1px solid var(--border); font-family: var(--mono); }
 )css";

@@ -101,7 +101,7 @@ void TstInstantane::lecture_data()
         << liens << true << true
         << u"a/ 12288:2\n  creux 8192:0 [1000000 8192 0]\n"
            "  l1 4096:0 [10 4096 0] #1{dev 7 ino 9 nlink 2}\n"
-           "b/ 0:1\n  l2 4096:0 [10 4096 0] #2{dev 7 ino 9 nlink 2}"_s;
+           "b/ 0:1\n  l2 4096:0 [10 4096 0] DEJA_COMPTE #2{dev 7 ino 9 nlink 2}"_s;
     QTest::newRow("apparente, chaque lien compté")
         << liens << false << true
         << u"a/ 1000010:2\n  creux 1000000:0 [1000000 8192 0]\n"
@@ -118,7 +118,7 @@ void TstInstantane::lecture_data()
     QTest::newRow("sur le disque, un lien après un dossier fini")
         << lien_tardif << true << true
         << u"p/ 512:1\n  x 512:0 [1 512 0]\nq/ 4096:1\n  l1 4096:0 [1 4096 0] #1{dev 0 ino 5 nlink 0}\n"
-           "s/ 0:1\n  l2 4096:0 [1 4096 0] #2{dev 0 ino 5 nlink 0}"_s;
+           "s/ 0:1\n  l2 4096:0 [1 4096 0] DEJA_COMPTE #2{dev 0 ino 5 nlink 0}"_s;
     QTest::newRow("sur le disque sans fichiers, un lien après un dossier fini")
         << lien_tardif << true << false << u"p/ 512:1\nq/ 4096:1\ns/ 0:1"_s;
     // The links' facts leave with their files: a folder's come first in the report.

@@ -157,15 +157,20 @@ void TstOrdreNoms::trier_niveau_data()
     QTest::newRow("name: folders first, case ignored")
         << melange << int(OrdreArbre::nom)
         << QStringList{u"alpha"_qs, u"Zeta"_qs, u"A.txt"_qs, u"b.txt"_qs};
-    QTest::newRow("size: largest first in each group")
+    // By size and by date files and folders mix: a large file before smaller folders.
+    QTest::newRow("size: largest first, files and folders mixed")
         << melange << int(OrdreArbre::taille)
-        << QStringList{u"alpha"_qs, u"Zeta"_qs, u"A.txt"_qs, u"b.txt"_qs};
+        << QStringList{u"alpha"_qs, u"A.txt"_qs, u"b.txt"_qs, u"Zeta"_qs};
     QTest::newRow("count: most files first, files by name")
         << melange << int(OrdreArbre::nombre)
         << QStringList{u"Zeta"_qs, u"alpha"_qs, u"A.txt"_qs, u"b.txt"_qs};
-    QTest::newRow("date: newest first in each group")
+    QTest::newRow("date: newest first, files and folders mixed")
         << melange << int(OrdreArbre::date)
-        << QStringList{u"alpha"_qs, u"Zeta"_qs, u"b.txt"_qs, u"A.txt"_qs};
+        << QStringList{u"alpha"_qs, u"b.txt"_qs, u"A.txt"_qs, u"Zeta"_qs};
+    QTest::newRow("equal size: the folder first")
+        << QList<Node>{noeud(u"a.txt"_qs, true, 5), noeud(u"z"_qs, false, 5),
+                       noeud(u"b"_qs, false, 5)}
+        << int(OrdreArbre::taille) << QStringList{u"b"_qs, u"z"_qs, u"a.txt"_qs};
     QTest::newRow("equal sizes by name")
         << QList<Node>{noeud(u"b"_qs, false, 5), noeud(u"C"_qs, false, 7), noeud(u"A"_qs, false, 5)}
         << int(OrdreArbre::taille) << QStringList{u"C"_qs, u"A"_qs, u"b"_qs};
@@ -227,9 +232,9 @@ void TstOrdreNoms::trier_sous_niveaux()
     const QList<Node> avant = arbre;
     trier_arbre(arbre, OrdreArbre::taille);
     QCOMPARE(noms(arbre), (QStringList{u"b"_qs, u"a"_qs}));
-    QCOMPARE(noms(arbre[0].children), (QStringList{u"c"_qs, u"d"_qs, u"e"_qs}));
+    QCOMPARE(noms(arbre[0].children), (QStringList{u"c"_qs, u"e"_qs, u"d"_qs}));
     QCOMPARE(noms(arbre[0].children[0].children), (QStringList{u"x"_qs, u"y"_qs}));
-    QCOMPARE(noms(arbre[0].children[1].children), QStringList{u"vide"_qs});
+    QCOMPARE(noms(arbre[0].children[2].children), QStringList{u"vide"_qs});
     QCOMPARE(noms(arbre[1].children), (QStringList{u"gros"_qs, u"petit"_qs}));
     QCOMPARE(arbre[0].size, qint64(30));
     // A tree shared with another is left as it was.

@@ -181,7 +181,8 @@ QString verifier_arbre(const Instantane& lu, const OptionsInstantane& o)
                 const bool special = n.etat & Node::HORS_VUE;
                 if (!o.fichiers)
                     return u"fichier gardé sans les fichiers : « %1 »"_s.arg(chemin);
-                if (!n.children.isEmpty() || n.nb_files != 0 || (n.etat & ~Node::HORS_VUE))
+                if (!n.children.isEmpty() || n.nb_files != 0 ||
+                    (n.etat & ~(Node::HORS_VUE | Node::DEJA_COMPTE)))
                     return u"fichier avec des enfants ou un état de dossier : « %1 »"_s.arg(chemin);
                 const qint64 propre = o.taille_disque ? n.disque_propre : n.taille_propre;
                 if (n.size != (o.tailles && !special ? propre : 0))
@@ -192,6 +193,9 @@ QString verifier_arbre(const Instantane& lu, const OptionsInstantane& o)
                     compte = !liens_vus.contains({lien.dev, lien.ino});
                     liens_vus.insert({lien.dev, lien.ino});
                 }
+                // A hard link met again says so, with sizes on disk.
+                if (bool(n.etat & Node::DEJA_COMPTE) != (o.tailles && !special && !compte))
+                    return u"lien dur compté ailleurs mal marqué : « %1 »"_s.arg(chemin);
                 if (compte)
                     e.taille = somme_saturee(e.taille, n.size);
                 if (!special && o.tailles)
@@ -209,9 +213,17 @@ QString verifier_arbre(const Instantane& lu, const OptionsInstantane& o)
                 return faute;
             continue;
         }
-        // A folder, or the root, is complete: its totals are its files' (known only with them).
-        const Etage fini = std::move(pile.back());
+        // A folder, or the root, is complete: its totals are its files' (known only with them)
+        // and, on disk, its own blocks (not those of another file system's folder).
+        Etage fini = std::move(pile.back());
         pile.pop_back();
+        if (o.tailles && o.taille_disque) {
+            const qint64 propres =
+                !fini.dossier ? r.disque_propre_racine
+                : (fini.dossier->etat & Node::AUTRE_FS) ? 0
+                                                        : fini.dossier->disque_propre;
+            fini.taille = somme_saturee(fini.taille, propres);
+        }
         const qint64 taille = fini.dossier ? fini.dossier->size : r.taille_totale;
         const qint64 nombre = fini.dossier ? fini.dossier->nb_files : r.nb_fichiers_total;
         if ((o.fichiers || !o.tailles) && (taille != fini.taille || nombre != fini.fichiers))
@@ -266,7 +278,8 @@ QString resume(const Instantane& lu, bool avec_fichiers, bool avec_tailles)
             continue;
         t += nombre(qint64(pile.size())) + u' ' + n.name + (n.is_file ? u""_s : u"/"_s) + u" ["_s +
              nombre(n.taille_propre) + u' ' + nombre(n.disque_propre) + u' ' + nombre(n.mtime) +
-             u"] "_s + nombre(n.etat);
+             // A hard link met again is marked only when sizes on disk count it once.
+             u"] "_s + nombre(n.etat & ~Node::DEJA_COMPTE);
         if (avec_tailles)
             t += u' ' + nombre(n.size) + u':' + nombre(n.nb_files);
         if (n.rare) {

@@ -210,9 +210,10 @@ void TstMainWindowExport::menu_des_formats()
                           "📝  Exporter en Markdown…", "📊  Exporter en CSV…",
                           "📄  Exporter en Word (.docx)…",
                           "🗂  Exporter un instantané JSON (ncdu)…"}));
-    // Besides it, only the snapshots' menu.
-    QCOMPARE(f.findChildren<QMenu*>().size(), 2);
+    // Besides it, only the snapshots' menu and that of the entries left out.
+    QCOMPARE(f.findChildren<QMenu*>().size(), 3);
     QVERIFY(f.findChildren<QMenu*>().contains(f.btn_instantane->menu()));
+    QVERIFY(f.findChildren<QMenu*>().contains(f.lbl_ignores->menu()));
 
     // Opened by the button, its right edge lines up with the button's, which sits at the
     // window's right edge.

@@ -597,8 +597,9 @@ QStringList enfants_montres(const ModeleArbre& modele)
 
 } // namespace
 
-// Every level in the order of a column; folders stay before files; equal figures keep the
-// scan's order; no sort (a column below 0) is the scan's order.
+// Every level in the order of a column; folders stay before files by name and by count, mix
+// with them by size and by date; equal figures keep the scan's order; no sort (a column below
+// 0) is the scan's order.
 void TstVueArbre::tri_data()
 {
     QTest::addColumn<int>("colonne");
@@ -610,9 +611,9 @@ void TstVueArbre::tri_data()
     QTest::newRow("nom") << 0 << asc << scan;
     QTest::newRow("chemin") << 1 << asc << scan;
     QTest::newRow("nom inversé") << 0 << desc << QStringList{"C", "b", "A", "z.txt", "Y.txt", "x"};
-    QTest::newRow("taille, égalité") << 2 << desc << QStringList{"b", "C", "A", "Y.txt", "z.txt", "x"};
-    QTest::newRow("taille croissante") << 2 << asc << QStringList{"A", "b", "C", "x", "z.txt", "Y.txt"};
-    QTest::newRow("date") << 3 << desc << QStringList{"A", "C", "b", "Y.txt", "z.txt", "x"};
+    QTest::newRow("taille, égalité") << 2 << desc << QStringList{"Y.txt", "b", "C", "A", "z.txt", "x"};
+    QTest::newRow("taille croissante") << 2 << asc << QStringList{"x", "z.txt", "A", "b", "C", "Y.txt"};
+    QTest::newRow("date") << 3 << desc << QStringList{"Y.txt", "A", "C", "b", "z.txt", "x"};
     QTest::newRow("fichiers, tous égaux") << 4 << desc << QStringList{"C", "A", "b", "x", "Y.txt", "z.txt"};
 }
 
@@ -647,8 +648,8 @@ void TstVueArbre::tri_par_l_entete()
     QVERIFY(QTest::qWaitForWindowExposed(&e.vue));
     QHeaderView* entete = e.vue.header();
     const QPoint taille(entete->sectionViewportPosition(2) + 10, entete->height() / 2);
-    const QStringList etapes[] = {{"b", "C", "A", "Y.txt", "z.txt", "x"},
-                                  {"A", "b", "C", "x", "z.txt", "Y.txt"},
+    const QStringList etapes[] = {{"Y.txt", "b", "C", "A", "z.txt", "x"},
+                                  {"x", "z.txt", "A", "b", "C", "Y.txt"},
                                   {"A", "b", "C", "x", "Y.txt", "z.txt"}};
     for (const QStringList& attendu : etapes) {
         QTest::mouseClick(entete->viewport(), Qt::LeftButton, {}, taille);

@@ -35,9 +35,9 @@ void TstOptionsExport::lecture_data()
                        u"--exclude"_qs, u"a"_qs,
                        u"--exclude"_qs, u"B b"_qs,
                        u"--hidden"_qs,  u"--no-default-excludes"_qs,
-                       u"--filters"_qs, u"f.json"_qs,
-                       u"R"_qs}
-        << u"csv"_qs << u"o.csv"_qs << u"fichiers tailles caches sans_exclusions"_qs << 3
+                       u"--all"_qs,     u"--filters"_qs,
+                       u"f.json"_qs,    u"R"_qs}
+        << u"csv"_qs << u"o.csv"_qs << u"fichiers tailles caches sans_exclusions tout"_qs << 3
         << QStringList{u"a"_qs, u"B b"_qs} << u"f.json"_qs << u"R"_qs;
     QTest::newRow("valeurs après =") << QStringList{u"--format=markdown"_qs, u"--output=a=b.md"_qs,
                                                     u"--depth=0"_qs, u"--exclude=x"_qs, u"R"_qs}
@@ -109,6 +109,8 @@ void TstOptionsExport::lecture()
         options << u"caches"_qs;
     if (o.sans_exclusions)
         options << u"sans_exclusions"_qs;
+    if (o.tout)
+        options << u"tout"_qs;
     if (o.disque)
         options << u"disque"_qs;
     if (o.un_systeme)
@@ -181,7 +183,8 @@ void TstOptionsExport::erreurs_data()
     QTest::newRow("instantané vide")
         << QStringList{u"--from="_qs} << u"l'option « --from » attend un nom de fichier."_qs;
     for (const char* option :
-         {"--exclude=x", "--depth=2", "--hidden", "--no-default-excludes", "--filters=f.json"}) {
+         {"--exclude=x", "--depth=2", "--hidden", "--all", "--no-default-excludes",
+          "--filters=f.json"}) {
         const QString texte = QString::fromLatin1(option);
         QTest::addRow("instantané et %s", option)
             << QStringList{u"--from"_qs, u"a.json"_qs, texte}

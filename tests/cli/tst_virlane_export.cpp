@@ -74,8 +74,17 @@ QByteArray attendu(const QString& format, const QString& racine, const Scan& s)
         return generate_markdown(racine, s.arbre);
     if (format == u"csv")
         return "\xEF\xBB\xBF" + generate_csv(racine, s.arbre);
-    return generate_html(racine, s.arbre, s.rapport.avec_tailles, s.rapport.taille_totale,
-                         s.rapport.nb_fichiers_total);
+    // The page's size badge says when sizes are on disk: it reads the whole report.
+    DemandeExport d;
+    d.format = u"html"_qs;
+    d.racine = racine;
+    d.arbre = s.arbre;
+    d.avec_tailles = s.rapport.avec_tailles;
+    d.taille_totale = s.rapport.taille_totale;
+    d.nb_fichiers_total = s.rapport.nb_fichiers_total;
+    d.rapport = s.rapport;
+    const Resultat<QByteArray> page = exporter_en_memoire(d);
+    return page ? *page : QByteArray("<échec>");
 }
 
 // Site: docs/ (img/, a.txt 2 000 bytes), src/ (main.c), a;b "c".txt, README.md, and what the
@@ -460,6 +469,9 @@ void TstVirlaneExport::filtres_data()
     QTest::newRow("no default excludes, hidden")
         << QStringList{u"--no-default-excludes"_qs, u"--hidden"_qs, u"--exclude"_qs, u"docs"_qs}
         << u".git/ objects/ node_modules/ x/ src/"_qs;
+    // Everything counted: no exclusion at all, not even those asked for, hidden entries kept.
+    QTest::newRow("all") << QStringList{u"--all"_qs, u"--exclude"_qs, u"docs"_qs}
+                         << u".git/ objects/ docs/ img/ node_modules/ x/ src/"_qs;
     QTest::newRow("depth") << QStringList{u"--depth"_qs, u"1"_qs, u"--files"_qs}
                            << u"docs/ src/ a;b \"c\".txt README.md"_qs;
     QTest::newRow("depth 0 is no limit") << QStringList{u"--depth=0"_qs} << u"docs/ img/ src/"_qs;

@@ -300,7 +300,8 @@ void TstExportJson::relecture()
     QFETCH(bool, disque);
 
     // What the reader computes: totals from the files' own figures (a file of several links
-    // once, on disk), every node carrying sizes, counts.
+    // once, on disk, marked where it is met again) and, on disk, the folders' own blocks,
+    // every node carrying sizes, counts.
     std::vector<std::pair<quint64, quint64>> vus;
     struct Etage {
         QList<Node>* liste;
@@ -318,6 +319,8 @@ void TstExportJson::relecture()
             pile.pop_back();
             Node* fini = chemin.back();
             chemin.pop_back();
+            if (disque && !chemin.empty() && !(fini->etat & Node::AUTRE_FS))
+                fini->size += fini->disque_propre;
             if (!chemin.empty()) {
                 chemin.back()->size += fini->size;
                 chemin.back()->nb_files += fini->nb_files;
@@ -338,6 +341,8 @@ void TstExportJson::relecture()
                 vus.emplace_back(r.dev, r.ino);
             }
             chemin.back()->size += compte ? n.size : 0;
+            if (!compte)
+                n.etat |= Node::DEJA_COMPTE;
             chemin.back()->nb_files += 1;
             continue;
         }
@@ -350,7 +355,7 @@ void TstExportJson::relecture()
     attendu.fichiers = fichiers;
     attendu.avec_tailles = true;
     attendu.taille_disque = disque;
-    attendu.taille_totale = racine.size;
+    attendu.taille_totale = racine.size + (disque ? rapport.disque_propre_racine : 0);
     attendu.nb_fichiers_total = racine.nb_files;
 
     DemandeExport d = demande_json(arbre, rapport);

@@ -453,7 +453,11 @@ void TstInstantaneOutils::sans_ecart()
     hors_vue.sort();
     QCOMPARE(hors_vue,
              (QStringList{u"lien_casse"_s, u"lien_dossier"_s, u"tube"_s, u"vers_haut"_s}));
-    QCOMPARE(c->ecarts.front().avant, s.rapport.taille_totale);
+    // The root's total, as the scan has it; on disk gdu gives no folder its own blocks, which
+    // then count on neither side.
+    QCOMPARE(c->ecarts.front().avant, c->ecarts.front().apres);
+    if (programme != u"gdu" || !disque)
+        QCOMPARE(c->ecarts.front().avant, s.rapport.taille_totale);
 }
 
 QTEST_GUILESS_MAIN(TstInstantaneOutils)
