@@ -3,6 +3,8 @@
 # builds those) and runs the whole test suite. Under CI every warning is an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The compiler cache keys paths relative to the checkout: a fresh clone elsewhere reuses it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 scripts/installer.sh --tests
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
