@@ -75,7 +75,10 @@ void Analyse::_finir(const QList<Node>& arbre, const ScanReport& rapport)
     _en_cours = false;
     _arret_demande = false;
     emit avant_remplacement();
-    _garder(arbre);
+    // The scanner made the shown tree on its own thread (an empty one stands for "not made"
+    // unless the tree is empty too).
+    const QList<Node>& vu = _scanner->arbre_vu();
+    _garder(arbre, vu.isEmpty() && !arbre.isEmpty() ? nullptr : &vu);
     _rapport = rapport;
     _options = _options_scan;
     emit terminee();
@@ -102,10 +105,10 @@ void Analyse::oublier_arbre(const ScanReport& rapport)
     _rapport = rapport;
 }
 
-void Analyse::_garder(const QList<Node>& arbre)
+void Analyse::_garder(const QList<Node>& arbre, const QList<Node>* vu)
 {
     _arbre_complet = arbre;
-    _arbre = arbre_sans_hors_vue(arbre);
+    _arbre = vu ? *vu : arbre_sans_hors_vue(arbre);
 }
 
 bool Analyse::racine_est_dossier() const

@@ -93,7 +93,8 @@ signals:
 
 private:
     void _finir(const QList<Node>& arbre, const ScanReport& rapport);
-    void _garder(const QList<Node>& arbre);
+    // `vu`, when given, is `arbre` without its HORS_VUE entries already.
+    void _garder(const QList<Node>& arbre, const QList<Node>* vu = nullptr);
 
     QString _racine;
     QByteArray _racine_native;

@@ -1,6 +1,7 @@
 #include "analysis/scan_thread.h"
 
 #include "analysis/dossier_lu.h"
+#include "analysis/entrees_hors_vue.h"
 #include "analysis/tailles.h"
 #include "analysis/test_exclusion.h"
 #include "common/chemins.h"
@@ -199,6 +200,12 @@ void ScanThread::run()
         rapport.memoire_insuffisante = true;
         rapport.interrompu = _arret.load();
         rapport.avec_tailles = calcul_tailles;
+    }
+    try {
+        _arbre_vu = arbre_sans_hors_vue(arbre);
+    } catch (const std::bad_alloc&) {
+        // The views then make it themselves.
+        _arbre_vu = QList<Node>();
     }
     emit analyse_finie(arbre, rapport);
 }
