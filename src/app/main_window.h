@@ -132,13 +132,22 @@ public:
     inline static const QString TEXTE_FIN_COMPARAISON =
         QStringLiteral("✖  Terminer la comparaison");
 
-    // The tree's context-menu entry that shows an item in the system's file manager.
+    // The tree's context-menu entry that shows an item in the system's file manager; the
+    // status texts that follow it name the same program.
 #ifdef Q_OS_WIN
     inline static const QString TEXTE_OUVRIR_GESTIONNAIRE =
         QStringLiteral("🗂  Ouvrir dans l'Explorateur Windows");
+    inline static const QString TEXTE_OUVERT_GESTIONNAIRE =
+        QStringLiteral("🗂 Ouvert dans l'Explorateur : ");
+    inline static const QString TEXTE_ECHEC_GESTIONNAIRE =
+        QStringLiteral("⚠ Impossible d'ouvrir dans l'Explorateur : ");
 #else
     inline static const QString TEXTE_OUVRIR_GESTIONNAIRE =
         QStringLiteral("🗂  Ouvrir dans le gestionnaire de fichiers");
+    inline static const QString TEXTE_OUVERT_GESTIONNAIRE =
+        QStringLiteral("🗂 Ouvert dans le gestionnaire de fichiers : ");
+    inline static const QString TEXTE_ECHEC_GESTIONNAIRE =
+        QStringLiteral("⚠ Impossible d'ouvrir dans le gestionnaire de fichiers : ");
 #endif
 
     // Said once the filters have changed after an analysis, until the next one.

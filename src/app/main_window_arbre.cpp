@@ -119,10 +119,9 @@ void MainWindow::_ouvrir_dans_explorateur(const QString& path)
     lance = _lanceur(programme, {cible});
 #endif
     if (lance)
-        status->showMessage(QStringLiteral("🗂 Ouvert dans l'Explorateur : ") + path);
+        status->showMessage(TEXTE_OUVERT_GESTIONNAIRE + path);
     else
-        status->showMessage(QStringLiteral("⚠ Impossible d'ouvrir dans l'Explorateur : ") +
-                            lance.erreur());
+        status->showMessage(TEXTE_ECHEC_GESTIONNAIRE + lance.erreur());
 }
 
 std::optional<QString> MainWindow::_dossier_depose(const QUrl& url) const

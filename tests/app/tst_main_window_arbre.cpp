@@ -424,7 +424,7 @@ void TstMainWindowArbre::menu_contextuel()
     QCOMPARE(lancements, supprime ? 0 : 1);
     QCOMPARE(f.status->currentMessage(),
              (supprime ? QStringLiteral("⚠ Introuvable : ")
-                       : QStringLiteral("🗂 Ouvert dans l'Explorateur : ")) +
+                       : Fenetre::TEXTE_OUVERT_GESTIONNAIRE) +
                  lecture::texte(f.tree, i, 1));
 }
 
@@ -497,7 +497,7 @@ void TstMainWindowArbre::ouvrir_dans_explorateur()
     f._ouvrir_dans_explorateur(fx.t.chemin(relatif));
     QCOMPARE(lances, QStringList{QStringLiteral("xdg-open ") + fx.t.chemin(cible)});
     QCOMPARE(f.status->currentMessage(),
-             QStringLiteral("🗂 Ouvert dans l'Explorateur : ") + fx.t.chemin(relatif));
+             u"🗂 Ouvert dans le gestionnaire de fichiers : "_qs + fx.t.chemin(relatif));
 }
 
 void TstMainWindowArbre::lancement_impossible()
@@ -514,7 +514,7 @@ void TstMainWindowArbre::lancement_impossible()
     f._lanceur = [&](const QString&, const QStringList&) { return Resultat<>(Echec{erreur}); };
     f._ouvrir_dans_explorateur(fx.racine);
     QCOMPARE(f.status->currentMessage(),
-             QStringLiteral("⚠ Impossible d'ouvrir dans l'Explorateur : ") + erreur);
+             Fenetre::TEXTE_ECHEC_GESTIONNAIRE + erreur);
 }
 
 void TstMainWindowArbre::depot_data()
