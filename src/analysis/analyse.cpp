@@ -34,6 +34,7 @@ void Analyse::lancer(const QString& racine, const QByteArray& natif, const Optio
     _scanner = std::make_unique<ScanThread>(racine, options.fichiers, &_filtres_scan,
                                             options.tailles);
     _scanner->racine_native = natif;
+    _scanner->avec_arbre_vu = true;
     const quint64 numero = ++_numero;
     connect(_scanner.get(), &ScanThread::progression, this, [this, numero](const QString& texte) {
         // A text still on its way when the stop was asked must not hide that request.
@@ -75,10 +76,8 @@ void Analyse::_finir(const QList<Node>& arbre, const ScanReport& rapport)
     _en_cours = false;
     _arret_demande = false;
     emit avant_remplacement();
-    // The scanner made the shown tree on its own thread (an empty one stands for "not made"
-    // unless the tree is empty too).
-    const QList<Node>& vu = _scanner->arbre_vu();
-    _garder(arbre, vu.isEmpty() && !arbre.isEmpty() ? nullptr : &vu);
+    // The scanner made the shown tree on its own thread.
+    _garder(arbre, _scanner->arbre_vu());
     _rapport = rapport;
     _options = _options_scan;
     emit terminee();

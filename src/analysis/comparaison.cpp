@@ -228,26 +228,16 @@ private:
                 // counted for it comes off its folders' totals.
                 n.etat |= (a.etat | b.etat) & Node::HORS_VUE;
                 _noter(entree, cadre.entree, &n, 0, 0, EtatComparaison::identique);
-                const qint64 retrait_avant = (a.etat & Node::HORS_VUE) ? 0 : a.size;
-                const qint64 retrait_apres = (b.etat & Node::HORS_VUE) ? 0 : b.size;
-                if (retrait_avant || retrait_apres) {
-                    _retraits.resize(_c.ecarts.size());
-                    _retraits[entree] = {retrait_avant, retrait_apres};
-                }
+                _retirer(entree, (a.etat & Node::HORS_VUE) ? 0 : a.size,
+                         (b.etat & Node::HORS_VUE) ? 0 : b.size);
                 continue;
             }
             // On disk a folder counts its own blocks; a tool that does not give them (gdu)
             // leaves them out: they count only where both sides know them.
             if (_c.rapport_avant.taille_disque && !a.is_file && !b.is_file &&
-                (a.disque_propre > 0) != (b.disque_propre > 0)) {
-                const qint64 propres_avant = (a.etat & Node::AUTRE_FS) ? 0 : a.disque_propre;
-                const qint64 propres_apres = (b.etat & Node::AUTRE_FS) ? 0 : b.disque_propre;
-                if (propres_avant || propres_apres) {
-                    _retraits.resize(_c.ecarts.size());
-                    _retraits[entree].first += propres_avant;
-                    _retraits[entree].second += propres_apres;
-                }
-            }
+                (a.disque_propre > 0) != (b.disque_propre > 0))
+                _retirer(entree, (a.etat & Node::AUTRE_FS) ? 0 : a.disque_propre,
+                         (b.etat & Node::AUTRE_FS) ? 0 : b.disque_propre);
             EtatComparaison etat = selon_les_tailles(a.size, b.size);
             if (etat == EtatComparaison::identique && a.is_file && a.mtime > 0 && b.mtime > 0 &&
                 a.mtime != b.mtime)
@@ -264,8 +254,9 @@ private:
     }
 
 public:
-    // The sizes counted on one side for entries the other holds as kept for the snapshots
-    // only come off the totals of every folder above them, whose states follow.
+    // What one side counted and the other cannot hold (entries kept for the snapshots only,
+    // a folder's own blocks) comes off the totals of every folder above it, and of that
+    // folder itself; their states follow.
     void retirer_hors_vue()
     {
         if (_retraits.empty())
@@ -288,6 +279,16 @@ public:
     }
 
 private:
+    // Notes what comes off the totals from entry `entree` up, before and after.
+    void _retirer(quint32 entree, qint64 avant, qint64 apres)
+    {
+        if (avant == 0 && apres == 0)
+            return;
+        _retraits.resize(_c.ecarts.size());
+        _retraits[entree].first += avant;
+        _retraits[entree].second += apres;
+    }
+
     // A folder on both sides (the only ones with something to take off), and the root.
     void _corriger(EcartNoeud& e, qint64 avant, qint64 apres, bool compte)
     {

@@ -201,11 +201,13 @@ void ScanThread::run()
         rapport.interrompu = _arret.load();
         rapport.avec_tailles = calcul_tailles;
     }
-    try {
-        _arbre_vu = arbre_sans_hors_vue(arbre);
-    } catch (const std::bad_alloc&) {
-        // The views then make it themselves.
-        _arbre_vu = QList<Node>();
+    if (avec_arbre_vu) {
+        try {
+            _arbre_vu = arbre_sans_hors_vue(arbre);
+        } catch (const std::bad_alloc&) {
+            // The views then make it themselves.
+            _arbre_vu.reset();
+        }
     }
     emit analyse_finie(arbre, rapport);
 }

@@ -68,10 +68,12 @@ public:
     // none is.
     QString dossier_en_cours() const;
 
-    // The tree of the last `analyse_finie` without the entries kept for snapshots alone
-    // (entrees_hors_vue.h), made on the scan's thread before the signal: read it once the
-    // signal has been received. It shares its unchanged lists with the tree.
-    const QList<Node>& arbre_vu() const { return _arbre_vu; }
+    // Set before the scan starts: also make the tree without the entries kept for snapshots
+    // alone (entrees_hors_vue.h), on the scan's thread before the signal. arbre_vu() gives
+    // it once the signal has been received (null when not asked for, or when memory ran out);
+    // it shares its unchanged lists with the tree.
+    bool avec_arbre_vu = false;
+    const QList<Node>* arbre_vu() const { return _arbre_vu ? &*_arbre_vu : nullptr; }
 
     // The thread body. Public so that a caller may also run a scan on its own thread.
     // When memory runs out (std::bad_alloc on any of its threads) the scan stops, frees what it
@@ -135,7 +137,7 @@ private:
     }
     void _compter_dossier();
 
-    QList<Node> _arbre_vu;
+    std::optional<QList<Node>> _arbre_vu;
     BesoinsListage* _besoins = nullptr;
     bool _disque = false; // sizes on disk (calcul_tailles and Filtres::taille_disque)
     int _nb_threads = nb_threads_par_defaut();

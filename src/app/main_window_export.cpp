@@ -77,12 +77,14 @@ DemandeExport MainWindow::_demande_export(const QString& format) const
     demande.format = format;
     demande.racine = _analyse.racine();
     // Shared, not copied: the window replaces it, never changes it. The whole tree for the
-    // snapshot, which keeps what the other formats leave out; the documents follow the order
-    // the tree shows in.
-    if (format != u"json" && tree->modele()->trie() && !tree->modele()->comparaison())
+    // snapshot, which keeps what the other formats leave out; the documents get the tree
+    // shown, in the order it shows in.
+    if (format == u"json")
+        demande.arbre = _analyse.arbre_complet();
+    else if (tree->modele()->trie() && !tree->modele()->comparaison())
         demande.arbre = tree->modele()->arbre_dans_l_ordre();
     else
-        demande.arbre = _analyse.arbre_complet();
+        demande.arbre = _analyse.arbre();
     demande.avec_tailles = _analyse.rapport().avec_tailles;
     demande.taille_totale = _analyse.rapport().taille_totale;
     demande.nb_fichiers_total = _analyse.rapport().nb_fichiers_total;
@@ -122,17 +124,9 @@ void MainWindow::_exporter(const QString& cle)
         // recent or the fullest first.
         const QHeaderView* entete = tree->header();
         if (entete->sortIndicatorOrder() == Qt::DescendingOrder) {
-            switch (entete->sortIndicatorSection()) {
-            case ModeleArbre::COLONNE_TAILLE:
-                demande.tri = OrdreArbre::taille;
-                break;
-            case ModeleArbre::COLONNE_DATE:
-                demande.tri = OrdreArbre::date;
-                break;
-            case ModeleArbre::COLONNE_FICHIERS:
-                demande.tri = OrdreArbre::nombre;
-                break;
-            }
+            if (const auto ordre = ModeleArbre::ordre_colonne(entete->sortIndicatorSection());
+                ordre && *ordre != OrdreArbre::nom)
+                demande.tri = *ordre;
         }
         _ecrire_fichier(std::move(demande), format.titre_dialogue,
                         QStringLiteral("comparaison_%1.%2")

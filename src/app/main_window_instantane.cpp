@@ -88,12 +88,12 @@ void MainWindow::_montrer_libelle(const QString& libelle)
 
 QString MainWindow::_texte_statut_arbre() const
 {
-    const QString texte =
-        texte_statut_final(tree->modele()->nb_dossiers(), tree->modele()->nb_fichiers(),
-                           _analyse.rapport(), _analyse.options().fichiers);
     // Until the next analysis.
     if (_filtres_modifies)
         return TEXTE_FILTRES_MODIFIES;
+    const QString texte =
+        texte_statut_final(tree->modele()->nb_dossiers(), tree->modele()->nb_fichiers(),
+                           _analyse.rapport(), _analyse.options().fichiers);
     // A snapshot was read, not analysed: the same summary under its own heading.
     static const QString TERMINEE = QStringLiteral("✅ Analyse terminée — ");
     if (_instantane_ouvert && texte.startsWith(TERMINEE))

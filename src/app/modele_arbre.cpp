@@ -544,7 +544,8 @@ void ModeleArbre::_trier()
     // Larger first when descending; equal figures keep the scan's order of names, which is
     // the order of the numbers.
     const bool decroissant = _sens_tri == Qt::DescendingOrder;
-    const bool melange = _colonne_tri == COLONNE_TAILLE || _colonne_tri == COLONNE_DATE;
+    const std::optional<OrdreArbre> ordre = ordre_colonne(_colonne_tri);
+    const bool melange = ordre && melange_fichiers_et_dossiers(*ordre);
     _ordre.resize(std::size_t(_index.taille()));
     for (Id id = 0; id < Id(_index.taille()); ++id)
         _ordre[id] = id;
@@ -570,6 +571,22 @@ void ModeleArbre::_trier()
                 });
         }
     }
+}
+
+std::optional<OrdreArbre> ModeleArbre::ordre_colonne(int colonne)
+{
+    switch (colonne) {
+    case COLONNE_NOM:
+    case COLONNE_CHEMIN:
+        return OrdreArbre::nom;
+    case COLONNE_TAILLE:
+        return OrdreArbre::taille;
+    case COLONNE_DATE:
+        return OrdreArbre::date;
+    case COLONNE_FICHIERS:
+        return OrdreArbre::nombre;
+    }
+    return std::nullopt;
 }
 
 QList<Node> ModeleArbre::arbre_dans_l_ordre() const

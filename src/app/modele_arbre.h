@@ -2,6 +2,7 @@
 
 #include "analysis/comparaison.h"
 #include "analysis/index_arbre.h"
+#include "analysis/ordre_arbre.h"
 #include "analysis/recherche_noms.h"
 
 #include <QAbstractItemModel>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -117,6 +119,9 @@ public:
     QVariant donnee(Id id, int column, int role) const;
     QString chemin_id(Id id) const;
 
+    // The order of the tree's levels a column sorts by, its figures largest or newest first
+    // (the name's and the path's: by name); none for the change column.
+    static std::optional<OrdreArbre> ordre_colonne(int colonne);
     // Whether the levels show in another order than the tree's own (sort()).
     bool trie() const { return !_ordre.empty(); }
     // A copy of the tree shown (not of a comparison) with every level in the order shown, for
